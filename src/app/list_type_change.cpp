@@ -1,0 +1,5 @@
+#include "app/list_type_change.h"
+
+void ChangeListType(MainWindow &)
+{
+}

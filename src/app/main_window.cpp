@@ -1,0 +1,715 @@
+#include "app/main_window.h"
+
+#include "adding/add_files.h"
+#include "app/link_label.h"
+#include "app/list_type_change.h"
+#include "app/new_list.h"
+#include "app/picture_button.h"
+#include "app/pictures.h"
+#include "filelist/list_info.h"
+#include "filelist/sort_wizard.h"
+#include "join/join_command.h"
+#include "persistence/clipboard_transfer.h"
+#include "persistence/list_file.h"
+#include "platform/platform.h"
+#include "settings/settings_file.h"
+#include "settings/windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+MainWindow *currentMainWindow = nullptr;
+
+const QString preferencesCaption = QStringLiteral("&Preferences");
+const QString filePropertiesCaption = QStringLiteral("&File Properties");
+
+// 6600 x 5040 twips outside; the frame the window manager adds is not ours to size.
+constexpr QSize clientSize(432, 306);
+// 810 twips: picture and caption below it.
+constexpr int toolbarHeight = 54;
+constexpr QSize toolbarIconSize(24, 24);
+// 300 twips.
+constexpr int statusBarHeight = 20;
+constexpr QSize dotSize(12, 12);
+constexpr QSize typePictureSize(16, 16);
+
+QFont infoFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *infoLabel(const QString &text, bool bold, const QString &objectName = {})
+{
+    auto *label = new QLabel(text);
+    label->setFont(infoFont(bold));
+    label->setObjectName(objectName);
+    return label;
+}
+
+QAction *addMenuItem(QMenu *menu, const QString &objectName, const QString &caption,
+                     const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QStringList localPathsOf(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    currentMainWindow = this;
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(m_fileList.caption());
+    setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    createMenus();
+    createToolbar();
+
+    auto *central = new QWidget;
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(2, 2, 2, 2);
+    centralLayout->setSpacing(2);
+    auto *listRow = new QHBoxLayout;
+    listRow->setSpacing(2);
+
+    m_listView = new QTreeView;
+    m_listView->setObjectName(QStringLiteral("ListView"));
+    m_listView->setModel(&m_fileList);
+    m_listView->setRootIsDecorated(false);
+    m_listView->setUniformRowHeights(true);
+    m_listView->setItemsExpandable(false);
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setAcceptDrops(true);
+    m_listView->viewport()->setAcceptDrops(true);
+    m_listView->setDropIndicatorShown(false);
+    m_listView->header()->setStretchLastSection(true);
+    m_listView->header()->setSectionsMovable(false);
+    m_listView->viewport()->installEventFilter(this);
+    connect(m_listView, &QTreeView::doubleClicked, this, [this] { openSelectedFile(); });
+    listRow->addWidget(m_listView, 1);
+    listRow->addWidget(createControlPanel());
+    centralLayout->addLayout(listRow, 1);
+    centralLayout->addWidget(createInfoPanel());
+    setCentralWidget(central);
+
+    createStatusBar();
+    connectModel();
+    setFixedSize(clientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+MainWindow::~MainWindow()
+{
+    if (currentMainWindow == this)
+        currentMainWindow = nullptr;
+}
+
+MainWindow *MainWindow::instance()
+{
+    return currentMainWindow;
+}
+
+void MainWindow::createMenus()
+{
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    connect(addMenuItem(fileMenu, QStringLiteral("FileNewList"), QStringLiteral("&New List"),
+                        QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, [this] { ShowNewList(*this); });
+    connect(addMenuItem(fileMenu, QStringLiteral("FileOpenList"), QStringLiteral("&Open List"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, [this] { OpenListFile(*this); });
+    fileMenu->addSeparator();
+    connect(addMenuItem(fileMenu, QStringLiteral("FileSaveList"), QStringLiteral("&Save List"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this] { SaveListFile(*this, false); });
+    m_saveListAs = addMenuItem(fileMenu, QStringLiteral("FileSaveListAs"), QStringLiteral("Save List &As..."));
+    connect(m_saveListAs, &QAction::triggered, this, [this] { SaveListFile(*this, true); });
+    fileMenu->addSeparator();
+    connect(addMenuItem(fileMenu, QStringLiteral("FileJoinFiles"), QStringLiteral("&Join Files!"),
+                        QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, [this] { StartJoin(*this); });
+    fileMenu->addSeparator();
+    connect(addMenuItem(fileMenu, QStringLiteral("FileExit"), QStringLiteral("&Exit"),
+                        QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, &MainWindow::close);
+    connect(fileMenu, &QMenu::aboutToShow, this,
+            [this] { m_saveListAs->setEnabled(!ListPath().isEmpty()); });
+
+    m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("EditMenu"));
+    QMenu *clipboard = m_editMenu->addMenu(QStringLiteral("&Clipboard"));
+    clipboard->setObjectName(QStringLiteral("EditClipboard"));
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("&Cut Item"),
+                        QKeySequence(Qt::CTRL | Qt::Key_X)),
+            &QAction::triggered, this, [this] {
+                if (const int position = selectedPosition())
+                    CopyListItem(*this, position, true);
+            });
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopy"), QStringLiteral("&Copy Item"),
+                        QKeySequence(Qt::CTRL | Qt::Key_C)),
+            &QAction::triggered, this, [this] {
+                if (const int position = selectedPosition())
+                    CopyListItem(*this, position, false);
+            });
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardPaste"), QStringLiteral("&Paste Item"),
+                        QKeySequence(Qt::CTRL | Qt::Key_V)),
+            &QAction::triggered, this, [this] { PasteListItem(*this); });
+    clipboard->addSeparator();
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopyList"), QStringLiteral("&Copy List"),
+                        QKeySequence(Qt::CTRL | Qt::Key_B)),
+            &QAction::triggered, this, [this] { CopyListToClipboard(*this); });
+    m_editMenu->addSeparator();
+    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddFiles"), QStringLiteral("&Add File(s)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, [this] { AddFilesFromDialog(*this); });
+    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddDirectory"), QStringLiteral("&Add Directory"),
+                        QKeySequence(Qt::CTRL | Qt::Key_D)),
+            &QAction::triggered, this, [this] { AddFilesFromDirectory(*this); });
+    m_editMenu->addSeparator();
+
+    m_removeItemsMenu = m_editMenu->addMenu(QStringLiteral("&Remove Item(s)"));
+    m_removeItemsMenu->setObjectName(QStringLiteral("EditRemoveItems"));
+    connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveItem"), QStringLiteral("&Remove Item"),
+                        QKeySequence(Qt::Key_Delete)),
+            &QAction::triggered, this, &MainWindow::removeSelectedItem);
+    connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsClearList"), QStringLiteral("&Clear List"),
+                        QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
+            &QAction::triggered, this, &MainWindow::clearList);
+    m_removeItemsMenu->addSeparator();
+    connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDuplicatedFiles"),
+                        QStringLiteral("&Remove Duplicated Files"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, &MainWindow::removeDuplicatedFiles);
+    connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDeadFiles"),
+                        QStringLiteral("&Remove Dead Files"), QKeySequence(Qt::CTRL | Qt::Key_W)),
+            &QAction::triggered, this, &MainWindow::removeDeadFiles);
+
+    QMenu *move = m_editMenu->addMenu(QStringLiteral("&Move Selected Item"));
+    move->setObjectName(QStringLiteral("MoveSelectedItem"));
+    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemUp"), QStringLiteral("&Move Item Up")),
+            &QAction::triggered, this, &MainWindow::moveSelectedItemUp);
+    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemDown"), QStringLiteral("&Move Item Down")),
+            &QAction::triggered, this, &MainWindow::moveSelectedItemDown);
+    m_editMenu->addSeparator();
+    connect(addMenuItem(m_editMenu, QStringLiteral("EditSortWizard"), QStringLiteral("&Sort Wizard"),
+                        QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, [this] { ShowSortWizard(*this); });
+    m_editMenu->addSeparator();
+    m_editPreferences = addMenuItem(m_editMenu, QStringLiteral("EditPreferences"), preferencesCaption);
+    connect(m_editPreferences, &QAction::triggered, this, &MainWindow::onPreferencesItem);
+
+    QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    connect(addMenuItem(viewMenu, QStringLiteral("ViewListInfo"), QStringLiteral("&List Info"),
+                        QKeySequence(Qt::CTRL | Qt::Key_I)),
+            &QAction::triggered, this, [this] { ShowListInfo(*this); });
+    viewMenu->addSeparator();
+    connect(addMenuItem(viewMenu, QStringLiteral("ViewFileProperties"), QStringLiteral("&File Properties")),
+            &QAction::triggered, this, &MainWindow::showSelectedFileProperties);
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    connect(addMenuItem(helpMenu, QStringLiteral("HelpManual"), QStringLiteral("&Read Me"), QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, &MainWindow::openReadMe);
+    helpMenu->addSeparator();
+    connect(addMenuItem(helpMenu, QStringLiteral("TipOfTheDay"), QStringLiteral("&Tip of the day")),
+            &QAction::triggered, this, [] { ShowTipOfTheDay(); });
+    helpMenu->addSeparator();
+    connect(addMenuItem(helpMenu, QStringLiteral("HelpAbout"), QStringLiteral("&About...")),
+            &QAction::triggered, this, [this] { ShowAbout(this); });
+}
+
+void MainWindow::createToolbar()
+{
+    struct ToolbarButton {
+        const char *caption;
+        const char *picture;
+        QList<QPair<QString, QString>> entries; // text, key
+    };
+    const ToolbarButton buttons[] = {
+        {"New List", "ToolbarNewList", {}},
+        {"Open List", "ToolbarOpenList", {}},
+        {"Save List", "ToolbarSaveList", {}},
+        {"Add File(s)", "ToolbarAddFiles",
+         {{QStringLiteral("Add File(s)"), QStringLiteral("AddFiles")},
+          {QStringLiteral("Add Directory"), QStringLiteral("AddDirectory")}}},
+        {"Sort List", "ToolbarSortList", {}},
+        {"Check List", "ToolbarCheckList",
+         {{QStringLiteral("For: Duplicated Files"), QStringLiteral("CheckForDupes")},
+          {QStringLiteral("For: Dead Files"), QStringLiteral("CheckForDead")}}},
+        {"Join Files!", "ToolbarJoinFiles", {}},
+    };
+
+    QToolBar *toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("Toolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    toolbar->setFixedHeight(toolbarHeight);
+    toolbar->setIconSize(toolbarIconSize);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    int index = 0;
+    for (const ToolbarButton &button : buttons) {
+        ++index;
+        auto *toolButton = new QToolButton;
+        toolButton->setObjectName(QStringLiteral("ToolbarButton%1").arg(index));
+        toolButton->setText(QString::fromLatin1(button.caption));
+        toolButton->setIcon(pictureIcon(QString::fromLatin1(button.picture)));
+        toolButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        toolButton->setAutoRaise(true);
+        connect(toolButton, &QToolButton::clicked, this, [this, index] { toolbarButtonClicked(index); });
+        if (!button.entries.isEmpty()) {
+            auto *menu = new QMenu(toolButton);
+            for (const auto &[text, key] : button.entries)
+                menu->addAction(text)->setData(key);
+            connect(menu, &QMenu::triggered, this,
+                    [this](QAction *entry) { toolbarEntryClicked(entry->data().toString()); });
+            toolButton->setMenu(menu);
+            toolButton->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        toolbar->addWidget(toolButton);
+    }
+}
+
+QWidget *MainWindow::createControlPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("ControlPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette colors = panel->palette();
+    colors.setColor(QPalette::Window, QColor(255, 255, 192));
+    panel->setPalette(colors);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    const struct {
+        const char *name;
+        const char *picture;
+        const char *toolTip;
+    } buttons[] = {
+        {"UpButton", "Up", "Move Item Up"},
+        {"DownButton", "Down", "Move Item Down"},
+        {"DeleteButton", "Delete", "Remove Item (right-click for more options)"},
+        {"OpenButton", "Open", "Open File"},
+        {"PropertiesButton", "Properties", "File Properties"},
+    };
+    QList<PictureButton *> made;
+    for (const auto &button : buttons) {
+        auto *pictureButton = new PictureButton(QString::fromLatin1(button.picture),
+                                                QString::fromLatin1(button.toolTip));
+        pictureButton->setObjectName(QString::fromLatin1(button.name));
+        layout->addWidget(pictureButton);
+        made << pictureButton;
+    }
+    layout->addStretch();
+    connect(made[0], &PictureButton::clicked, this, &MainWindow::moveSelectedItemUp);
+    connect(made[1], &PictureButton::clicked, this, &MainWindow::moveSelectedItemDown);
+    m_deleteButton = made[2];
+    connect(m_deleteButton, &PictureButton::clicked, this, &MainWindow::removeSelectedItem);
+    connect(m_deleteButton, &PictureButton::rightReleased, this, &MainWindow::showRemovePopup);
+    connect(made[3], &PictureButton::clicked, this, &MainWindow::openSelectedFile);
+    connect(made[4], &PictureButton::clicked, this, &MainWindow::showSelectedFileProperties);
+    return panel;
+}
+
+QWidget *MainWindow::createInfoPanel()
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("InfoPanel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 3, 6, 3);
+    grid->setVerticalSpacing(1);
+
+    m_listTypeImage = new QLabel;
+    m_listTypeImage->setObjectName(QStringLiteral("ListTypeImage"));
+    m_listTypeImage->setFixedSize(typePictureSize);
+    m_listTypeValue = infoLabel(m_fileList.listType(), false, QStringLiteral("ListTypeValue"));
+    m_listSizeValue = infoLabel(m_fileList.sizeText(), false, QStringLiteral("ListSizeValue"));
+    m_listCountValue = infoLabel(m_fileList.countText(), false, QStringLiteral("ListCountValue"));
+
+    auto *changeListType = new LinkLabel(QStringLiteral("(Change)"));
+    changeListType->setObjectName(QStringLiteral("ChangeListType"));
+    changeListType->setToolTip(QStringLiteral("Change List Type"));
+    connect(changeListType, &LinkLabel::clicked, this, [this] { ChangeListType(*this); });
+    auto *listInfoLabel = new LinkLabel(QStringLiteral("List Information"));
+    listInfoLabel->setObjectName(QStringLiteral("ListInfoLabel"));
+    QFont boldLink = listInfoLabel->font();
+    boldLink.setBold(true);
+    listInfoLabel->setFont(boldLink);
+    connect(listInfoLabel, &LinkLabel::clicked, this, [this] { ShowListInfo(*this); });
+
+    auto *typeRow = new QHBoxLayout;
+    typeRow->setSpacing(4);
+    typeRow->addWidget(m_listTypeImage);
+    typeRow->addWidget(m_listTypeValue);
+    typeRow->addWidget(changeListType);
+    typeRow->addStretch();
+
+    grid->addWidget(infoLabel(QStringLiteral("List Type:"), true), 0, 0);
+    grid->addLayout(typeRow, 0, 1);
+    grid->addWidget(listInfoLabel, 0, 2, Qt::AlignRight);
+    grid->addWidget(infoLabel(QStringLiteral("Filesize:"), true), 1, 0);
+    grid->addWidget(m_listSizeValue, 1, 1);
+    grid->addWidget(infoLabel(QStringLiteral("Total items in list:"), true), 2, 0);
+    grid->addWidget(m_listCountValue, 2, 1);
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(statusBarHeight);
+    bar->setSizeGripEnabled(false);
+
+    // Panel 1: the program's name, covered by the progress bar while an add runs.
+    auto *programPanel = new QWidget;
+    auto *programLayout = new QGridLayout(programPanel);
+    programLayout->setContentsMargins(0, 0, 0, 0);
+    const QString programText = QStringLiteral("Quillary 1.0 ");
+    auto *programLabel = new QLabel(programText);
+    programLabel->setObjectName(QStringLiteral("StatusProgramPanel"));
+    programLabel->setToolTip(programText);
+    m_addFilesProgressBar = new QProgressBar;
+    m_addFilesProgressBar->setObjectName(QStringLiteral("AddFilesProgressBar"));
+    m_addFilesProgressBar->setTextVisible(false);
+    m_addFilesProgressBar->setFixedHeight(statusBarHeight - 6);
+    m_addFilesProgressBar->hide();
+    programLayout->addWidget(programLabel, 0, 0);
+    programLayout->addWidget(m_addFilesProgressBar, 0, 0);
+    programPanel->setFixedWidth(110);
+    bar->addWidget(programPanel);
+
+    // Panel 2: what is in progress, with the "(Cancel)" link to the right of its text.
+    auto *activityPanel = new QWidget;
+    auto *activityLayout = new QHBoxLayout(activityPanel);
+    activityLayout->setContentsMargins(0, 0, 0, 0);
+    m_activityText = new QLabel;
+    m_activityText->setObjectName(QStringLiteral("StatusActivityPanel"));
+    m_cancelOverlay = new QWidget;
+    m_cancelOverlay->setObjectName(QStringLiteral("CancelOverlay"));
+    auto *overlayLayout = new QHBoxLayout(m_cancelOverlay);
+    overlayLayout->setContentsMargins(0, 0, 0, 0);
+    auto *cancelLabel = new LinkLabel(QStringLiteral("(Cancel)"));
+    cancelLabel->setObjectName(QStringLiteral("CancelLabel"));
+    cancelLabel->setToolTip(QStringLiteral("Cancel Operation"));
+    connect(cancelLabel, &LinkLabel::clicked, this, [this] { CancelAdding(*this); });
+    overlayLayout->addWidget(cancelLabel);
+    m_cancelOverlay->hide();
+    activityLayout->addWidget(m_activityText);
+    activityLayout->addWidget(m_cancelOverlay);
+    activityLayout->addStretch();
+    bar->addWidget(activityPanel, 1);
+
+    // Panel 3: the status indicator.
+    m_statusIndicator = new QLabel;
+    m_statusIndicator->setObjectName(QStringLiteral("StatusIndicator"));
+    m_statusIndicator->setToolTip(QStringLiteral("Status Indicator"));
+    m_statusIndicator->setFixedWidth(24);
+    m_statusIndicator->setAlignment(Qt::AlignCenter);
+    m_statusIndicator->installEventFilter(this);
+    bar->addPermanentWidget(m_statusIndicator);
+}
+
+void MainWindow::connectModel()
+{
+    connect(&m_fileList, &FileList::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&m_fileList, &FileList::listTypeChanged, this, &MainWindow::updateListTypePicture);
+    connect(&m_fileList, &FileList::listInfoChanged, this, &MainWindow::updateListInfo);
+}
+
+void MainWindow::updateListTypePicture(const QString &type)
+{
+    m_listTypeValue->setText(type);
+    const bool text = type == QLatin1String("TEXT");
+    m_listTypeImage->setPixmap(picture(text ? QStringLiteral("TEXTIcon") : QStringLiteral("WORDIcon"),
+                                       typePictureSize));
+}
+
+void MainWindow::updateListInfo()
+{
+    m_listCountValue->setText(m_fileList.countText());
+    m_listSizeValue->setText(m_fileList.sizeText());
+    const bool green = m_fileList.ListStatus() == QLatin1String("Green");
+    m_statusIndicator->setPixmap(
+        picture(green ? QStringLiteral("GroenBolletje") : QStringLiteral("RoodBolletje"), dotSize));
+}
+
+int MainWindow::selectedPosition() const
+{
+    const QModelIndexList selected = m_listView->selectionModel()->selectedRows();
+    return selected.isEmpty() ? 0 : selected.constFirst().row() + 1;
+}
+
+QString MainWindow::selectedPath() const
+{
+    return m_fileList.cell(selectedPosition(), FileList::FilepathCell);
+}
+
+void MainWindow::selectRow(int position)
+{
+    if (!m_fileList.isValidPosition(position))
+        return;
+    const QModelIndex index = m_fileList.index(position - 1, 0);
+    m_listView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_listView->scrollTo(index);
+}
+
+void MainWindow::focusListView()
+{
+    m_listView->setFocus();
+}
+
+void MainWindow::setActivityText(const QString &text)
+{
+    m_activityText->setText(text);
+}
+
+QString MainWindow::activityText() const
+{
+    return m_activityText->text();
+}
+
+void MainWindow::toolbarButtonClicked(int index)
+{
+    switch (index) {
+    case 1: ShowNewList(*this); break;
+    case 2: OpenListFile(*this); break;
+    case 3: SaveListFile(*this, false); break;
+    case 4: AddFilesFromDialog(*this); break;
+    case 5: ShowSortWizard(*this); break;
+    case 6:
+        Platform::instance().showMessage(
+            this, QStringLiteral("Please, select one of the check-tools by clicking on the arrow."),
+            MessageIcon::Information);
+        break;
+    case 7: StartJoin(*this); break;
+    default: break;
+    }
+}
+
+void MainWindow::toolbarEntryClicked(const QString &key)
+{
+    if (key == QLatin1String("AddFiles"))
+        AddFilesFromDialog(*this);
+    else if (key == QLatin1String("AddDirectory"))
+        AddFilesFromDirectory(*this);
+    else if (key == QLatin1String("CheckForDupes"))
+        removeDuplicatedFiles();
+    else if (key == QLatin1String("CheckForDead"))
+        removeDeadFiles();
+}
+
+void MainWindow::explainStatus()
+{
+    const QString status = m_fileList.ListStatus();
+    if (status == QLatin1String("Green")) {
+        Platform::instance().showMessage(
+            this, QStringLiteral("Status: Green\r\rThis status indicates that there is nothing wrong with your list."),
+            MessageIcon::Information);
+    } else if (status == QLatin1String("Red")) {
+        Platform::instance().showMessage(
+            this,
+            QStringLiteral("Status: Red\r\rThis status indicates that your list cannot be merged this way.\r\r"
+                           "Possible Reasons:\r-There are not enough items in your list."),
+            MessageIcon::Error);
+    }
+}
+
+void MainWindow::openSelectedFile()
+{
+    if (selectedPosition() != 0)
+        Platform::instance().openWithDefaultProgram(selectedPath());
+}
+
+void MainWindow::showSelectedFileProperties()
+{
+    if (selectedPosition() != 0)
+        Platform::instance().showFileProperties(this, selectedPath());
+}
+
+void MainWindow::openReadMe()
+{
+    const QString readMe = ProgramFolder() + QStringLiteral("/ReadMe.htm");
+    if (QFile::exists(readMe))
+        Platform::instance().openWithDefaultProgram(readMe);
+    else
+        Platform::instance().showMessage(this, QStringLiteral("Unable to find (ReadMe.htm) document!"),
+                                         MessageIcon::Error);
+}
+
+void MainWindow::removeSelectedItem()
+{
+    if (const int position = selectedPosition())
+        m_fileList.RemoveListItem(position);
+}
+
+void MainWindow::clearList()
+{
+    const MessageAnswer answer = Platform::instance().showMessage(
+        this, QStringLiteral("Are you sure you would like to clear your list?"), MessageIcon::Question,
+        MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes)
+        m_fileList.ClearList();
+    else
+        m_fileList.UpdateListInfo();
+}
+
+namespace {
+QString removalReport(int removed)
+{
+    return QStringLiteral("Operation Complete!\rItems Removed: %1").arg(removed);
+}
+} // namespace
+
+void MainWindow::removeDuplicatedFiles()
+{
+    const int removed = m_fileList.RemoveDuplicatedFiles();
+    Platform::instance().showMessage(this, removalReport(removed), MessageIcon::Information);
+}
+
+void MainWindow::removeDeadFiles()
+{
+    const int removed = m_fileList.RemoveDeadFiles();
+    Platform::instance().showMessage(this, removalReport(removed), MessageIcon::Information);
+}
+
+void MainWindow::showMovedRow(int position)
+{
+    if (position == 0)
+        return;
+    selectRow(position);
+    focusListView();
+}
+
+void MainWindow::moveSelectedItemUp()
+{
+    if (const int position = selectedPosition())
+        showMovedRow(m_fileList.MoveItemUp(position));
+}
+
+void MainWindow::moveSelectedItemDown()
+{
+    if (const int position = selectedPosition())
+        showMovedRow(m_fileList.MoveItemDown(position));
+}
+
+void MainWindow::onPreferencesItem()
+{
+    // In the list popup this entry reads "File Properties" and acts on the selected row.
+    if (m_editPreferences->text() == filePropertiesCaption)
+        showSelectedFileProperties();
+    else
+        ShowPreferences(this);
+}
+
+void MainWindow::showListPopup(const QPoint &globalPosition)
+{
+    m_editPreferences->setText(filePropertiesCaption);
+    Platform::instance().popupMenu(m_editMenu, globalPosition);
+    m_editPreferences->setText(preferencesCaption);
+}
+
+void MainWindow::showRemovePopup()
+{
+    // Close to the top left corner of the Delete button.
+    const QPoint at(m_listView->width() + 9, m_listView->geometry().top() + 77);
+    Platform::instance().popupMenu(m_removeItemsMenu, centralWidget()->mapToGlobal(at));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program at once: nothing is asked, nothing written.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_statusIndicator && event->type() == QEvent::MouseButtonRelease) {
+        explainStatus();
+        return true;
+    }
+    if (watched == m_listView->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::RightButton)
+                break;
+            const QModelIndex under = m_listView->indexAt(mouse->position().toPoint());
+            if (under.isValid())
+                selectRow(under.row() + 1);
+            showListPopup(mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            handleListViewDrop(event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::handleListViewDrop(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QStringList paths = localPathsOf(drop->mimeData());
+    if (paths.isEmpty()) {
+        drop->ignore();
+        return;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop)
+        AddDroppedFiles(*this, paths);
+}

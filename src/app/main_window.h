@@ -1,0 +1,97 @@
+#pragma once
+
+#include "filelist/file_list.h"
+
+#include <QMainWindow>
+
+class LinkLabel;
+class PictureButton;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+class QTreeView;
+
+// The program's one main window: the list view mirrors the FileList model, and every menu
+// item, toolbar button, picture button and link runs the routine that carries its command out.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The main window of this run, or nullptr before it exists.
+    static MainWindow *instance();
+
+    FileList &fileList() { return m_fileList; }
+    QString ListPath() const { return m_fileList.ListPath(); }
+    QTreeView *listView() const { return m_listView; }
+
+    // The selected row's position (1-based), or 0 when no row is selected.
+    int selectedPosition() const;
+    QString selectedPath() const;
+    void selectRow(int position);
+    void focusListView();
+
+    // The add-progress display in the status bar.
+    QProgressBar *addFilesProgressBar() const { return m_addFilesProgressBar; }
+    QWidget *cancelOverlay() const { return m_cancelOverlay; }
+    void setActivityText(const QString &text);
+    QString activityText() const;
+
+    // The shared file dialog's memory of the filter pair chosen when it last closed.
+    int dialogFilterIndex() const { return m_dialogFilterIndex; }
+    void setDialogFilterIndex(int index) { m_dialogFilterIndex = index; }
+
+    // Commands dispatched by toolbar index (1 to 7) and drop-down entry key.
+    void toolbarButtonClicked(int index);
+    void toolbarEntryClicked(const QString &key);
+
+    // The window's own commands.
+    void explainStatus();
+    void openSelectedFile();
+    void showSelectedFileProperties();
+    void openReadMe();
+    void removeSelectedItem();
+    void clearList();
+    void removeDuplicatedFiles();
+    void removeDeadFiles();
+    void moveSelectedItemUp();
+    void moveSelectedItemDown();
+    void showListPopup(const QPoint &globalPosition);
+    void showRemovePopup();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolbar();
+    QWidget *createControlPanel();
+    QWidget *createInfoPanel();
+    void createStatusBar();
+    void connectModel();
+    void onPreferencesItem();
+    void updateListTypePicture(const QString &type);
+    void updateListInfo();
+    void handleListViewDrop(QEvent *event);
+    void showMovedRow(int position);
+
+    FileList m_fileList;
+    QTreeView *m_listView = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_removeItemsMenu = nullptr;
+    QAction *m_saveListAs = nullptr;
+    QAction *m_editPreferences = nullptr;
+    PictureButton *m_deleteButton = nullptr;
+    QLabel *m_listTypeValue = nullptr;
+    QLabel *m_listTypeImage = nullptr;
+    QLabel *m_listCountValue = nullptr;
+    QLabel *m_listSizeValue = nullptr;
+    QLabel *m_activityText = nullptr;
+    QLabel *m_statusIndicator = nullptr;
+    QProgressBar *m_addFilesProgressBar = nullptr;
+    QWidget *m_cancelOverlay = nullptr;
+    int m_dialogFilterIndex = 1;
+};

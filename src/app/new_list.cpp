@@ -1,0 +1,5 @@
+#include "app/new_list.h"
+
+void ShowNewList(MainWindow &)
+{
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+
+// A picture used as a button: shows its "Pressed" picture while a mouse button is down and its
+// "Normal" picture after; a left click runs its command, a right release is reported apart.
+class PictureButton : public QLabel {
+    Q_OBJECT
+public:
+    PictureButton(const QString &pictureStem, const QString &toolTip, QWidget *parent = nullptr);
+
+    bool showsPressedPicture() const { return m_pressed; }
+
+Q_SIGNALS:
+    void clicked();
+    void rightReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void showPicture(bool pressed);
+
+    QString m_pictureStem;
+    bool m_pressed = false;
+};

@@ -1,0 +1,5 @@
+#include "filelist/list_info.h"
+
+void ShowListInfo(MainWindow &)
+{
+}

@@ -1,0 +1,5 @@
+#include "filelist/sort_wizard.h"
+
+void ShowSortWizard(MainWindow &)
+{
+}

@@ -1,0 +1,5 @@
+#include "join/join_command.h"
+
+void StartJoin(MainWindow &)
+{
+}

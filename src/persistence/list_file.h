@@ -1,0 +1,8 @@
+#pragma once
+
+class MainWindow;
+
+// Saves the current list to its file; asks for a name when ask is true or the list has none.
+void SaveListFile(MainWindow &mainWindow, bool ask);
+// Asks for a list file and makes it the current list.
+void OpenListFile(MainWindow &mainWindow);

@@ -1,0 +1,33 @@
+#include "platform/platform.h"
+
+namespace {
+Platform *installedPlatform = nullptr;
+}
+
+Platform &Platform::instance()
+{
+    static QtPlatform qtPlatform;
+    return installedPlatform ? *installedPlatform : qtPlatform;
+}
+
+Platform *Platform::install(Platform *platform)
+{
+    Platform *previous = installedPlatform;
+    installedPlatform = platform;
+    return previous;
+}
+
+QStringList qtNameFilters(const QString &windowsFilter)
+{
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file on the system these filters come from, names without a dot too.
+        for (QString &pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+class WordApplication;
+
+// Everything that leaves the process or waits on the user goes through this interface.
+// The program uses the Qt implementation (QtPlatform); tests install a scripted double.
+
+enum class MessageIcon { Information, Exclamation, Question, Error };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+// A file dialog request in the shape the program's dialogs describe them.
+struct FileDialogRequest {
+    QString title;
+    // Windows-style filter: "Description|pattern;pattern|Description|pattern".
+    QString filter;
+    QString initialFolder;
+    // 1-based index of the filter pair to start on.
+    int filterIndex = 1;
+};
+
+struct FileDialogResult {
+    // Full paths in the order the dialog returns them; empty when cancelled.
+    QStringList paths;
+    // 1-based index of the filter pair selected when the dialog closed.
+    int filterIndex = 1;
+    bool cancelled() const { return paths.isEmpty(); }
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The service in use; QtPlatform unless a test installed another one.
+    static Platform &instance();
+    // Installs a service (tests); returns the previous one. Ownership stays with the caller.
+    static Platform *install(Platform *platform);
+
+    virtual MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
+                                      MessageButtons buttons = MessageButtons::Ok) = 0;
+
+    // Open dialog for one existing file.
+    virtual FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) = 0;
+    // Open dialog for several files; names that do not exist are accepted as typed.
+    virtual FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) = 0;
+    // Save dialog without an overwrite prompt and without a default extension.
+    virtual FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) = 0;
+    // Folder browser; empty text when cancelled.
+    virtual QString browseForFolder(QWidget *owner, const QString &title) = 0;
+
+    // Shows a popup menu at a global position and waits until it is dismissed; the chosen
+    // entry's command has run when it returns. Returns the chosen entry or nullptr.
+    virtual QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) = 0;
+
+    // Opens a file or an address with the user's default program.
+    virtual bool openWithDefaultProgram(const QString &pathOrUrl) = 0;
+    // Shows the file's properties; false (and nothing shown) when the file does not exist.
+    virtual bool showFileProperties(QWidget *owner, const QString &path) = 0;
+    // Shows the file selected in the file manager.
+    virtual void revealInFileManager(const QString &path) = 0;
+    // Starts a program detached and without a window.
+    virtual bool startDetached(const QString &program, const QStringList &arguments,
+                               const QString &workingFolder) = 0;
+
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString &text) = 0;
+
+    // The user's private folder (mode 0700) for the join's temporary files.
+    virtual QString privateTempFolder() = 0;
+
+    // A new word processor session; nullptr when none can be driven here.
+    virtual std::unique_ptr<WordApplication> createWordApplication() = 0;
+};
+
+// The real services, on Qt and the desktop.
+class QtPlatform : public Platform {
+public:
+    MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
+    FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
+    FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
+    QString browseForFolder(QWidget *owner, const QString &title) override;
+    QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
+    bool openWithDefaultProgram(const QString &pathOrUrl) override;
+    bool showFileProperties(QWidget *owner, const QString &path) override;
+    void revealInFileManager(const QString &path) override;
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingFolder) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString &text) override;
+    QString privateTempFolder() override;
+    std::unique_ptr<WordApplication> createWordApplication() override;
+};
+
+// Turns "Desc|*.a;*.b|All|*.*" into Qt's name filters ("Desc (*.a *.b)", "All (*)").
+QStringList qtNameFilters(const QString &windowsFilter);

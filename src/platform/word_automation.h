@@ -1,0 +1,7 @@
+#pragma once
+
+// The word processor that a WORD join drives, one session per join.
+class WordApplication {
+public:
+    virtual ~WordApplication() = default;
+};

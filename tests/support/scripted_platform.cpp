@@ -1,0 +1,139 @@
+#include "scripted_platform.h"
+
+#include "platform/word_automation.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+ScriptedPlatform::ScriptedPlatform()
+    : m_previous(Platform::install(this))
+{
+}
+
+ScriptedPlatform::~ScriptedPlatform()
+{
+    Platform::install(m_previous);
+}
+
+MessageAnswer ScriptedPlatform::showMessage(QWidget *, const QString &text, MessageIcon icon,
+                                            MessageButtons buttons)
+{
+    messages.append({text, icon, buttons});
+    if (onMessage)
+        onMessage(messages.constLast());
+    if (!messageAnswers.isEmpty())
+        return messageAnswers.dequeue();
+    switch (buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Cancel;
+}
+
+FileDialogResult ScriptedPlatform::nextDialogAnswer(const QString &kind, const FileDialogRequest &request)
+{
+    dialogs.append({kind, request});
+    if (dialogAnswers.isEmpty()) {
+        FileDialogResult cancelled;
+        cancelled.filterIndex = request.filterIndex;
+        return cancelled;
+    }
+    return dialogAnswers.dequeue();
+}
+
+FileDialogResult ScriptedPlatform::openFile(QWidget *, const FileDialogRequest &request)
+{
+    return nextDialogAnswer(QStringLiteral("open"), request);
+}
+
+FileDialogResult ScriptedPlatform::openFiles(QWidget *, const FileDialogRequest &request)
+{
+    return nextDialogAnswer(QStringLiteral("openMany"), request);
+}
+
+FileDialogResult ScriptedPlatform::saveFile(QWidget *, const FileDialogRequest &request)
+{
+    return nextDialogAnswer(QStringLiteral("save"), request);
+}
+
+QString ScriptedPlatform::browseForFolder(QWidget *, const QString &title)
+{
+    folderBrowserTitles.append(title);
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+}
+
+QAction *ScriptedPlatform::popupMenu(QMenu *menu, const QPoint &globalPosition)
+{
+    Popup popup{menu->objectName(), {}, globalPosition};
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            popup.captions << action->text();
+    popups.append(popup);
+    const QString choice = popupChoices.isEmpty() ? QString() : popupChoices.dequeue();
+    if (choice.isEmpty())
+        return nullptr;
+    QAction *chosenAction = menu->findChild<QAction *>(choice);
+    if (!chosenAction) {
+        // Entries of the menu itself may be owned elsewhere (the menu bar's actions).
+        for (QAction *action : menu->actions())
+            if (action->objectName() == choice)
+                chosenAction = action;
+    }
+    if (chosenAction)
+        chosenAction->trigger();
+    return chosenAction;
+}
+
+bool ScriptedPlatform::openWithDefaultProgram(const QString &pathOrUrl)
+{
+    opened.append(pathOrUrl);
+    return true;
+}
+
+bool ScriptedPlatform::showFileProperties(QWidget *, const QString &path)
+{
+    propertiesShown.append(path);
+    return QFileInfo::exists(path);
+}
+
+void ScriptedPlatform::revealInFileManager(const QString &path)
+{
+    revealed.append(path);
+}
+
+bool ScriptedPlatform::startDetached(const QString &program, const QStringList &arguments,
+                                     const QString &)
+{
+    started.append(QStringList{program} + arguments);
+    return startDetachedSucceeds;
+}
+
+QString ScriptedPlatform::clipboardText()
+{
+    return clipboard;
+}
+
+void ScriptedPlatform::setClipboardText(const QString &text)
+{
+    clipboard = text;
+}
+
+QString ScriptedPlatform::privateTempFolder()
+{
+    return tempFolder;
+}
+
+std::unique_ptr<WordApplication> ScriptedPlatform::createWordApplication()
+{
+    return wordFactory ? wordFactory() : nullptr;
+}
+
+FileDialogResult ScriptedPlatform::chosen(const QStringList &paths, int filterIndex)
+{
+    FileDialogResult result;
+    result.paths = paths;
+    result.filterIndex = filterIndex;
+    return result;
+}

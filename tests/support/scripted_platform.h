@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QList>
+#include <QPoint>
+#include <QQueue>
+#include <functional>
+
+// A platform double for tests: answers come from queues set up by the test, and every request
+// is recorded. Nothing here blocks or shows a window.
+class ScriptedPlatform : public Platform {
+public:
+    struct Message {
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+    struct DialogRequest {
+        QString kind; // "open", "openMany", "save"
+        FileDialogRequest request;
+    };
+    struct Popup {
+        QString menuName;
+        QStringList captions; // the entries' captions while the menu was shown
+        QPoint position;
+    };
+
+    // Installs itself for the lifetime of the object.
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    // Scripted answers; when a queue is empty the cancelling answer is given.
+    QQueue<MessageAnswer> messageAnswers;
+    QQueue<FileDialogResult> dialogAnswers;
+    QQueue<QString> folderAnswers;
+    // The objectName of the entry to choose in the next popup menus; empty chooses nothing.
+    QQueue<QString> popupChoices;
+    bool startDetachedSucceeds = true;
+    QString tempFolder;
+    std::function<std::unique_ptr<WordApplication>()> wordFactory;
+    // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
+    std::function<void(const Message &)> onMessage;
+
+    // What was asked.
+    QList<Message> messages;
+    QList<DialogRequest> dialogs;
+    QStringList folderBrowserTitles;
+    QList<Popup> popups;
+    QStringList opened;
+    QStringList propertiesShown;
+    QStringList revealed;
+    QList<QStringList> started; // program followed by its arguments
+    QString clipboard;
+
+    MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
+    FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
+    FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
+    QString browseForFolder(QWidget *owner, const QString &title) override;
+    QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
+    bool openWithDefaultProgram(const QString &pathOrUrl) override;
+    bool showFileProperties(QWidget *owner, const QString &path) override;
+    void revealInFileManager(const QString &path) override;
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingFolder) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString &text) override;
+    QString privateTempFolder() override;
+    std::unique_ptr<WordApplication> createWordApplication() override;
+
+    // A dialog answer choosing these paths.
+    static FileDialogResult chosen(const QStringList &paths, int filterIndex = 1);
+
+private:
+    FileDialogResult nextDialogAnswer(const QString &kind, const FileDialogRequest &request);
+
+    Platform *m_previous = nullptr;
+};
