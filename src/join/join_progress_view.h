@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The window a running join reports to and takes its orders from (the Join wizard).
+class JoinProgressView {
+public:
+    virtual ~JoinProgressView() = default;
+
+    // The output file the user chose for this join.
+    virtual QString outputPath() const = 0;
+    virtual qint64 progressMaximum() const = 0;
+    virtual qint64 progressValue() const = 0;
+    virtual void setProgressValue(qint64 value) = 0;
+    virtual void setCaption(const QString &caption) = 0;
+    virtual QString writtenSizeText() const = 0;
+    virtual void setWrittenSizeText(const QString &text) = 0;
+    virtual void setOptionsEnabled(bool enabled) = 0;
+    // True once the user asked to cancel.
+    virtual bool cancelled() const = 0;
+    // Switches the window to its finished state.
+    virtual void ZetControls() = 0;
+};
+
+// "Join Wizard (37.5%)": the share done with at most two decimals, in the user's locale.
+QString joinWizardCaption(qint64 value, qint64 maximum);
