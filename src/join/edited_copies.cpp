@@ -1,0 +1,304 @@
+#include "join/edited_copies.h"
+
+#include "app/main_window.h"
+#include "join/join_options.h"
+#include "join/join_paths.h"
+#include "join/join_script.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProgressBar>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Far beyond any file's line count, and still exact as a double and as a qint64.
+constexpr double countLimit = 1e15;
+
+qint64 roundHalfToEven(double value)
+{
+    return qint64(std::nearbyint(value));
+}
+
+// Receives the source's lines as they are read and writes the kept ones to the copy.
+class EditedCopyWriter {
+public:
+    EditedCopyWriter(QFile &copy, const StripCounts &counts, qsizetype blockSize)
+        : m_copy(copy)
+        , m_counts(counts)
+        , m_firstKept(roundHalfToEven(counts.first + 1))
+        , m_holdBack(size_t(std::ceil(counts.last)))
+        , m_blockSize(size_t(blockSize))
+    {
+    }
+
+    void lineBytes(const char *bytes, size_t size)
+    {
+        if (!m_inLine)
+            beginLine();
+        if (m_mode == Mode::Direct)
+            m_pending.append(bytes, size);
+        else if (m_mode == Mode::Hold)
+            m_building.append(bytes, size);
+    }
+
+    void lineEnd()
+    {
+        if (!m_inLine)
+            beginLine();
+        if (m_mode == Mode::Direct)
+            endWrittenLine();
+        else if (m_mode == Mode::Hold)
+            holdBuiltLine();
+        m_inLine = false;
+    }
+
+    // Writes the held lines that stay now that the line count is known; false on a write error.
+    bool finish(const QByteArray &emptyNotice)
+    {
+        if (m_inLine)
+            lineEnd();
+        const qint64 lastKept = roundHalfToEven(double(m_lines) - m_counts.last);
+        const qint64 firstHeld = m_lines - qint64(m_held) + 1;
+        for (size_t i = 0; i < m_held && firstHeld + qint64(i) <= lastKept; ++i)
+            writeLine(m_ring[(m_ringStart + i) % m_ring.size()]);
+        if (m_written == 0)
+            writeLine(std::string(emptyNotice.constData(), size_t(emptyNotice.size())));
+        return flush();
+    }
+
+    bool writeFailed() const { return m_writeFailed; }
+
+private:
+    // What happens to the line being read: left out, written as it comes, or held back until
+    // the line count shows whether the end count strips it.
+    enum class Mode { Skip, Direct, Hold };
+
+    void beginLine()
+    {
+        ++m_lines;
+        m_inLine = true;
+        m_mode = m_lines < m_firstKept ? Mode::Skip : m_holdBack == 0 ? Mode::Direct : Mode::Hold;
+    }
+
+    void holdBuiltLine()
+    {
+        if (m_held == m_holdBack) {
+            // The oldest held line is now far enough from the end to be kept for sure.
+            std::string &oldest = m_ring[m_ringStart];
+            writeLine(oldest);
+            oldest.swap(m_building);
+            m_ringStart = (m_ringStart + 1) % m_ring.size();
+        } else {
+            if (m_ring.size() == m_held)
+                m_ring.emplace_back();
+            m_ring[(m_ringStart + m_held) % m_ring.size()].swap(m_building);
+            ++m_held;
+        }
+        m_building.clear();
+    }
+
+    void writeLine(const std::string &line)
+    {
+        m_pending.append(line);
+        endWrittenLine();
+    }
+
+    void endWrittenLine()
+    {
+        m_pending.append("\r\n");
+        ++m_written;
+        if (m_pending.size() >= m_blockSize)
+            flush();
+    }
+
+    bool flush()
+    {
+        if (!m_pending.empty() && !m_writeFailed)
+            m_writeFailed = m_copy.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size());
+        m_pending.clear();
+        return !m_writeFailed;
+    }
+
+    QFile &m_copy;
+    const StripCounts m_counts;
+    const qint64 m_firstKept;
+    const size_t m_holdBack;
+    const size_t m_blockSize;
+    qint64 m_lines = 0;
+    qint64 m_written = 0;
+    bool m_inLine = false;
+    Mode m_mode = Mode::Skip;
+    std::string m_pending;
+    std::string m_building;
+    // The last m_held kept lines, oldest at m_ringStart.
+    std::vector<std::string> m_ring;
+    size_t m_ringStart = 0;
+    size_t m_held = 0;
+    bool m_writeFailed = false;
+};
+
+// Feeds the source's bytes to the writer as lines: CR or CR LF ends a line.
+bool readLines(QFile &source, EditedCopyWriter &writer, qsizetype blockSize)
+{
+    std::vector<char> block(static_cast<size_t>(blockSize));
+    bool afterCarriageReturn = false;
+    for (;;) {
+        const qint64 got = source.read(block.data(), blockSize);
+        if (got < 0)
+            return false;
+        if (got == 0 || writer.writeFailed())
+            return true;
+        const char *position = block.data();
+        const char *const end = position + got;
+        if (afterCarriageReturn && *position == '\n')
+            ++position;
+        afterCarriageReturn = false;
+        while (position < end) {
+            const auto *carriageReturn = static_cast<const char *>(std::memchr(position, '\r', size_t(end - position)));
+            if (!carriageReturn) {
+                writer.lineBytes(position, size_t(end - position));
+                break;
+            }
+            if (carriageReturn > position)
+                writer.lineBytes(position, size_t(carriageReturn - position));
+            writer.lineEnd();
+            position = carriageReturn + 1;
+            if (position == end)
+                afterCarriageReturn = true;
+            else if (*position == '\n')
+                ++position;
+        }
+    }
+}
+
+QByteArray emptyNotice(const QString &fileName)
+{
+    QStringEncoder encoder(QStringEncoder::System);
+    return encoder.encode(QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(fileName));
+}
+
+QString countFailure(const QString &optionName, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" is not a number").arg(optionName, text);
+}
+
+// The counts for row r, or what is wrong with them.
+std::optional<StripCounts> stripCountsForRow(const EditingOptions &options, int row, QString &failure)
+{
+    StripCounts counts;
+    if (options.skipFirstFile && row == 1)
+        return counts;
+    if (options.stripFirstLines) {
+        const std::optional<double> first = ParseStripCount(options.stripFirstLinesValue);
+        if (!first) {
+            failure = countFailure(QStringLiteral("Strip off first lines"), options.stripFirstLinesValue);
+            return std::nullopt;
+        }
+        counts.first = *first;
+    }
+    if (options.stripLastLines) {
+        const std::optional<double> last = ParseStripCount(options.stripLastLinesValue);
+        if (!last) {
+            failure = countFailure(QStringLiteral("Strip off last lines"), options.stripLastLinesValue);
+            return std::nullopt;
+        }
+        counts.last = *last;
+    }
+    return counts;
+}
+
+QString copyPathForRow(const QString &fileName, int row)
+{
+    return copiesFolderPath() + fileName + QStringLiteral(".qly") + QString::number(row);
+}
+
+// Makes the copy of row r and records it in FilesToJoin; returns what failed.
+QString makeCopyOfRow(const FileList &list, int row)
+{
+    if (!list.isValidPosition(row))
+        return QStringLiteral("row %1 is no longer in the list").arg(row);
+    QString failure;
+    const std::optional<StripCounts> counts = stripCountsForRow(JoinEditingOptions(), row, failure);
+    if (!counts)
+        return failure;
+    if (!QDir().mkpath(copiesFolderPath()))
+        return QStringLiteral("the folder \"%1\" cannot be created").arg(copiesFolderPath());
+    const QString fileName = list.cell(row, FileList::FilenameCell);
+    const QString copyPath = copyPathForRow(fileName, row);
+    failure = WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *counts, fileName);
+    if (!failure.isEmpty()) {
+        QFile::remove(copyPath);
+        return failure;
+    }
+    FilesToJoin.resize(row + 1);
+    FilesToJoin[row] = copyPath;
+    return {};
+}
+
+} // namespace
+
+std::optional<double> ParseStripCount(const QString &text)
+{
+    bool ok = false;
+    const double count = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || std::isnan(count))
+        return std::nullopt;
+    return std::clamp(count, 0.0, countLimit);
+}
+
+QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+                        const QString &fileName, qsizetype blockSize)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
+    QFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
+
+    EditedCopyWriter writer(copy, counts, blockSize);
+    if (!readLines(input, writer, blockSize))
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
+    if (!writer.finish(emptyNotice(fileName)) || !copy.flush())
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
+    copy.close();
+    if (copy.error() != QFileDevice::NoError)
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
+    return {};
+}
+
+QString MakeEditedCopies(MainWindow &mainWindow)
+{
+    const FileList &list = mainWindow.fileList();
+    QProgressBar *progress = mainWindow.addFilesProgressBar();
+    const int rows = list.count();
+    mainWindow.setActivityText(QStringLiteral("Editing Files..."));
+    progress->setMaximum(rows);
+    progress->show();
+
+    FilesToJoin.clear();
+    QString failure;
+    for (int row = 1; row <= rows && failure.isEmpty(); ++row) {
+        progress->setValue(row);
+        QCoreApplication::processEvents();
+        failure = makeCopyOfRow(list, row);
+    }
+
+    mainWindow.setActivityText(QString());
+    progress->hide();
+    if (!failure.isEmpty()) {
+        for (qsizetype i = 1; i < FilesToJoin.size(); ++i)
+            QFile::remove(FilesToJoin.at(i));
+        FilesToJoin.clear();
+    }
+    return failure;
+}

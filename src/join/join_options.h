@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/editing_options.h"
+
+#include <functional>
+
+// The editing options a join follows, read afresh at each use: the Preferences window's
+// (CurrentEditingOptions) unless another reader was installed.
+EditingOptions JoinEditingOptions();
+// Installs a reader of the options (tests drive joins with their own); an empty one restores
+// the Preferences window's.
+void SetJoinEditingOptionsReader(std::function<EditingOptions()> reader);
