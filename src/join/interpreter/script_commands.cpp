@@ -246,6 +246,10 @@ void ScriptCommands::copy(const std::string &arguments)
     const bool destinationExists = ::stat(request->destination.c_str(), &destinationInfo) == 0;
     // "Copy /b "D"+"X" "D"" appends to D in place; D is never read or rewritten.
     const bool append = destinationExists && sameFile(sourceInfo[0], destinationInfo);
+    if (append && request->sources.size() == 1) {
+        report("The file cannot be copied onto itself.");
+        return;
+    }
     for (size_t i = append ? 1 : 0; i < sourceInfo.size(); ++i) {
         if (destinationExists && sameFile(sourceInfo[i], destinationInfo)) {
             report("The file cannot be copied onto itself.");

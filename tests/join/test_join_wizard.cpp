@@ -1,0 +1,437 @@
+#include "app/main_window.h"
+#include "join/join_command.h"
+#include "join/join_options.h"
+#include "join/join_paths.h"
+#include "join/join_wizard.h"
+#include "join_test_files.h"
+#include "scripted_platform.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EditingOptions)
+
+namespace {
+
+// Records every start like the scripted platform and, when asked, really runs the interpreter
+// the build made (the program's folder of a test is not the program's).
+class JoinPlatform : public ScriptedPlatform {
+public:
+    bool runInterpreter = true;
+
+    bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder) override
+    {
+        ScriptedPlatform::startDetached(program, arguments, workingFolder);
+        if (!startDetachedSucceeds || !runInterpreter)
+            return startDetachedSucceeds;
+        QProcess interpreter;
+        interpreter.setProgram(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER));
+        interpreter.setArguments(arguments);
+        interpreter.setWorkingDirectory(workingFolder);
+        interpreter.setStandardOutputFile(QProcess::nullDevice());
+        return interpreter.startDetached();
+    }
+};
+
+// What the wizard showed when the join had finished.
+struct FinishedWizard {
+    bool seen = false;
+    QString title;
+    QString writtenSize;
+    QString elapsedCaption;
+    QString headerSubText;
+    int closeButtonLeft = 0;
+    bool optionsVisible = false;
+    bool optionsEnabled = false;
+};
+
+template<typename T>
+T *control(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QString::fromLatin1(name));
+}
+
+EditingOptions options(const QString &first, const QString &last, bool skipFirst, const QString &insert)
+{
+    EditingOptions result;
+    result.stripFirstLines = !first.isEmpty();
+    result.stripFirstLinesValue = first;
+    result.stripLastLines = !last.isEmpty();
+    result.stripLastLinesValue = last;
+    result.skipFirstFile = skipFirst;
+    result.insertBetweenFiles = !insert.isEmpty();
+    result.insertBetweenFilesValue = insert;
+    return result;
+}
+
+} // namespace
+
+class JoinWizardTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<JoinPlatform> m_platform;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<MainWindow> m_mainWindow;
+
+    QString path(const QString &name) const { return m_temp->filePath(name); }
+
+    void makeList(const QString &type, const QList<QPair<QString, QByteArray>> &files)
+    {
+        FileList &list = m_mainWindow->fileList();
+        list.StartNewList(type);
+        for (const auto &[name, bytes] : files) {
+            if (!bytes.isNull())
+                QVERIFY(writeFile(path(name), bytes));
+            list.AppendListItem(path(name));
+        }
+        list.UpdateListInfo();
+    }
+
+    // Runs StartJoin to its end: whileRunning acts on the wizard once it is up, and the wizard is
+    // closed as soon as it has finished (or forced shut after a generous deadline).
+    FinishedWizard runJoin(const QString &output, std::function<void(JoinWizard *)> whileRunning = {})
+    {
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
+        FinishedWizard finished;
+        QTimer watcher;
+        QElapsedTimer clock;
+        clock.start();
+        bool acted = false;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *wizard = m_mainWindow->findChild<JoinWizard *>();
+            if (!wizard || !wizard->isVisible())
+                return;
+            if (!acted && whileRunning) {
+                acted = true;
+                whileRunning(wizard);
+            }
+            auto *cancelButton = control<QPushButton>(wizard, "CancelButton");
+            if (cancelButton->text() == QLatin1String("&Close")) {
+                auto *optionsButton = control<QPushButton>(wizard, "OptionsButton");
+                finished = {true,
+                            wizard->windowTitle(),
+                            control<QLabel>(wizard, "WrittenSizeLabel")->text(),
+                            control<QLabel>(wizard, "ElapsedTime")->text(),
+                            control<QLabel>(wizard, "HeaderSubText")->text(),
+                            cancelButton->x(),
+                            optionsButton->isVisible(),
+                            optionsButton->isEnabled()};
+                cancelButton->click();
+            } else if (clock.elapsed() > 30000) {
+                wizard->done(0);
+            }
+        });
+        watcher.start(5);
+        StartJoin(*m_mainWindow);
+        return finished;
+    }
+
+    void verifyNoJoinStarted()
+    {
+        QVERIFY(m_platform->started.isEmpty());
+        QVERIFY(!QFileInfo::exists(joinScriptPath()));
+        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QVERIFY(!m_mainWindow->findChild<JoinWizard *>());
+    }
+
+    QStringList copiesLeft() const { return QDir(copiesFolderPath()).entryList(QDir::Files); }
+
+private slots:
+    void init()
+    {
+        m_platform = std::make_unique<JoinPlatform>();
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_temp->path()).mkdir("private"));
+        m_platform->tempFolder = path("private");
+        m_mainWindow = std::make_unique<MainWindow>();
+        QFile::remove(joinScriptPath());
+    }
+    void cleanup()
+    {
+        SetJoinEditingOptionsReader({});
+        m_mainWindow.reset();
+        m_temp.reset();
+        m_platform.reset();
+    }
+
+    void guardsBeforeTheDialog_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("adding") << 3 << true << "Adding Files. Please be patient!" << int(MessageIcon::Information);
+        QTest::newRow("one row") << 1 << false << "Please, Add at least 2 files to your list." << int(MessageIcon::Exclamation);
+        QTest::newRow("no rows") << 0 << false << "Please, Add at least 2 files to your list." << int(MessageIcon::Exclamation);
+    }
+    void guardsBeforeTheDialog()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, adding);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QList<QPair<QString, QByteArray>> files;
+        for (int i = 0; i < rows; ++i)
+            files.append({QStringLiteral("f%1.txt").arg(i), "x"});
+        makeList("TEXT", files);
+        m_mainWindow->addFilesProgressBar()->setVisible(adding);
+
+        StartJoin(*m_mainWindow);
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, message);
+        QCOMPARE(int(m_platform->messages[0].icon), icon);
+        QVERIFY(m_platform->dialogs.isEmpty());
+        verifyNoJoinStarted();
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        StartJoin(*m_mainWindow);
+        QCOMPARE(m_platform->dialogs.size(), 1);
+        QCOMPARE(m_platform->dialogs[0].kind, QStringLiteral("save"));
+        QCOMPARE(m_platform->dialogs[0].request.title, QStringLiteral("Create Output File"));
+        QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
+        QVERIFY(m_platform->messages.isEmpty());
+        verifyNoJoinStarted();
+    }
+
+    void textJoinWithTheRealInterpreter_data()
+    {
+        QTest::addColumn<EditingOptions>("editing");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("plain") << EditingOptions() << QByteArray("a1\r\na2\na3\rb1\r\nb2\r\nc1\r\nc2");
+        QTest::newRow("with insert") << options({}, {}, false, "sep.txt")
+                                     << QByteArray("a1\r\na2\na3\r--b1\r\nb2\r\n--c1\r\nc2");
+        QTest::newRow("stripped, first file spared")
+            << options("1", "0.5", true, {}) << QByteArray("a1\r\na2\na3\r\nb2\r\nc2\r\n");
+    }
+    void textJoinWithTheRealInterpreter()
+    {
+        QFETCH(EditingOptions, editing);
+        QFETCH(QByteArray, expected);
+        if (editing.insertBetweenFiles)
+            editing.insertBetweenFilesValue = path(editing.insertBetweenFilesValue);
+        QVERIFY(writeFile(path("sep.txt"), "--"));
+        SetJoinEditingOptionsReader([editing] { return editing; });
+        makeList("TEXT", {{"a.txt", "a1\r\na2\na3\r"}, {"b.txt", "b1\r\nb2\r\n"}, {"c.txt", "c1\r\nc2"}});
+        const QString output = path("joined"); // no extension added
+
+        const FinishedWizard finished = runJoin(output);
+
+        QVERIFY(finished.seen);
+        QCOMPARE(readFile(output), expected);
+        QCOMPARE(m_platform->started.size(), 1);
+        QCOMPARE(m_platform->started[0], (QStringList{scriptInterpreterPath(), joinScriptPath()}));
+        QCOMPARE(finished.title, QStringLiteral("Join Wizard"));
+        QCOMPARE(finished.elapsedCaption, QStringLiteral("Time taken:"));
+        QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
+        QCOMPARE(finished.closeButtonLeft, qRound(1313 / 15.0));
+        QVERIFY(finished.optionsVisible && finished.optionsEnabled);
+        QVERIFY(finished.writtenSize.endsWith(" KB"));
+        QVERIFY(!QFileInfo::exists(joinScriptPath()));
+        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QCOMPARE(copiesLeft(), QStringList());
+        QCOMPARE(readFile(path("a.txt")), QByteArray("a1\r\na2\na3\r"));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    // The script is started but never runs here, so the join stays "running" until Cancel.
+    void cancelRemovesTheOutputAndTheCopies()
+    {
+        m_platform->runInterpreter = false;
+        SetJoinEditingOptionsReader([] { return options("1", {}, false, {}); });
+        makeList("TEXT", {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
+        const QString output = path("out.txt");
+        QString runningTitle;
+        QString runningSize;
+
+        const FinishedWizard finished = runJoin(output, [&](JoinWizard *wizard) {
+            QVERIFY(writeFile(output, QByteArray(1536, 'x'))); // what a copy has written so far
+            QTRY_COMPARE(control<QLabel>(wizard, "WrittenSizeLabel")->text(), QStringLiteral("2 KB"));
+            runningTitle = wizard->windowTitle();
+            QCOMPARE(copiesLeft().size(), 2);
+            control<QPushButton>(wizard, "CancelButton")->click();
+        });
+
+        QCOMPARE(runningTitle, joinWizardCaption(1536, 6 * 1024));
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(finished.optionsVisible);
+        QVERIFY(!finished.optionsEnabled);
+        QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(!QFileInfo::exists(joinScriptPath()));
+        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QCOMPARE(copiesLeft(), QStringList());
+    }
+
+    void cancelGivesUpOnAnOutputThatCannotBeDeleted()
+    {
+        m_platform->runInterpreter = false;
+        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        // A folder with something in it: no file deletion removes it.
+        const QString output = path("stuck");
+        QVERIFY(QDir(m_temp->path()).mkpath("stuck/inner"));
+
+        const FinishedWizard finished = runJoin(output, [](JoinWizard *wizard) {
+            wizard->setCancelDeletionTimeout(200);
+            control<QPushButton>(wizard, "CancelButton")->click();
+        });
+
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("[Cancelled]"));
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, "The partial output file could not be removed:\r" + output);
+    }
+
+    void interpreterThatCannotStartEndsTheJoin()
+    {
+        m_platform->startDetachedSucceeds = false;
+        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+
+        const FinishedWizard finished = runJoin(path("out.txt"));
+
+        QVERIFY(finished.seen);
+        QVERIFY(!finished.optionsEnabled);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, QStringLiteral("Unable to join; the join script could not be started."));
+        QVERIFY(!QFileInfo::exists(joinScriptPath()));
+        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("output is a listed file") << "listed";
+        QTest::newRow("output is a link to a listed file") << "link";
+        QTest::newRow("output is the insert file") << "insert";
+        QTest::newRow("unreadable files") << "unreadable";
+        QTest::newRow("count not a number") << "count";
+        QTest::newRow("path the script cannot carry") << "quote";
+    }
+    void refusals()
+    {
+        QFETCH(QString, kind);
+        QList<QPair<QString, QByteArray>> files{{"a.txt", "A"}, {"b.txt", "B"}};
+        QString output = path("out.txt");
+        EditingOptions editing;
+        QString expected;
+        if (kind == "listed" || kind == "link" || kind == "insert") {
+            expected = "Unable to join; the output file is one of the files to be joined!";
+            if (kind == "listed")
+                output = path("b.txt");
+            if (kind == "link")
+                QVERIFY(QFile::link(path("b.txt"), output));
+            if (kind == "insert") {
+                QVERIFY(writeFile(path("sep.txt"), "S"));
+                editing = options({}, {}, false, path("sep.txt"));
+                output = path("sep.txt");
+            }
+        } else if (kind == "unreadable") {
+            expected = "Unable to join; these files cannot be read:";
+            for (int i = 1; i <= 12; ++i) {
+                files.append({QStringLiteral("gone%1.txt").arg(i), QByteArray()});
+                if (i <= 10)
+                    expected += "\r" + path(QStringLiteral("gone%1.txt").arg(i));
+            }
+            expected += "\rand 2 more";
+        } else if (kind == "count") {
+            editing = options("abc", {}, false, {});
+            expected = "Unable to join; Strip off first lines: \"abc\" is not a number";
+        } else if (kind == "quote") {
+            files.append({QStringLiteral("say \"hi\".txt"), QByteArray("Q")});
+            expected = "Unable to join; the path \"" + path("say \"hi\".txt") + "\" cannot be written into the join script.";
+        }
+        SetJoinEditingOptionsReader([editing] { return editing; });
+        makeList("TEXT", files);
+
+        runJoin(output);
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, expected);
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        verifyNoJoinStarted();
+        QCOMPARE(readFile(path("b.txt")), QByteArray("B"));
+        QCOMPARE(copiesLeft(), QStringList());
+    }
+
+    void optionsMenuOpensTheOutputOrItsFolder()
+    {
+        m_platform->startDetachedSucceeds = false;
+        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        const QString output = path("out.txt");
+        m_platform->popupChoices << "OptionsLaunchFile" << "OptionsOpenFolder";
+        QPoint buttonCorner;
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
+        QTimer::singleShot(0, [&] {
+            auto *wizard = m_mainWindow->findChild<JoinWizard *>();
+            QTRY_VERIFY(!m_platform->messages.isEmpty()); // finished: the script could not start
+            auto *optionsButton = control<QPushButton>(wizard, "OptionsButton");
+            buttonCorner = optionsButton->mapToGlobal(QPoint(0, 0));
+            optionsButton->setEnabled(true);
+            optionsButton->click();
+            optionsButton->click();
+            wizard->accept();
+        });
+        StartJoin(*m_mainWindow);
+
+        QCOMPARE(m_platform->popups.size(), 2);
+        QCOMPARE(m_platform->popups[0].menuName, QStringLiteral("OptionsMenu"));
+        QCOMPARE(m_platform->popups[0].captions, (QStringList{"&Open File", "&Open Folder"}));
+        QCOMPARE(m_platform->popups[0].position, buttonCorner);
+        QCOMPARE(m_platform->opened, QStringList{output});
+        QCOMPARE(m_platform->revealed, QStringList{output});
+    }
+
+    void wordListGetsOnlyTheOutputFile()
+    {
+        makeList("WORD", {{"a.doc", "a"}, {"b.doc", "b"}});
+        const FinishedWizard finished = runJoin(path("out.doc"));
+        QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc"));
+        QVERIFY(finished.seen);
+        QVERIFY(m_platform->started.isEmpty());
+        QVERIFY(!QFileInfo::exists(joinScriptPath()));
+        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+    }
+
+    void elapsedText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << qint64(0) << "00:00:00";
+        QTest::newRow("65 s") << qint64(65) << "00:01:05";
+        QTest::newRow("3725 s") << qint64(3725) << "01:02:05";
+        QTest::newRow("past a day") << qint64(90061) << "25:01:01";
+    }
+    void elapsedText()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(JoinWizard::elapsedText(seconds), text);
+    }
+
+    // Sizes beyond the int range of the bar are scaled, not wrapped.
+    void progressBeyondTwoGigabytes()
+    {
+        FileList list;
+        list.StartNewList("TEXT");
+        list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
+        list.UpdateListInfo();
+        JoinWizard wizard(nullptr, list, path("out"), false);
+        QCOMPARE(wizard.progressMaximum(), qint64(6000000) * 1024);
+        wizard.setProgressValue(wizard.progressMaximum() / 2);
+        auto *bar = control<QProgressBar>(&wizard, "ProgressBar");
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        QCOMPARE(wizard.progressValue(), qint64(3000000) * 1024);
+    }
+};
+
+QTEST_MAIN(JoinWizardTest)
+#include "test_join_wizard.moc"
