@@ -62,6 +62,9 @@ void deleteFilesIn(const QString &folder)
 JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, bool removeCopiesAtEnd)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_outputPath(outputPath)
+    , m_markerFolder(markerFolderPath())
+    , m_scriptPath(joinScriptPath())
+    , m_copiesFolder(copiesFolderPath())
     , m_textJoin(list.listType() == QLatin1String("TEXT"))
     , m_removeCopiesAtEnd(removeCopiesAtEnd)
 {
@@ -229,12 +232,12 @@ void JoinWizard::activate()
 
 void JoinWizard::startTextJoin()
 {
-    if (Platform::instance().startDetached(scriptInterpreterPath(), {joinScriptPath()}, ProgramFolder())) {
+    if (Platform::instance().startDetached(scriptInterpreterPath(), {m_scriptPath}, ProgramFolder())) {
         m_timer.start();
         return;
     }
     // Nothing will remove the marker: end the join here rather than wait for ever.
-    QDir().rmdir(markerFolderPath());
+    QDir().rmdir(m_markerFolder);
     finishTextJoin();
     setOptionsEnabled(false);
     Platform::instance().showMessage(this, QStringLiteral("Unable to join; the join script could not be started."),
@@ -249,13 +252,16 @@ void JoinWizard::runWordJoin()
 
 void JoinWizard::timerTick()
 {
-    if (!QFileInfo(markerFolderPath()).isDir()) {
+    if (!QFileInfo(m_markerFolder).isDir()) {
         finishTextJoin();
         return;
     }
     const QFileInfo output(m_outputPath);
     const bool outputExists = output.exists();
-    const qint64 length = outputExists ? output.size() : 0;
+    const qint64 length = outputExists ? output.size() : -1;
+    if (length == m_lastOutputLength && m_lastOutputLength >= 0)
+        return;
+    m_lastOutputLength = length;
     if (outputExists && length <= m_maximum)
         setProgressValue(length);
     setCaption(joinWizardCaption(m_value, m_maximum));
@@ -267,10 +273,10 @@ void JoinWizard::finishTextJoin()
 {
     m_timer.stop();
     setProgressValue(m_maximum);
-    QFile::remove(joinScriptPath());
-    QDir().rmdir(markerFolderPath());
+    QFile::remove(m_scriptPath);
+    QDir().rmdir(m_markerFolder);
     if (m_removeCopiesAtEnd)
-        deleteFilesIn(copiesFolderPath());
+        deleteFilesIn(m_copiesFolder);
     if (m_cancelled) {
         setWrittenSizeText(QStringLiteral("[Cancelled]"));
         setOptionsEnabled(false);
@@ -304,8 +310,8 @@ void JoinWizard::cancelTextJoin()
         return;
     m_timer.stop();
     // With the script gone the interpreter stops after the command in hand.
-    QFile::remove(joinScriptPath());
-    QDir().rmdir(markerFolderPath());
+    QFile::remove(m_scriptPath);
+    QDir().rmdir(m_markerFolder);
     m_cancelled = true;
     if (!deletePartialOutput()) {
         finishTextJoin();

@@ -57,10 +57,16 @@ private:
     void showOptionsMenu();
 
     const QString m_outputPath;
+    // Taken once: the tick runs a hundred times a second.
+    const QString m_markerFolder;
+    const QString m_scriptPath;
+    const QString m_copiesFolder;
     const bool m_textJoin;
     const bool m_removeCopiesAtEnd;
     qint64 m_maximum = 0;
     qint64 m_value = 0;
+    // The output's length at the last tick (-1: none yet), so that an unchanged length costs nothing.
+    qint64 m_lastOutputLength = -1;
     // The bar holds int values: large sizes are shown divided by this.
     qint64 m_barScale = 1;
     qint64 m_elapsedSeconds = 0;

@@ -1,0 +1,80 @@
+// The CPU a running TEXT join's wizard costs while it polls (10 ms timer, 1 s clock): the
+// wizard is shown over a join that never ends, and the process's CPU time is set against the
+// wall time. cpu_percent is the share of one core.
+#include "filelist/file_list.h"
+#include "join/join_paths.h"
+#include "join/join_wizard.h"
+#include "join_bench_support.h"
+#include "platform/platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// The real services, except that the script "starts" without anything running.
+class IdleJoinPlatform : public QtPlatform {
+public:
+    bool startDetached(const QString &, const QStringList &, const QString &) override { return true; }
+};
+
+double cpuSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_WizardPolling(benchmark::State &state)
+{
+    IdleJoinPlatform platform;
+    Platform *previous = Platform::install(&platform);
+    const std::filesystem::path folder = joinbench::workFolder("wizard-poll");
+    joinbench::ensureFile(folder / "out.txt", std::uintmax_t(3) << 20,
+                          [](std::uintmax_t, std::string &block) { block.assign(size_t(1) << 20, 'x'); });
+    const QString output = QString::fromStdString((folder / "out.txt").string());
+
+    FileList list;
+    list.StartNewList(QStringLiteral("TEXT"));
+    list.setRows({ListRow{{"a.txt", "10,240 KB", "", output}}});
+    list.UpdateListInfo();
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        QDir().mkpath(markerFolderPath());
+        JoinWizard wizard(nullptr, list, output, false);
+        wizard.show();
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = cpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu += cpuSeconds() - cpuBefore;
+        wall += double(clock.elapsed()) / 1000.0;
+        // Removing the marker ends the join: the wizard finishes and stops polling.
+        QDir().rmdir(markerFolderPath());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    Platform::install(previous);
+}
+
+} // namespace
+
+BENCHMARK(BM_WizardPolling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
