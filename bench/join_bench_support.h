@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,13 +51,10 @@ void ensureFile(const std::filesystem::path &path, std::uintmax_t size, Fill fil
     ::close(fd);
 }
 
-struct ChildRun {
-    int status = -1;
-    long peakResidentKiB = 0;
-};
 
-// Runs a program to its end with its standard output sent to outputPath (or /dev/null).
-inline ChildRun runChild(const std::vector<std::string> &arguments, const std::string &outputPath = "/dev/null")
+// Runs a program to its end with its standard output sent to outputPath (or /dev/null); returns
+// its wait status.
+inline int runChild(const std::vector<std::string> &arguments, const std::string &outputPath = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,14 +64,11 @@ inline ChildRun runChild(const std::vector<std::string> &arguments, const std::s
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    ChildRun run;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        struct rusage usage {};
-        ::wait4(pid, &run.status, 0, &usage);
-        run.peakResidentKiB = usage.ru_maxrss;
-    }
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        ::waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    return run;
+    return status;
 }
 
 } // namespace joinbench

@@ -7,6 +7,8 @@
 #include "join/join_script.h"
 #include "join_bench_support.h"
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -54,10 +54,16 @@ void BM_InterpreterJoin(benchmark::State &state)
     const std::filesystem::path script = set.folder / "TempFile.bat";
     const std::filesystem::path output = set.folder / "joined.out";
     writeScript(set, script, output);
+    // GNU time reports the peak: a child started from this process would be charged with this
+    // process's own resident memory, which the kernel carries over the exec.
+    const std::string peakFile = (set.folder / "peak_rss_KiB").string();
     long peak = 0;
     for (auto _ : state) {
         std::filesystem::create_directory(set.folder / "qly.tmp");
-        peak = std::max(peak, joinbench::runChild({joinbench::interpreterPath(), script.string()}).peakResidentKiB);
+        joinbench::runChild({"/usr/bin/time", "-f", "%M", "-o", peakFile, joinbench::interpreterPath(), script.string()});
+        long runPeak = 0;
+        std::ifstream(peakFile) >> runPeak;
+        peak = std::max(peak, runPeak);
     }
     state.counters["peak_rss_KiB"] = double(peak);
     state.SetBytesProcessed(state.iterations() * state.range(0) * (state.range(1) << 20));

@@ -5,6 +5,8 @@
 #include "join/join_paths.h"
 #include "join/join_wizard.h"
 #include "join_bench_support.h"
+
+#include <sys/resource.h>
 #include "platform/platform.h"
 
 #include <benchmark/benchmark.h>

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ qint64 roundHalfToEven(double value)
     return qint64(std::nearbyint(value));
 }
 
-// Receives the source's lines as they are read and writes the kept ones to the copy.
+// Receives the source's lines as they are read and writes the kept ones to the copy. Kept lines
+// go straight into the output buffer; the last lines the end count may still strip stay at the
+// buffer's end, unwritten, until later lines or the line count settle them.
 class EditedCopyWriter {
 public:
     EditedCopyWriter(QFile &copy, const StripCounts &counts, qsizetype blockSize)
@@ -38,93 +41,106 @@ public:
         , m_holdBack(size_t(std::ceil(counts.last)))
         , m_blockSize(size_t(blockSize))
     {
+        m_pending.reserve(m_blockSize * 2);
     }
 
     void lineBytes(const char *bytes, size_t size)
     {
         if (!m_inLine)
             beginLine();
-        if (m_mode == Mode::Direct)
-            m_pending.append(bytes, size);
-        else if (m_mode == Mode::Hold)
-            m_building.append(bytes, size);
+        if (m_mode == Mode::Skip)
+            return;
+        m_pending.append(bytes, size);
+        flushWhenFull();
     }
 
     void lineEnd()
     {
         if (!m_inLine)
             beginLine();
-        if (m_mode == Mode::Direct)
-            endWrittenLine();
-        else if (m_mode == Mode::Hold)
-            holdBuiltLine();
         m_inLine = false;
+        if (m_mode == Mode::Skip)
+            return;
+        m_pending.append("\r\n");
+        if (m_mode == Mode::Direct)
+            ++m_written;
+        else
+            holdLine(m_lineStart);
+        flushWhenFull();
     }
 
-    // Writes the held lines that stay now that the line count is known; false on a write error.
+    // Settles the held lines now that the line count is known; false on a write error.
     bool finish(const QByteArray &emptyNotice)
     {
         if (m_inLine)
             lineEnd();
         const qint64 lastKept = roundHalfToEven(double(m_lines) - m_counts.last);
         const qint64 firstHeld = m_lines - qint64(m_held) + 1;
-        for (size_t i = 0; i < m_held && firstHeld + qint64(i) <= lastKept; ++i)
-            writeLine(m_ring[(m_ringStart + i) % m_ring.size()]);
+        const size_t keptOfHeld = size_t(std::clamp<qint64>(lastKept - firstHeld + 1, 0, qint64(m_held)));
+        if (keptOfHeld < m_held)
+            m_pending.resize(heldStart(keptOfHeld));
+        m_written += qint64(keptOfHeld);
+        m_held = 0;
         if (m_written == 0)
-            writeLine(std::string(emptyNotice.constData(), size_t(emptyNotice.size())));
-        return flush();
+            m_pending.append(emptyNotice.constData(), size_t(emptyNotice.size())).append("\r\n");
+        return flush(m_pending.size());
     }
 
     bool writeFailed() const { return m_writeFailed; }
 
 private:
-    // What happens to the line being read: left out, written as it comes, or held back until
-    // the line count shows whether the end count strips it.
+    // What happens to the line being read: left out, kept at once, or held back until the line
+    // count shows whether the end count strips it.
     enum class Mode { Skip, Direct, Hold };
 
     void beginLine()
     {
         ++m_lines;
         m_inLine = true;
+        m_lineStart = m_pending.size();
         m_mode = m_lines < m_firstKept ? Mode::Skip : m_holdBack == 0 ? Mode::Direct : Mode::Hold;
     }
 
-    void holdBuiltLine()
+    size_t heldStart(size_t index) const { return m_heldStarts[(m_heldFirst + index) % m_heldStarts.size()]; }
+
+    void holdLine(size_t start)
     {
-        if (m_held == m_holdBack) {
-            // The oldest held line is now far enough from the end to be kept for sure.
-            std::string &oldest = m_ring[m_ringStart];
-            writeLine(oldest);
-            oldest.swap(m_building);
-            m_ringStart = (m_ringStart + 1) % m_ring.size();
-        } else {
-            if (m_ring.size() == m_held)
-                m_ring.emplace_back();
-            m_ring[(m_ringStart + m_held) % m_ring.size()].swap(m_building);
+        if (m_held < m_holdBack) {
+            if (m_heldStarts.size() == m_held)
+                m_heldStarts.push_back(0);
+            m_heldStarts[(m_heldFirst + m_held) % m_heldStarts.size()] = start;
             ++m_held;
+            return;
         }
-        m_building.clear();
-    }
-
-    void writeLine(const std::string &line)
-    {
-        m_pending.append(line);
-        endWrittenLine();
-    }
-
-    void endWrittenLine()
-    {
-        m_pending.append("\r\n");
+        // The oldest held line is now far enough from the end to be kept for sure.
+        m_heldStarts[m_heldFirst] = start;
+        m_heldFirst = (m_heldFirst + 1) % m_heldStarts.size();
         ++m_written;
-        if (m_pending.size() >= m_blockSize)
-            flush();
     }
 
-    bool flush()
+    // Where the bytes that may still be stripped begin.
+    size_t unsettledFrom() const
     {
-        if (!m_pending.empty() && !m_writeFailed)
-            m_writeFailed = m_copy.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size());
-        m_pending.clear();
+        if (m_held > 0)
+            return heldStart(0);
+        return m_inLine && m_mode == Mode::Hold ? m_lineStart : m_pending.size();
+    }
+
+    void flushWhenFull()
+    {
+        if (const size_t settled = unsettledFrom(); settled >= m_blockSize)
+            flush(settled);
+    }
+
+    // Writes the first `settled` bytes and moves the rest to the front.
+    bool flush(size_t settled)
+    {
+        if (settled > 0 && !m_writeFailed)
+            m_writeFailed = m_copy.write(m_pending.data(), qint64(settled)) != qint64(settled);
+        m_pending.erase(0, settled);
+        for (size_t &start : m_heldStarts)
+            start -= std::min(start, settled);
+        m_lineStart -= std::min(m_lineStart, settled);
         return !m_writeFailed;
     }
 
@@ -138,10 +154,11 @@ private:
     bool m_inLine = false;
     Mode m_mode = Mode::Skip;
     std::string m_pending;
-    std::string m_building;
-    // The last m_held kept lines, oldest at m_ringStart.
-    std::vector<std::string> m_ring;
-    size_t m_ringStart = 0;
+    // Where the line being read begins in m_pending.
+    size_t m_lineStart = 0;
+    // Where each of the m_held held lines begins in m_pending, oldest at m_heldFirst.
+    std::vector<size_t> m_heldStarts;
+    size_t m_heldFirst = 0;
     size_t m_held = 0;
     bool m_writeFailed = false;
 };
@@ -149,15 +166,16 @@ private:
 // Feeds the source's bytes to the writer as lines: CR or CR LF ends a line.
 bool readLines(QFile &source, EditedCopyWriter &writer, qsizetype blockSize)
 {
-    std::vector<char> block(static_cast<size_t>(blockSize));
+    // Not zeroed: every byte used is read first.
+    const std::unique_ptr<char[]> block(new char[size_t(blockSize)]);
     bool afterCarriageReturn = false;
     for (;;) {
-        const qint64 got = source.read(block.data(), blockSize);
+        const qint64 got = source.read(block.get(), blockSize);
         if (got < 0)
             return false;
         if (got == 0 || writer.writeFailed())
             return true;
-        const char *position = block.data();
+        const char *position = block.get();
         const char *const end = position + got;
         if (afterCarriageReturn && *position == '\n')
             ++position;
