@@ -11,13 +11,30 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The file's numbers for the states: 0 cleared, 1 ticked, 2 grayed (Qt numbers the last two
+// the other way round).
+constexpr Qt::CheckState statesByNumber[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+
+} // namespace
+
 std::optional<Qt::CheckState> CheckStateFromText(const QString &text)
 {
     bool converted = false;
-    const short state = text.toShort(&converted);
-    if (!converted || state < Qt::Unchecked || state > Qt::Checked)
+    const short number = text.toShort(&converted);
+    if (!converted || number < 0 || number >= short(std::size(statesByNumber)))
         return std::nullopt;
-    return Qt::CheckState(state);
+    return statesByNumber[number];
+}
+
+QString CheckStateText(Qt::CheckState state)
+{
+    return QString::number(std::find(std::begin(statesByNumber), std::end(statesByNumber), state)
+                           - std::begin(statesByNumber));
 }
 
 SettingCheckBox::SettingCheckBox(const QString &objectName, const QString &caption, QWidget *parent)
@@ -44,7 +61,7 @@ void ReadCheckBox(QCheckBox &box, const QString &section, const QString &key)
 
 void WriteCheckBox(const QCheckBox &box, const QString &section, const QString &key)
 {
-    WriteIniString(section, key, QString::number(int(box.checkState())));
+    WriteIniString(section, key, CheckStateText(box.checkState()));
 }
 
 void ReadTextBox(QLineEdit &box, const QString &section, const QString &key)

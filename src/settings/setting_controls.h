@@ -12,6 +12,8 @@ class QWidget;
 // The check-box state a settings value holds: 0, 1 or 2 as a 16-bit number; nothing for any
 // other text (empty, letters, 7...).
 std::optional<Qt::CheckState> CheckStateFromText(const QString &text);
+// The number the settings file holds for a state.
+QString CheckStateText(Qt::CheckState state);
 
 // A check box whose state is a setting: the user only toggles between cleared and ticked; a
 // grayed state read from the settings file becomes ticked on the first click.
