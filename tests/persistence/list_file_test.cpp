@@ -2,6 +2,7 @@
 #include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
 #include "scripted_platform.h"
+#include "settings/settings_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -236,6 +237,9 @@ void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
 
 void ListFileTest::dialogsRememberTheirFolders()
 {
+    // Rewriting the stored value changes nothing; false means the settings file cannot be written.
+    if (!WriteIniString(QStringLiteral("Commondialog"), QStringLiteral("SaveList"), ReadDialogFolder(QStringLiteral("SaveList"))))
+        QSKIP("Settings.ini cannot be written");
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("saved")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("opened")));
     const QString savedFolder = fileIn(QStringLiteral("saved/"));
@@ -336,4 +340,4 @@ void ListFileTest::invalidFileLeavesListAsItWas()
 }
 
 QTEST_MAIN(ListFileTest)
-#include "tst_list_file.moc"
+#include "list_file_test.moc"

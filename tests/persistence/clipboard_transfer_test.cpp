@@ -171,4 +171,4 @@ void ClipboardTransferTest::copyListPutsTheListText()
 }
 
 QTEST_MAIN(ClipboardTransferTest)
-#include "tst_clipboard_transfer.moc"
+#include "clipboard_transfer_test.moc"

@@ -309,4 +309,4 @@ void ListWindowsTest::changeYesSavesFirst()
 }
 
 QTEST_MAIN(ListWindowsTest)
-#include "tst_list_windows.moc"
+#include "list_windows_test.moc"
