@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <numeric>
+
 namespace {
 
 ListRow makeRow(const QString &name, const QString &size = {}, const QString &path = {})
@@ -38,6 +40,7 @@ private Q_SLOTS:
 
     void sortOrder_data();
     void sortOrder();
+    void equalKeysKeepTheirOrder();
     void sortWizardChoices();
     void enterAnywhereSortsAndKeepsTheRest();
     void escapeLeavesListUnchanged();
@@ -107,6 +110,18 @@ void ListWindowsTest::sortOrder()
     for (qsizetype index : sortedRowOrder(rows, FileList::FilenameCell, descending))
         result << texts.at(index);
     QCOMPARE(result, sorted);
+}
+
+void ListWindowsTest::equalKeysKeepTheirOrder()
+{
+    // Enough rows that an unstable sort would reorder them.
+    QList<ListRow> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << makeRow(i % 2 ? QStringLiteral("same.txt") : QStringLiteral("SAME.txt"));
+    QList<qsizetype> unchanged(rows.size());
+    std::iota(unchanged.begin(), unchanged.end(), 0);
+    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, false), unchanged);
+    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, true), unchanged);
 }
 
 void ListWindowsTest::sortWizardChoices()
