@@ -115,4 +115,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(JoinScriptTest)
-#include "test_join_script.moc"
+#include "join_script_test.moc"

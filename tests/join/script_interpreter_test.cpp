@@ -175,4 +175,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ScriptInterpreterTest)
-#include "test_script_interpreter.moc"
+#include "script_interpreter_test.moc"

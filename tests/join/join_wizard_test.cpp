@@ -5,6 +5,7 @@
 #include "join/join_wizard.h"
 #include "join_test_files.h"
 #include "scripted_platform.h"
+#include "temporary_settings.h"
 
 #include <QDir>
 #include <QLabel>
@@ -75,6 +76,7 @@ class JoinWizardTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<JoinPlatform> m_platform;
+    std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<MainWindow> m_mainWindow;
 
@@ -145,6 +147,7 @@ private slots:
     void init()
     {
         m_platform = std::make_unique<JoinPlatform>();
+        m_settings = std::make_unique<TemporarySettings>();
         m_temp = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_temp->path()).mkdir("private"));
         m_platform->tempFolder = path("private");
@@ -157,6 +160,7 @@ private slots:
         m_mainWindow.reset();
         m_temp.reset();
         m_platform.reset();
+        m_settings.reset();
     }
 
     void guardsBeforeTheDialog_data()
@@ -200,6 +204,23 @@ private slots:
         QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
         QVERIFY(m_platform->messages.isEmpty());
         verifyNoJoinStarted();
+    }
+
+    // The output's folder is remembered, with its trailing separator, only when it changed.
+    void outputFolderIsRemembered()
+    {
+        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        QVERIFY(QDir(m_temp->path()).mkdir("out"));
+        const QString outFolder = path("out") + "/";
+        runJoin(outFolder + "first.txt");
+        QCOMPARE(m_settings->value("Commondialog", "JoinFiles"), outFolder);
+        QCOMPARE(m_platform->dialogs[0].request.initialFolder, QString());
+
+        m_settings->write("[Commondialog]\r\nJoinFiles=" + QFile::encodeName(outFolder) + "\r\n");
+        const QByteArray before = m_settings->bytes();
+        runJoin(outFolder + "second.txt");
+        QCOMPARE(m_platform->dialogs[1].request.initialFolder, outFolder);
+        QCOMPARE(m_settings->bytes(), before);
     }
 
     void textJoinWithTheRealInterpreter_data()
@@ -434,4 +455,4 @@ private slots:
 };
 
 QTEST_MAIN(JoinWizardTest)
-#include "test_join_wizard.moc"
+#include "join_wizard_test.moc"

@@ -226,4 +226,4 @@ private slots:
 };
 
 QTEST_MAIN(EditedCopiesTest)
-#include "test_edited_copies.moc"
+#include "edited_copies_test.moc"
