@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include <climits>
@@ -203,6 +204,8 @@ void JoinWizard::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_activated) {
         m_activated = true;
+        if (const QScreen *shown = screen())
+            move(shown->availableGeometry().center() - rect().center());
         // Starts once the window is up, from the event loop of its modal show.
         QTimer::singleShot(0, this, &JoinWizard::activate);
     }
