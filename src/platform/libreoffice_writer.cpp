@@ -477,8 +477,15 @@ WordError LibreOfficeWriter::paste()
         const OpenDocument *document = m_session->activeDocument();
         if (!document || !m_session->copied.is())
             return noDocument;
-        Reference<css::datatransfer::XTransferableSupplier>(document->controller(), UNO_QUERY_THROW)
+        const Reference<css::frame::XController> controller = document->controller();
+        Reference<css::datatransfer::XTransferableSupplier>(controller, UNO_QUERY_THROW)
             ->insertTransferable(m_session->copied);
+        // A copied whole story ends with the end of its last paragraph, so that the next paste
+        // starts a paragraph of its own instead of running on after the last sentence.
+        const Reference<css::text::XTextViewCursor> cursor =
+            Reference<css::text::XTextViewCursorSupplier>(controller, UNO_QUERY_THROW)->getViewCursor();
+        document->text()->insertControlCharacter(Reference<css::text::XTextRange>(cursor.get()),
+                                                 css::text::ControlCharacter::PARAGRAPH_BREAK, false);
         return {};
     });
 }
