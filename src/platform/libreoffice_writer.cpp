@@ -235,10 +235,12 @@ struct LibreOfficeWriter::Session {
 
     WordError load(const QString &url, const QString &path)
     {
-        css::uno::Sequence<css::beans::PropertyValue> arguments(2);
+        css::uno::Sequence<css::beans::PropertyValue> arguments(3);
         arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
         // Documents are only read here: their macros never run.
         arguments.getArray()[1] = property("MacroExecutionMode", css::uno::Any(sal_Int16(0)));
+        // Every file opens as a text document, a .csv too (not as a spreadsheet).
+        arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
         const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component =
             loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, arguments);

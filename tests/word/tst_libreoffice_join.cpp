@@ -114,7 +114,7 @@ private Q_SLOTS:
         writeFile(path("a.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Alpha one. Alpha two. Alpha three.\\par}");
         writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
         writeFile(path("c.txt"), "Gamma one.\n");
-        writeFile(path("ins.txt"), "Between.\n");
+        writeFile(path("ins.csv"), "Between.\n");
         convert({{path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}});
         QVERIFY(readFile(path("b.odt")).startsWith("PK"));
         QVERIFY(readFile(path("c.doc")).startsWith("\xD0\xCF\x11\xE0"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         view.maximum = list.count();
         EditingOptions options;
         options.insertBetweenFiles = true;
-        options.insertBetweenFilesValue = path("ins.txt");
+        options.insertBetweenFilesValue = path("ins.csv");
         options.stripFirstLines = true;
         options.stripFirstLinesValue = "1";
         options.stripLastLines = true;
