@@ -40,6 +40,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace css = com::sun::star;
@@ -53,6 +58,8 @@ const QString officeFolder = QStringLiteral("/usr/lib/libreoffice/program");
 // A first start with a new profile takes a few seconds; a busy machine may need more.
 constexpr int connectTimeoutMs = 60000;
 constexpr int quitTimeoutMs = 5000;
+// No single request takes this long unless the office hangs; it is then ended.
+constexpr std::chrono::seconds requestTimeout{120};
 
 rtl::OUString toOU(const QString &text)
 {
@@ -112,6 +119,73 @@ Reference<css::uno::XComponentContext> localContext()
     return context;
 }
 
+// Kills a process group when a request to it takes longer than allowed, so that a hanging
+// office fails the request instead of freezing the program.
+class Watchdog {
+public:
+    Watchdog() : m_thread([this] { watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+
+    void arm(pid_t processGroup)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_processGroup = processGroup;
+            m_deadline = std::chrono::steady_clock::now() + requestTimeout;
+        }
+        m_changed.notify_one();
+    }
+
+    void disarm()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_deadline.reset();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (!m_deadline) {
+                m_changed.wait(lock);
+            } else if (m_changed.wait_until(lock, *m_deadline) == std::cv_status::timeout && m_deadline
+                       && std::chrono::steady_clock::now() >= *m_deadline) {
+                if (m_processGroup > 0)
+                    ::kill(-m_processGroup, SIGKILL);
+                m_deadline.reset();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    pid_t m_processGroup = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// Arms the watchdog for the lifetime of a request.
+class WatchedRequest {
+public:
+    WatchedRequest(Watchdog &watchdog, pid_t processGroup) : m_watchdog(watchdog) { m_watchdog.arm(processGroup); }
+    ~WatchedRequest() { m_watchdog.disarm(); }
+    WatchedRequest(const WatchedRequest &) = delete;
+    WatchedRequest &operator=(const WatchedRequest &) = delete;
+
+private:
+    Watchdog &m_watchdog;
+};
+
 struct OpenDocument {
     Reference<css::lang::XComponent> component;
     QString path;
@@ -152,8 +226,11 @@ struct LibreOfficeWriter::Session {
     std::vector<OpenDocument> documents;
     int active = -1;
     Reference<css::datatransfer::XTransferable> copied;
+    Watchdog watchdog;
 
     ~Session() { end(); }
+
+    pid_t processGroup() const { return pid_t(office.processId()); }
 
     // Runs a step, turning whatever the office throws into the session's error.
     template <typename Step>
@@ -162,6 +239,7 @@ struct LibreOfficeWriter::Session {
         if (!desktop.is())
             return automationError(QStringLiteral("LibreOffice Writer is not running."));
         try {
+            const WatchedRequest watched(watchdog, processGroup());
             return step();
         } catch (const css::lang::DisposedException &) {
             return automationError(QStringLiteral("The connection to LibreOffice Writer was lost."));
@@ -271,6 +349,7 @@ struct LibreOfficeWriter::Session {
         copied.clear();
         if (desktop.is()) {
             try {
+                const WatchedRequest watched(watchdog, processGroup());
                 for (const OpenDocument &document : documents)
                     closeComponent(document.component);
                 documents.clear();
@@ -283,7 +362,7 @@ struct LibreOfficeWriter::Session {
         documents.clear();
         active = -1;
         if (office.state() != QProcess::NotRunning && !office.waitForFinished(quitTimeoutMs)) {
-            ::kill(-pid_t(office.processId()), SIGKILL);
+            ::kill(-processGroup(), SIGKILL);
             office.waitForFinished(quitTimeoutMs);
         }
         profile.reset();
