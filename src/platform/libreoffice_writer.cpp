@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,20 +85,21 @@ css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
     return result;
 }
 
-// The save format follows the file's extension; the temporary "x.docx.qly.tmp" keeps that of x.docx.
+// The save format follows the file's extension; the temporary "x.docx.qly.tmp" keeps that of x.docx,
+// and a name without a known extension gets the "WORD File" format.
 rtl::OUString saveFilterFor(const QString &fileName)
 {
-    const QStringList parts = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
-    for (auto part = parts.crbegin(); part != parts.crend() - 1 && part != parts.crend(); ++part) {
-        if (*part == QLatin1String("docx"))
-            return rtl::OUString("MS Word 2007 XML");
-        if (*part == QLatin1String("rtf"))
-            return rtl::OUString("Rich Text Format");
-        if (*part == QLatin1String("odt"))
-            return rtl::OUString("writer8");
-        if (*part == QLatin1String("doc"))
-            return rtl::OUString("MS Word 97");
-    }
+    static const QHash<QString, const char *> filters{
+        {QStringLiteral("doc"), "MS Word 97"},
+        {QStringLiteral("docx"), "MS Word 2007 XML"},
+        {QStringLiteral("rtf"), "Rich Text Format"},
+        {QStringLiteral("odt"), "writer8"},
+    };
+    QStringList extensions = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
+    extensions.removeFirst();
+    for (auto extension = extensions.crbegin(); extension != extensions.crend(); ++extension)
+        if (filters.contains(*extension))
+            return rtl::OUString::createFromAscii(filters.value(*extension));
     return rtl::OUString("MS Word 97");
 }
 
@@ -311,7 +313,7 @@ struct LibreOfficeWriter::Session {
         }
     }
 
-    WordError load(const QString &url, const QString &path)
+    WordError load(const rtl::OUString &url, const QString &path)
     {
         css::uno::Sequence<css::beans::PropertyValue> arguments(3);
         arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
@@ -321,7 +323,7 @@ struct LibreOfficeWriter::Session {
         arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
         const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, arguments);
+            loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
         if (!component.is() || !Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
             closeComponent(component);
             return {WordErrorNumber::FileAccess,
@@ -407,7 +409,7 @@ WordError LibreOfficeWriter::setVisible(bool visible)
 
 WordError LibreOfficeWriter::documentsAdd()
 {
-    return m_session->guarded([this] { return m_session->load(QStringLiteral("private:factory/swriter"), {}); });
+    return m_session->guarded([this] { return m_session->load(rtl::OUString("private:factory/swriter"), {}); });
 }
 
 WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QString &fileName)
@@ -435,7 +437,7 @@ WordError LibreOfficeWriter::documentsOpen(const QString &fileName)
     return m_session->guarded([&]() -> WordError {
         if (!QFileInfo(fileName).isFile())
             return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
-        return m_session->load(fromOU(fileUrl(fileName)), fileName);
+        return m_session->load(fileUrl(fileName), fileName);
     });
 }
 
