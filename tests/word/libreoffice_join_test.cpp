@@ -187,4 +187,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(LibreOfficeJoinTest)
-#include "tst_libreoffice_join.moc"
+#include "libreoffice_join_test.moc"

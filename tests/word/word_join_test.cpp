@@ -343,4 +343,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(WordJoinTest)
-#include "tst_word_join.moc"
+#include "word_join_test.moc"
