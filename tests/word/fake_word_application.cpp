@@ -134,11 +134,10 @@ WordError FakeWordApplication::typeText(const QString &text)
     FakeWordState::Document *document = activeDocument();
     if (!document)
         return noActiveDocument;
-    // Only a whole-story selection is ever typed over; anything else types at the start.
-    if (document->wholeSelected)
-        document->sentences = {text};
-    else
-        document->sentences.prepend(text);
+    // The double knows no other selection than the whole story: typing elsewhere is a fault.
+    if (!document->wholeSelected)
+        return {WordErrorNumber::InvalidArgument, QStringLiteral("Nothing is selected.")};
+    document->sentences = {text};
     document->wholeSelected = false;
     return {};
 }
