@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void secondAddInTheMiddleOfTheFirst();
     void fullListStopsWithOneMessage_data();
     void fullListStopsWithOneMessage();
+    void realDialogReturnsTypedNamesThatDoNotExist_data();
+    void realDialogReturnsTypedNamesThatDoNotExist();
 
 private:
     QStringList listedPaths() const;
@@ -480,6 +486,55 @@ void AddFilesTest::fullListStopsWithOneMessage()
     QVERIFY(!AddInProgress(*m_window));
     QCOMPARE(m_window->activityText(), QString());
     QCOMPARE(m_window->fileList().countText(), QString::number(FileList::MaxRows));
+}
+
+void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one name") << "missing.txt" << QStringList{"missing.txt"};
+    QTest::newRow("two names") << "\"m2.txt\" \"m1.txt\"" << QStringList{"m2.txt", "m1.txt"};
+    QTest::newRow("an existing file") << "a.txt" << QStringList{"a.txt"};
+}
+
+void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    touch(m_folder->filePath(QStringLiteral("a.txt")));
+    QString typedInto;
+    // Types into the dialog once it runs, then accepts it; gives up after a while
+    // so that the test cannot hang on the dialog.
+    std::function<void(int)> typeNames = [&](int triesLeft) {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [&, triesLeft] { typeNames(triesLeft - 1); });
+            return;
+        }
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (nameEdit) {
+            nameEdit->setText(typed);
+            typedInto = dialog->windowTitle();
+        }
+        // Should the dialog refuse the names, its message box is closed instead of waited on.
+        QTimer::singleShot(100, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+    QTimer::singleShot(0, [&] { typeNames(200); });
+    FileDialogRequest request{QStringLiteral("Add File(s)"), QStringLiteral("TEXT Files|*.txt|All Files|*.*"),
+                              m_folder->path(), 1};
+
+    QtPlatform real;
+    const FileDialogResult result = real.openFiles(m_window.get(), request);
+
+    QCOMPARE(typedInto, QStringLiteral("Add File(s)"));
+    QCOMPARE(result.paths, pathsIn(m_folder->path(), names));
 }
 
 QTEST_MAIN(AddFilesTest)
