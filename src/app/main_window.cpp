@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -101,12 +102,13 @@ MainWindow::MainWindow(QWidget *parent)
     createMenus();
     createToolbar();
 
+    // The list with the info panel below it, and the control panel's column at their right.
     auto *central = new QWidget;
-    auto *centralLayout = new QVBoxLayout(central);
+    auto *centralLayout = new QHBoxLayout(central);
     centralLayout->setContentsMargins(2, 2, 2, 2);
     centralLayout->setSpacing(2);
-    auto *listRow = new QHBoxLayout;
-    listRow->setSpacing(2);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
 
     m_listView = new QTreeView;
     m_listView->setObjectName(QStringLiteral("ListView"));
@@ -125,10 +127,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_listView->header()->setSectionsMovable(false);
     m_listView->viewport()->installEventFilter(this);
     connect(m_listView, &QTreeView::doubleClicked, this, [this] { openSelectedFile(); });
-    listRow->addWidget(m_listView, 1);
-    listRow->addWidget(createControlPanel());
-    centralLayout->addLayout(listRow, 1);
-    centralLayout->addWidget(createInfoPanel());
+    listColumn->addWidget(m_listView, 1);
+    listColumn->addWidget(createInfoPanel());
+    centralLayout->addLayout(listColumn, 1);
+    centralLayout->addWidget(createControlPanel());
     setCentralWidget(central);
 
     createStatusBar();
@@ -288,6 +290,11 @@ void MainWindow::createToolbar()
     toolbar->setFixedHeight(toolbarHeight);
     toolbar->setIconSize(toolbarIconSize);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Seven captioned buttons share the fixed width of the window.
+    toolbar->layout()->setSpacing(0);
+    toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+    QFont captionFont = toolbar->font();
+    captionFont.setPointSizeF(7);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     int index = 0;
@@ -299,6 +306,7 @@ void MainWindow::createToolbar()
         toolButton->setIcon(pictureIcon(QString::fromLatin1(button.picture)));
         toolButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         toolButton->setAutoRaise(true);
+        toolButton->setFont(captionFont);
         connect(toolButton, &QToolButton::clicked, this, [this, index] { toolbarButtonClicked(index); });
         if (!button.entries.isEmpty()) {
             auto *menu = new QMenu(toolButton);

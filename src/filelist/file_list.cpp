@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -18,13 +19,52 @@ const QStringList &headers()
     return texts;
 }
 
-// The short date and the long time of the locale, without a time zone.
-QString generalDateFormat(const QLocale &locale)
-{
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QLatin1Char('t'));
-    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
-}
+// Writes the date cells. Formatting a date through a format string is slow, and a list holds
+// many files of the same day: the texts of each day and each time of day are kept once made.
+class DateTextMaker {
+public:
+    explicit DateTextMaker(const QLocale &locale)
+        : m_locale(locale)
+        , m_dateFormat(locale.dateFormat(QLocale::ShortFormat))
+        , m_timeFormat(longTimeWithoutZone(locale))
+    {
+    }
+
+    QString text(const QDateTime &moment)
+    {
+        const QTime time = moment.time();
+        const QString &date = cached(m_dates, moment.date().toJulianDay(),
+                                     [&] { return m_locale.toString(moment.date(), m_dateFormat); });
+        if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
+            return date;
+        const QString &clock = cached(m_times, time.msecsSinceStartOfDay() / 1000,
+                                      [&] { return m_locale.toString(time, m_timeFormat); });
+        return date + QLatin1Char(' ') + clock;
+    }
+
+private:
+    static QString longTimeWithoutZone(const QLocale &locale)
+    {
+        QString format = locale.timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1Char('t'));
+        return format.trimmed();
+    }
+
+    template<typename Make>
+    static const QString &cached(QHash<qint64, QString> &texts, qint64 key, Make make)
+    {
+        auto found = texts.find(key);
+        if (found == texts.end())
+            found = texts.insert(key, make());
+        return *found;
+    }
+
+    QLocale m_locale;
+    QString m_dateFormat;
+    QString m_timeFormat;
+    QHash<qint64, QString> m_dates;
+    QHash<qint64, QString> m_times;
+};
 
 // A directory search for ordinary files finds it: not missing, not a folder, not hidden.
 bool namesVisibleFile(const QString &path)
@@ -111,9 +151,14 @@ void FileList::SetListType(const QString &type)
 
 QLocale FileList::listLocale()
 {
-    QLocale locale;
-    // Some locales (C among them) leave out group separators unless asked.
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    // A copy by name: asking the system for every figure is slow, and the locale does not
+    // change while the program runs.
+    static const QLocale locale = [] {
+        QLocale named(QLocale().name());
+        // Some locales (C among them) leave out group separators unless asked.
+        named.setNumberOptions(QLocale::DefaultNumberOptions);
+        return named;
+    }();
     return locale;
 }
 
@@ -131,11 +176,8 @@ QString FileList::sizeCellText(qint64 bytes)
 
 QString FileList::dateCellText(const QDateTime &moment)
 {
-    const QLocale locale = listLocale();
-    const QTime time = moment.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return locale.toString(moment.date(), QLocale::ShortFormat);
-    return locale.toString(moment, generalDateFormat(locale));
+    static DateTextMaker maker(listLocale());
+    return maker.text(moment);
 }
 
 void FileList::RefreshListItem(int &position)

@@ -1,0 +1,156 @@
+// File list operations at 1,000, 10,000 and 32,767 rows.
+#include "app/main_window.h"
+#include "filelist/file_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace {
+
+// A pool of real files that the rows cycle through, so that every row is read from disk.
+const QStringList &realFiles()
+{
+    static QTemporaryDir dir;
+    static QStringList paths = [] {
+        QStringList made;
+        for (int i = 0; i < 1000; ++i) {
+            const QString path = dir.filePath(QStringLiteral("file%1.txt").arg(i));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(1000 + i * 37, 'x'));
+            made << path;
+        }
+        return made;
+    }();
+    return paths;
+}
+
+QList<ListRow> filledRows(int count)
+{
+    FileList list;
+    for (int i = 0; i < count; ++i)
+        list.AppendListItem(realFiles().at(i % realFiles().size()) + QStringLiteral("?%1").arg(i));
+    return list.rows();
+}
+
+void BM_AppendListItem(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        FileList list;
+        QTreeView view;
+        view.setModel(&list);
+        for (int i = 0; i < rows; ++i)
+            list.AppendListItem(realFiles().at(i % realFiles().size()));
+        list.UpdateListInfo();
+        benchmark::DoNotOptimize(list.sizeText());
+    }
+}
+
+void BM_UpdateListInfo(benchmark::State &state)
+{
+    FileList list;
+    list.setRows(filledRows(int(state.range(0))));
+    for (auto _ : state) {
+        list.UpdateListInfo();
+        benchmark::DoNotOptimize(list.sizeText());
+    }
+}
+
+void BM_RemoveDuplicatedFiles(benchmark::State &state)
+{
+    // Half of the rows repeat a path of the other half.
+    const QList<ListRow> rows = filledRows(int(state.range(0)));
+    QList<ListRow> withDuplicates = rows;
+    for (qsizetype i = 1; i < withDuplicates.size(); i += 2)
+        withDuplicates[i] = withDuplicates[i - 1];
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileList list;
+        list.setRows(withDuplicates);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list.RemoveDuplicatedFiles());
+    }
+}
+
+void BM_RemoveDeadFiles(benchmark::State &state)
+{
+    // Every row names a real file: what is timed is the file lookups and the bookkeeping.
+    QList<ListRow> rows;
+    for (int i = 0; i < state.range(0); ++i) {
+        ListRow row;
+        row.cells[FileList::FilepathCell] = realFiles().at(i % realFiles().size());
+        rows << row;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileList list;
+        list.setRows(rows);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list.RemoveDeadFiles());
+    }
+}
+
+void BM_ViewRefresh(benchmark::State &state)
+{
+    const QList<ListRow> rows = filledRows(int(state.range(0)));
+    FileList list;
+    QTreeView view;
+    view.resize(400, 200);
+    view.setUniformRowHeights(true);
+    view.setModel(&list);
+    view.show();
+    for (auto _ : state) {
+        list.setRows(rows);
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The resident memory of a shown main window holding a full list.
+void BM_MainWindowResidentMemory(benchmark::State &state)
+{
+    const QList<ListRow> rows = filledRows(FileList::MaxRows);
+    for (auto _ : state) {
+        MainWindow window;
+        window.show();
+        window.fileList().setRows(rows);
+        window.fileList().UpdateListInfo();
+        QCoreApplication::processEvents();
+        state.counters["resident_MiB"] = double(residentKiB()) / 1024.0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MainWindowResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+#define LIST_SIZES Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_AppendListItem)->LIST_SIZES;
+BENCHMARK(BM_UpdateListInfo)->LIST_SIZES;
+BENCHMARK(BM_RemoveDuplicatedFiles)->LIST_SIZES;
+BENCHMARK(BM_RemoveDeadFiles)->LIST_SIZES;
+BENCHMARK(BM_ViewRefresh)->LIST_SIZES;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,340 @@
+#include "filelist/file_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        qFatal("cannot make %s", qPrintable(path));
+    return path;
+}
+
+void fill(FileList &list, const QStringList &paths)
+{
+    for (const QString &path : paths)
+        list.AppendListItem(path);
+    list.UpdateListInfo();
+}
+
+QStringList pathsOf(const FileList &list)
+{
+    QStringList paths;
+    for (const ListRow &row : list.rows())
+        paths << row.path();
+    return paths;
+}
+
+ListRow rowWithSize(const QString &sizeText)
+{
+    ListRow row;
+    row.cells[FileList::FilesizeCell] = sizeText;
+    return row;
+}
+
+} // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizeCellOfAFile_data();
+    void sizeCellOfAFile();
+    void rowOfMissingFileKeepsItsDate();
+    void fileNameFromPath_data();
+    void fileNameFromPath();
+    void totals_data();
+    void totals();
+    void statusFollowsRowCount();
+    void refreshOfLastRowUpdatesCallersPosition();
+    void dateCellLeavesOutMidnight();
+    void startNewListResetsEverything();
+    void listHoldsAtMost32767Rows();
+    void removeDuplicatedFilesKeepsLastOfEachGroup_data();
+    void removeDuplicatedFilesKeepsLastOfEachGroup();
+    void removeDeadFiles();
+    void removeListItem();
+    void moveItems_data();
+    void moveItems();
+    void moveRefreshesBothRowsButNotTotals();
+};
+
+void FileListTest::sizeCellOfAFile_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("empty") << qint64(0) << "1 KB";
+    QTest::newRow("511 bytes") << qint64(511) << "1 KB";
+    QTest::newRow("1,535 bytes") << qint64(1535) << "1 KB";
+    QTest::newRow("1,536 bytes") << qint64(1536) << "2 KB";
+    QTest::newRow("1 MiB") << qint64(1048576) << "1,024 KB";
+    QTest::newRow("10,240,000 bytes") << qint64(10240000) << "10,000 KB";
+    QTest::newRow("3 GB") << qint64(3000000000) << "2,929,688 KB";
+}
+
+void FileListTest::sizeCellOfAFile()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, cell);
+    QTemporaryDir dir;
+    // Sparse files: a 3 GB file costs no disk space.
+    const QString path = makeFile(dir, QStringLiteral("file.txt"), bytes);
+    FileList list;
+    fill(list, {path});
+    QCOMPARE(list.cell(1, FileList::FilesizeCell), cell);
+    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("file.txt"));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(path).lastModified()));
+    QCOMPARE(list.sizeText(), cell);
+}
+
+void FileListTest::rowOfMissingFileKeepsItsDate()
+{
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, QStringLiteral("gone.log"), 5000);
+    FileList list;
+    fill(list, {path});
+    const QString date = list.cell(1, FileList::DateModifiedCell);
+    QVERIFY(!date.isEmpty());
+    QFile::remove(path);
+    int position = 1;
+    list.RefreshListItem(position);
+    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("gone.log"));
+    QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), date);
+
+    FileList fresh;
+    fill(fresh, {dir.filePath(QStringLiteral("never.txt"))});
+    QCOMPARE(fresh.cell(1, FileList::DateModifiedCell), QString());
+}
+
+void FileListTest::fileNameFromPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("full path") << "/home/ann/notes/a.txt" << "a.txt";
+    QTest::newRow("no separator") << "a.txt" << "a.txt";
+    QTest::newRow("ends with separator") << "/home/ann/" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void FileListTest::fileNameFromPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(FileList::GetFileNameFromPath(path), name);
+}
+
+void FileListTest::totals_data()
+{
+    QTest::addColumn<QStringList>("sizeCells");
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<QString>("sizeText");
+    QTest::newRow("empty list") << QStringList{} << "0" << "0 KB";
+    QTest::newRow("grouped figures") << QStringList{"1,024 KB", "1 KB", "3 KB"} << "3" << "1,028 KB";
+    QTest::newRow("unreadable cell adds nothing") << QStringList{"5 KB", "abc KB", "2 KB"} << "3" << "7 KB";
+    QTest::newRow("all unreadable") << QStringList{"x", "y KB"} << "2" << " KB";
+    QTest::newRow("past 32 bits") << QStringList{"2,929,688 KB", "2,929,688 KB"} << "2" << "5,859,376 KB";
+}
+
+void FileListTest::totals()
+{
+    QFETCH(QStringList, sizeCells);
+    QFETCH(QString, countText);
+    QFETCH(QString, sizeText);
+    FileList list;
+    QList<ListRow> rows;
+    for (const QString &cell : sizeCells)
+        rows << rowWithSize(cell);
+    list.setRows(rows);
+    QSignalSpy changed(&list, &FileList::listInfoChanged);
+    list.UpdateListInfo();
+    QCOMPARE(list.countText(), countText);
+    QCOMPARE(list.sizeText(), sizeText);
+    QCOMPARE(changed.count(), 1);
+}
+
+void FileListTest::statusFollowsRowCount()
+{
+    FileList list;
+    QCOMPARE(list.ListStatus(), QString());
+    const QStringList expected{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Green"),
+                               QStringLiteral("Green")};
+    for (int rows = 0; rows < expected.size(); ++rows) {
+        list.setRows(QList<ListRow>(rows));
+        list.UpdateListInfo();
+        QCOMPARE(list.ListStatus(), expected.at(rows));
+    }
+}
+
+void FileListTest::refreshOfLastRowUpdatesCallersPosition()
+{
+    QTemporaryDir dir;
+    FileList list;
+    QList<ListRow> rows(5);
+    rows[4].cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("five.txt"), 3000);
+    list.setRows(rows);
+    int position = 0;
+    list.RefreshListItem(position);
+    QCOMPARE(position, 5);
+    QCOMPARE(list.cell(5, FileList::FilenameCell), QStringLiteral("five.txt"));
+    QCOMPARE(list.cell(5, FileList::FilesizeCell), QStringLiteral("3 KB"));
+
+    int nowhere = 9;
+    list.RefreshListItem(nowhere);
+    QCOMPARE(list.count(), 5);
+}
+
+void FileListTest::dateCellLeavesOutMidnight()
+{
+    const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0));
+    const QDateTime afternoon(QDate(2024, 3, 9), QTime(14, 5, 7));
+    const QString dateOnly = FileList::dateCellText(midnight);
+    QCOMPARE(dateOnly, FileList::listLocale().toString(midnight.date(), QLocale::ShortFormat));
+    QVERIFY(FileList::dateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
+    QVERIFY(FileList::dateCellText(afternoon).contains(QStringLiteral("05:07")));
+}
+
+void FileListTest::startNewListResetsEverything()
+{
+    FileList list;
+    QCOMPARE(list.listType(), QStringLiteral("?"));
+    QCOMPARE(list.caption(), QStringLiteral("Quillary"));
+    list.setRows(QList<ListRow>(3));
+    list.setListPath(QStringLiteral("/lists/mine.qly"));
+    QCOMPARE(list.caption(), QStringLiteral("Quillary - (mine.qly)"));
+    list.StartNewList(QStringLiteral("WORD"));
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.ListPath(), QString());
+    QCOMPARE(list.caption(), QStringLiteral("Quillary - (Untitled List)"));
+    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.countText(), QStringLiteral("0"));
+    QCOMPARE(list.sizeText(), QStringLiteral("0 KB"));
+    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+}
+
+void FileListTest::listHoldsAtMost32767Rows()
+{
+    FileList list;
+    list.setRows(QList<ListRow>(FileList::MaxRows + 10));
+    QCOMPARE(list.count(), FileList::MaxRows);
+    QVERIFY(!list.AppendListItem(QStringLiteral("/one/more.txt")));
+    QCOMPARE(list.count(), FileList::MaxRows);
+}
+
+void FileListTest::removeDuplicatedFilesKeepsLastOfEachGroup_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("A B A C A") << QStringList{"A", "B", "A", "C", "A"} << QStringList{"B", "C", "A"} << 2;
+    QTest::newRow("letter case differs") << QStringList{"/x/a.txt", "/X/A.TXT"}
+                                         << QStringList{"/x/a.txt", "/X/A.TXT"} << 0;
+    QTest::newRow("empty") << QStringList{} << QStringList{} << 0;
+    QTest::newRow("all equal") << QStringList{"Z", "Z", "Z"} << QStringList{"Z"} << 2;
+}
+
+void FileListTest::removeDuplicatedFilesKeepsLastOfEachGroup()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, kept);
+    QFETCH(int, removed);
+    FileList list;
+    fill(list, paths);
+    QCOMPARE(list.RemoveDuplicatedFiles(), removed);
+    QCOMPARE(pathsOf(list), kept);
+    QCOMPARE(list.countText(), QString::number(kept.size()));
+}
+
+void FileListTest::removeDeadFiles()
+{
+    QTemporaryDir dir;
+    const QString present = makeFile(dir, QStringLiteral("present.txt"), 10);
+    const QString readOnly = makeFile(dir, QStringLiteral("readonly.txt"), 10);
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    const QString hidden = makeFile(dir, QStringLiteral(".hidden.txt"), 10);
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QDir().mkdir(folder);
+
+    FileList list;
+    fill(list, {present, hidden, missing, readOnly, folder});
+    QCOMPARE(list.RemoveDeadFiles(), 3);
+    QCOMPARE(pathsOf(list), (QStringList{present, readOnly}));
+    QCOMPARE(list.countText(), QStringLiteral("2"));
+    QCOMPARE(list.RemoveDeadFiles(), 0);
+    QCOMPARE(list.count(), 2);
+}
+
+void FileListTest::removeListItem()
+{
+    FileList list;
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.RemoveListItem(2);
+    QCOMPARE(pathsOf(list), (QStringList{"a", "c"}));
+    QCOMPARE(list.countText(), QStringLiteral("2"));
+    // A position naming no row removes nothing but still recomputes the totals.
+    list.setRows(list.rows() + QList<ListRow>{rowWithSize(QStringLiteral("4 KB"))});
+    list.RemoveListItem(7);
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.countText(), QStringLiteral("3"));
+}
+
+void FileListTest::moveItems_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("selected");
+    const QStringList start{"1", "2", "3", "4", "5"};
+    QTest::newRow("row 3 up") << true << 3 << QStringList{"1", "3", "2", "4", "5"} << 2;
+    QTest::newRow("row 3 down") << false << 3 << QStringList{"1", "2", "4", "3", "5"} << 4;
+    QTest::newRow("top up") << true << 1 << start << 1;
+    QTest::newRow("bottom down") << false << 5 << start << 5;
+    QTest::newRow("last but one down") << false << 4 << QStringList{"1", "2", "3", "5", "4"} << 5;
+    QTest::newRow("no row") << true << 9 << start << 0;
+}
+
+void FileListTest::moveItems()
+{
+    QFETCH(bool, up);
+    QFETCH(int, position);
+    QFETCH(QStringList, order);
+    QFETCH(int, selected);
+    FileList list;
+    fill(list, {"1", "2", "3", "4", "5"});
+    const int result = up ? list.MoveItemUp(position) : list.MoveItemDown(position);
+    QCOMPARE(result, selected);
+    QCOMPARE(pathsOf(list), order);
+}
+
+void FileListTest::moveRefreshesBothRowsButNotTotals()
+{
+    QTemporaryDir dir;
+    const QString first = makeFile(dir, QStringLiteral("first.txt"), 2048);
+    const QString second = makeFile(dir, QStringLiteral("second.txt"), 4096);
+    FileList list;
+    fill(list, {first, second});
+    const QString totalBefore = list.sizeText();
+    QFile::resize(first, 10240);
+    QFile::remove(second);
+
+    QCOMPARE(list.MoveItemUp(2), 1);
+    // The moved row is made anew: its file is gone, so it has 1 KB and no date.
+    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("second.txt"));
+    QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), QString());
+    // The row it passed was read again from disk.
+    QCOMPARE(list.cell(2, FileList::FilesizeCell), QStringLiteral("10 KB"));
+    QCOMPARE(list.sizeText(), totalBefore);
+}
+
+QTEST_GUILESS_MAIN(FileListTest)
+#include "file_list_test.moc"
