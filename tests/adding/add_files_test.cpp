@@ -324,19 +324,19 @@ void AddFilesTest::folderAddsMatchingFilesByName()
 
 void AddFilesTest::folderWithNothingToAddStillUpdatesTotals_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::newRow("browser cancelled") << QString();
-    QTest::newRow("empty folder") << QStringLiteral("EMPTY");
-    QTest::newRow("missing folder") << QStringLiteral("/no/such/folder");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("browser cancelled") << "cancelled";
+    QTest::newRow("empty folder") << "empty";
+    QTest::newRow("missing folder") << "missing";
 }
 
 void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
 {
-    QFETCH(QString, answer);
-    if (answer == QLatin1String("EMPTY"))
-        answer = m_folder->path();
-    if (!answer.isEmpty())
-        m_platform->folderAnswers.enqueue(answer);
+    QFETCH(QString, folder);
+    if (folder == QLatin1String("empty"))
+        m_platform->folderAnswers.enqueue(m_folder->path());
+    else if (folder == QLatin1String("missing"))
+        m_platform->folderAnswers.enqueue(m_folder->filePath(QStringLiteral("gone")));
     QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
 
     AddFilesFromDirectory(*m_window);
