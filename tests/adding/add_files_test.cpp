@@ -135,13 +135,12 @@ QStringList AddFilesTest::listedPaths() const
 
 void AddFilesTest::whenRowsReach(int rows, std::function<void()> action)
 {
-    auto *connection = new QMetaObject::Connection;
+    auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(&m_window->fileList(), &QAbstractItemModel::rowsInserted, m_window.get(),
                           [this, rows, action, connection] {
                               if (m_window->fileList().count() != rows)
                                   return;
                               disconnect(*connection);
-                              delete connection;
                               QMetaObject::invokeMethod(m_window.get(), action, Qt::QueuedConnection);
                           });
 }
