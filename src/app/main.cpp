@@ -1,3 +1,4 @@
+#include "app/pictures.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
     QApplication::setOrganizationName(QStringLiteral("Quillary"));
+    QApplication::setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
     RunStartup();
     return QApplication::exec();
 }

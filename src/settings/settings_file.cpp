@@ -1,30 +1,82 @@
 #include "settings/settings_file.h"
 
+#include "platform/private_profile.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString settingsFileName = QStringLiteral("Settings.ini");
+
+QString &settingsPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+} // namespace
 
 QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
 }
 
+QString WritableFolderFor(const QString &programFolder, const QString &configFolder)
+{
+    if (QFileInfo(programFolder).isWritable())
+        return programFolder;
+    QDir().mkpath(configFolder);
+    return configFolder;
+}
+
+QString SettingsFilePathFor(const QString &programFolder, const QString &configFolder)
+{
+    const QString folder = WritableFolderFor(programFolder, configFolder);
+    const QString path = folder + QLatin1Char('/') + settingsFileName;
+    if (folder != programFolder && !QFileInfo::exists(path)) {
+        // A first start of an installed program: the user's copy starts as the distributed
+        // file, so that the tips are there.
+        QFile::copy(programFolder + QLatin1Char('/') + settingsFileName, path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    }
+    return path;
+}
+
+void SetSettingsFilePath(const QString &path)
+{
+    settingsPathOverride() = path;
+}
+
 QString SettingsFilePath()
 {
-    return ProgramFolder() + QStringLiteral("/Settings.ini");
+    if (!settingsPathOverride().isEmpty())
+        return settingsPathOverride();
+    static const QString usual = SettingsFilePathFor(ProgramFolder(), configFolder());
+    return usual;
 }
 
 QString WritableProgramFolder()
 {
-    return ProgramFolder();
+    return WritableFolderFor(ProgramFolder(), configFolder());
 }
 
-QString ReadIniString(const QString &, const QString &, const QString &)
+QString ReadIniString(const QString &section, const QString &key, const QString &path)
 {
-    return {};
+    return ReadPrivateProfileString(section, key, path);
 }
 
-bool WriteIniString(const QString &, const QString &, const QString &, const QString &)
+bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
 {
-    return false;
+    return WritePrivateProfileString(section, key, value, path);
 }
 
 QString ReadDialogFolder(const QString &key)

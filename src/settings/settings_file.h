@@ -10,6 +10,15 @@ QString SettingsFilePath();
 // A folder the program may write its own files to (the program's folder when writable).
 QString WritableProgramFolder();
 
+// The folder for the program's own files: programFolder when it is writable, else configFolder
+// (created as needed).
+QString WritableFolderFor(const QString &programFolder, const QString &configFolder);
+// Settings.ini in WritableFolderFor(); when that is the configuration folder and it holds no
+// Settings.ini yet, the distributed one from the program's folder is copied there first.
+QString SettingsFilePathFor(const QString &programFolder, const QString &configFolder);
+// Makes SettingsFilePath() return path (tests); an empty path restores the usual location.
+void SetSettingsFilePath(const QString &path);
+
 QString ReadIniString(const QString &section, const QString &key, const QString &path = SettingsFilePath());
 bool WriteIniString(const QString &section, const QString &key, const QString &value,
                     const QString &path = SettingsFilePath());

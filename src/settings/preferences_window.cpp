@@ -1,0 +1,287 @@
+#include "settings/preferences_window.h"
+
+#include "platform/platform.h"
+#include "settings/setting_controls.h"
+#include "settings/settings_file.h"
+#include "settings/windows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString splashscreenSection = QStringLiteral("Splashscreen");
+const QString newListSection = QStringLiteral("NewList");
+const QString editingSection = QStringLiteral("Editing");
+
+QLineEdit *textBox(const QString &objectName, const QString &text, int width = 0)
+{
+    auto *box = new QLineEdit(text);
+    box->setObjectName(objectName);
+    if (width > 0)
+        box->setFixedWidth(width);
+    return box;
+}
+
+QFrame *captionlessFrame(const QString &objectName)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(objectName);
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+} // namespace
+
+PreferencesWindow::PreferencesWindow()
+{
+    setObjectName(QStringLiteral("PreferencesWindow"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_tabStrip = new QTabBar;
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    m_tabStrip->addTab(QStringLiteral("General"));
+    m_tabStrip->addTab(QStringLiteral("Editing"));
+    m_tabStrip->setDrawBase(true);
+    connect(m_tabStrip, &QTabBar::currentChanged, this, &PreferencesWindow::showTab);
+
+    // Both frames lie at the same place over the tab strip's page area.
+    auto *page = new QFrame;
+    page->setFrameShape(QFrame::StyledPanel);
+    auto *pageLayout = new QGridLayout(page);
+    m_generalFrame = createGeneralFrame();
+    m_editingFrame = createEditingFrame();
+    pageLayout->addWidget(m_generalFrame, 0, 0);
+    pageLayout->addWidget(m_editingFrame, 0, 0);
+    m_editingFrame->hide();
+
+    m_editingNote = new QLabel(QStringLiteral("These options do not modify your original files."));
+    m_editingNote->setObjectName(QStringLiteral("EditingNoteLabel"));
+    QFont noteFont = m_editingNote->font();
+    noteFont.setPointSizeF(7.5);
+    m_editingNote->setFont(noteFont);
+    QPalette noteColors = m_editingNote->palette();
+    noteColors.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    m_editingNote->setPalette(noteColors);
+    m_editingNote->hide();
+
+    auto *closeButton = new QPushButton(QStringLiteral("&Close"));
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_editingNote);
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 8, 10, 10);
+    body->setSpacing(0);
+    body->addWidget(m_tabStrip);
+    body->addWidget(page);
+    body->addSpacing(8);
+    body->addLayout(bottom);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(HeaderBand(QStringLiteral("Quillary"), QStringLiteral("Preferences"),
+                                 QStringLiteral("Use this dialog to edit program settings...")));
+    layout->addLayout(body);
+}
+
+QFrame *PreferencesWindow::createGeneralFrame()
+{
+    QFrame *frame = captionlessFrame(QStringLiteral("GeneralFrame"));
+    m_doNotShowSplashscreen = new SettingCheckBox(QStringLiteral("DoNotShowSplashscreenAtStartup"),
+                                                  QStringLiteral("Do not show 'Splashscreen' at startup"));
+    m_doNotShowNewListDialog = new SettingCheckBox(QStringLiteral("DoNotShowNewListDialogAtStartup"),
+                                                   QStringLiteral("Do not show 'New List' dialog at startup"));
+    auto *typeLabel = new QLabel(QStringLiteral("Default List Type:"));
+    typeLabel->setObjectName(QStringLiteral("DefaultListTypeLabel"));
+    QFont underlined = typeLabel->font();
+    underlined.setUnderline(true);
+    typeLabel->setFont(underlined);
+    m_defaultListTypeTEXT = new QRadioButton(QStringLiteral("TEXT"));
+    m_defaultListTypeTEXT->setObjectName(QStringLiteral("DefaultListTypeTEXT"));
+    m_defaultListTypeTEXT->setChecked(true);
+    m_defaultListTypeWORD = new QRadioButton(QStringLiteral("WORD"));
+    m_defaultListTypeWORD->setObjectName(QStringLiteral("DefaultListTypeWORD"));
+
+    auto *types = new QHBoxLayout;
+    types->addWidget(m_defaultListTypeTEXT);
+    types->addWidget(m_defaultListTypeWORD);
+    types->addStretch();
+    auto *layout = new QVBoxLayout(frame);
+    layout->addWidget(m_doNotShowSplashscreen);
+    layout->addWidget(m_doNotShowNewListDialog);
+    layout->addSpacing(6);
+    layout->addWidget(typeLabel);
+    layout->addLayout(types);
+    layout->addStretch();
+    return frame;
+}
+
+QFrame *PreferencesWindow::createEditingFrame()
+{
+    QFrame *frame = captionlessFrame(QStringLiteral("EditingFrame"));
+    m_stripFirstLines = new SettingCheckBox(QStringLiteral("StripFirstLinesOption"), QStringLiteral("Strip off first lines:"));
+    m_stripFirstLinesValue = textBox(QStringLiteral("StripFirstLinesValue"), QStringLiteral("10"), 40);
+    m_skipFirstFile = new SettingCheckBox(QStringLiteral("SkipFirstFileOption"), QStringLiteral("Skip first file"));
+    m_stripLastLines = new SettingCheckBox(QStringLiteral("StripLastLinesOption"), QStringLiteral("Strip off last lines:"));
+    m_stripLastLinesValue = textBox(QStringLiteral("StripLastLinesValue"), QStringLiteral("10"), 40);
+    m_insertBetweenFiles = new SettingCheckBox(QStringLiteral("InsertBetweenFilesOption"), QStringLiteral("Insert between files:"));
+    m_insertBetweenFilesValue = textBox(QStringLiteral("InsertBetweenFilesValue"), QString());
+    m_chooseInsertBetweenFile = new QPushButton(QStringLiteral("..."));
+    m_chooseInsertBetweenFile->setObjectName(QStringLiteral("ChooseInsertBetweenFile"));
+    m_chooseInsertBetweenFile->setAutoDefault(false);
+    m_chooseInsertBetweenFile->setFixedWidth(28);
+
+    for (SettingCheckBox *option : {m_stripFirstLines, m_stripLastLines, m_insertBetweenFiles})
+        connect(option, &QCheckBox::stateChanged, this, &PreferencesWindow::applyEnablingRules);
+    connect(m_chooseInsertBetweenFile, &QPushButton::clicked, this, &PreferencesWindow::chooseInsertBetweenFile);
+
+    auto *layout = new QGridLayout(frame);
+    layout->addWidget(m_stripFirstLines, 0, 0);
+    layout->addWidget(m_stripFirstLinesValue, 0, 1);
+    layout->addWidget(m_skipFirstFile, 0, 3);
+    layout->addWidget(m_stripLastLines, 1, 0);
+    layout->addWidget(m_stripLastLinesValue, 1, 1);
+    layout->addWidget(m_insertBetweenFiles, 2, 0);
+    auto *insertRow = new QHBoxLayout;
+    insertRow->addWidget(m_insertBetweenFilesValue, 1);
+    insertRow->addWidget(m_chooseInsertBetweenFile);
+    layout->addLayout(insertRow, 3, 0, 1, 4);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(4, 1);
+    return frame;
+}
+
+void PreferencesWindow::load()
+{
+    readSettings();
+    applyEnablingRules();
+    adjustSize();
+    CentreOnScreen(*this);
+}
+
+void PreferencesWindow::readSettings()
+{
+    ReadCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
+    ReadCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
+    ReadListType(*m_defaultListTypeWORD, newListSection, QStringLiteral("ListType"));
+    ReadCheckBox(*m_stripFirstLines, editingSection, QStringLiteral("StripFirstLines"));
+    ReadTextBox(*m_stripFirstLinesValue, editingSection, QStringLiteral("StripFirstLinesValue"));
+    ReadCheckBox(*m_skipFirstFile, editingSection, QStringLiteral("SkipFirstFile"));
+    ReadCheckBox(*m_stripLastLines, editingSection, QStringLiteral("StripLastLines"));
+    ReadTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
+    ReadCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
+    ReadTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
+}
+
+void PreferencesWindow::saveSettings() const
+{
+    WriteCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
+    WriteCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
+    WriteListType(*m_defaultListTypeTEXT, newListSection, QStringLiteral("ListType"));
+    WriteCheckBox(*m_stripFirstLines, editingSection, QStringLiteral("StripFirstLines"));
+    WriteTextBox(*m_stripFirstLinesValue, editingSection, QStringLiteral("StripFirstLinesValue"));
+    WriteCheckBox(*m_skipFirstFile, editingSection, QStringLiteral("SkipFirstFile"));
+    WriteCheckBox(*m_stripLastLines, editingSection, QStringLiteral("StripLastLines"));
+    WriteTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
+    WriteCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
+    WriteTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
+}
+
+bool PreferencesWindow::splashscreenSkipped() const
+{
+    return isTicked(*m_doNotShowSplashscreen);
+}
+
+EditingOptions PreferencesWindow::editingOptions() const
+{
+    EditingOptions options;
+    options.stripFirstLines = isTicked(*m_stripFirstLines);
+    options.stripFirstLinesValue = m_stripFirstLinesValue->text();
+    options.stripLastLines = isTicked(*m_stripLastLines);
+    options.stripLastLinesValue = m_stripLastLinesValue->text();
+    options.skipFirstFile = isTicked(*m_skipFirstFile);
+    options.insertBetweenFiles = isTicked(*m_insertBetweenFiles);
+    options.insertBetweenFilesValue = m_insertBetweenFilesValue->text();
+    return options;
+}
+
+void PreferencesWindow::showTab(int index)
+{
+    const bool general = index == 0;
+    m_generalFrame->setVisible(general);
+    m_editingFrame->setVisible(!general);
+    m_editingNote->setVisible(!general);
+}
+
+void PreferencesWindow::applyEnablingRules()
+{
+    // A grayed box enables its value too: only a cleared one disables it.
+    m_stripFirstLinesValue->setEnabled(m_stripFirstLines->checkState() != Qt::Unchecked);
+    m_stripLastLinesValue->setEnabled(m_stripLastLines->checkState() != Qt::Unchecked);
+    const bool insert = m_insertBetweenFiles->checkState() != Qt::Unchecked;
+    m_insertBetweenFilesValue->setEnabled(insert);
+    m_chooseInsertBetweenFile->setEnabled(insert);
+}
+
+void PreferencesWindow::chooseInsertBetweenFile()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Choose File");
+    request.initialFolder = ProgramFolder();
+    request.filter = QStringLiteral("Supported Files|*.doc;*.rtf;*.dot;*.txt;*.log;*.csv|All Files|*.*");
+    const FileDialogResult chosen = Platform::instance().openFile(this, request);
+    if (!chosen.cancelled())
+        m_insertBetweenFilesValue->setText(chosen.paths.constFirst());
+}
+
+void PreferencesWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    unloaded();
+    event->accept();
+}
+
+void PreferencesWindow::reject()
+{
+    close();
+}
+
+void GetPreferencesSettings()
+{
+    PreferencesWindow::instance().readSettings();
+}
+
+void SavePreferencesSettings()
+{
+    PreferencesWindow::instance().saveSettings();
+}
+
+EditingOptions CurrentEditingOptions()
+{
+    return PreferencesWindow::instance().editingOptions();
+}
+
+void ShowPreferences(QWidget *)
+{
+    PreferencesWindow &window = PreferencesWindow::instance();
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}

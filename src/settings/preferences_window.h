@@ -1,0 +1,64 @@
+#pragma once
+
+#include "settings/editing_options.h"
+#include "settings/single_instance.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class SettingCheckBox;
+
+// The editor and live store of the general and editing options: its controls hold the current
+// values, and it writes them to the settings file when it is unloaded (closed by the user).
+class PreferencesWindow : public QDialog, public SingleInstance<PreferencesWindow> {
+    Q_OBJECT
+public:
+    // The "Do not show 'Splashscreen' at startup" box is ticked.
+    bool splashscreenSkipped() const;
+    EditingOptions editingOptions() const;
+
+    void readSettings();
+    void saveSettings() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    friend class SingleInstance<PreferencesWindow>;
+    PreferencesWindow();
+    void load();
+
+    QFrame *createGeneralFrame();
+    QFrame *createEditingFrame();
+    void showTab(int index);
+    void applyEnablingRules();
+    void chooseInsertBetweenFile();
+
+    QTabBar *m_tabStrip = nullptr;
+    QFrame *m_generalFrame = nullptr;
+    QFrame *m_editingFrame = nullptr;
+    QLabel *m_editingNote = nullptr;
+    SettingCheckBox *m_doNotShowSplashscreen = nullptr;
+    SettingCheckBox *m_doNotShowNewListDialog = nullptr;
+    QRadioButton *m_defaultListTypeTEXT = nullptr;
+    QRadioButton *m_defaultListTypeWORD = nullptr;
+    SettingCheckBox *m_stripFirstLines = nullptr;
+    QLineEdit *m_stripFirstLinesValue = nullptr;
+    SettingCheckBox *m_skipFirstFile = nullptr;
+    SettingCheckBox *m_stripLastLines = nullptr;
+    QLineEdit *m_stripLastLinesValue = nullptr;
+    SettingCheckBox *m_insertBetweenFiles = nullptr;
+    QLineEdit *m_insertBetweenFilesValue = nullptr;
+    QPushButton *m_chooseInsertBetweenFile = nullptr;
+};
+
+// Copy the Preferences keys from the settings file into the window's controls, and back;
+// both load the window hidden first when it is not loaded.
+void GetPreferencesSettings();
+void SavePreferencesSettings();
