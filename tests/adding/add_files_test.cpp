@@ -96,12 +96,14 @@ private:
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QTemporaryDir> m_settingsFolder;
     QList<Snapshot> m_snapshots;
 };
 
 void AddFilesTest::init()
 {
-    QFile::remove(SettingsFilePath());
+    m_settingsFolder = std::make_unique<QTemporaryDir>();
+    SetSettingsFilePath(m_settingsFolder->filePath(QStringLiteral("Settings.ini")));
     AddingCancelled = false;
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
@@ -123,6 +125,8 @@ void AddFilesTest::cleanup()
     m_window.reset();
     m_platform.reset();
     m_folder.reset();
+    SetSettingsFilePath(QString());
+    m_settingsFolder.reset();
 }
 
 QStringList AddFilesTest::listedPaths() const
