@@ -1,5 +1,24 @@
 #include "app/list_type_change.h"
 
-void ChangeListType(MainWindow &)
+#include "app/main_window.h"
+#include "persistence/list_file.h"
+#include "platform/platform.h"
+
+void ChangeListType(MainWindow &mainWindow)
 {
+    FileList &list = mainWindow.fileList();
+    if (list.count() > 0) {
+        const MessageAnswer answer = Platform::instance().showMessage(
+            &mainWindow,
+            QStringLiteral("Warning: this action will clear your list, and then change the type of list."
+                           "\r\rWould you like to save your list first?"),
+            MessageIcon::Exclamation, MessageButtons::YesNoCancel);
+        if (answer != MessageAnswer::Yes && answer != MessageAnswer::No)
+            return;
+        // The list is cleared whatever became of the save, a cancelled dialog included.
+        if (answer == MessageAnswer::Yes)
+            SaveListFile(mainWindow, false);
+        list.ClearList();
+    }
+    list.SetListType(list.listType() == QLatin1String("TEXT") ? QStringLiteral("WORD") : QStringLiteral("TEXT"));
 }

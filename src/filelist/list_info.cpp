@@ -1,5 +1,84 @@
 #include "filelist/list_info.h"
 
-void ShowListInfo(MainWindow &)
+#include "app/main_window.h"
+#include "platform/platform.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+QList<ListInfoItem> listInfoItems(const FileList &list)
 {
+    const QString path = list.ListPath();
+    return {
+        {QStringLiteral("Filename"),
+         path.isEmpty() ? QStringLiteral("(unsaved)") : FileList::GetFileNameFromPath(path)},
+        {QStringLiteral("Status"), list.ListStatus().toUpper()},
+        {},
+        {QStringLiteral("List Type"), list.listType()},
+        {QStringLiteral("Total items in list"), QString::number(list.count())},
+        {QStringLiteral("Filesize"), list.sizeText()},
+        {},
+    };
+}
+
+QString listInfoClipboardText(const QList<ListInfoItem> &items)
+{
+    QString text;
+    for (const ListInfoItem &entry : items)
+        if (!entry.item.isEmpty())
+            text += entry.item + QLatin1Char('=') + entry.value + QStringLiteral("\r\n");
+    return text;
+}
+
+ListInfo::ListInfo(MainWindow &mainWindow)
+    : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                               | Qt::MSWindowsFixedSizeDialogHint)
+    , m_items(listInfoItems(mainWindow.fileList()))
+{
+    setObjectName(QStringLiteral("ListInfo"));
+    setWindowTitle(QStringLiteral("List Info"));
+
+    auto *view = new QTreeWidget;
+    view->setObjectName(QStringLiteral("InfoView"));
+    view->setRootIsDecorated(false);
+    view->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
+    view->header()->setStretchLastSection(true);
+    for (const ListInfoItem &entry : std::as_const(m_items))
+        view->addTopLevelItem(new QTreeWidgetItem({entry.item, entry.value}));
+    view->resizeColumnToContents(0);
+
+    auto *copyButton = new QPushButton(QStringLiteral("C&opy"));
+    copyButton->setObjectName(QStringLiteral("CopyButton"));
+    copyButton->setAutoDefault(false);
+    connect(copyButton, &QPushButton::clicked, this, &ListInfo::copyToClipboard);
+    auto *closeButton = new QPushButton(QStringLiteral("&Close"));
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(copyButton);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(view);
+    layout->addLayout(buttons);
+    setFixedSize(340, 240);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void ListInfo::copyToClipboard()
+{
+    Platform::instance().setClipboardText(listInfoClipboardText(m_items));
+}
+
+void ShowListInfo(MainWindow &mainWindow)
+{
+    ListInfo window(mainWindow);
+    window.exec();
 }

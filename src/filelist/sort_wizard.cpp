@@ -1,5 +1,160 @@
 #include "filelist/sort_wizard.h"
 
-void ShowSortWizard(MainWindow &)
+#include "app/main_window.h"
+#include "app/pictures.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QLabel *boldLabel(const QString &text)
 {
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QWidget *headerStrip()
+{
+    auto *strip = new QWidget;
+    strip->setObjectName(QStringLiteral("HeaderStrip"));
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    strip->setPalette(palette);
+    auto *layout = new QHBoxLayout(strip);
+    auto *image = new QLabel;
+    image->setPixmap(picture(QStringLiteral("ToolbarSortList"), QSize(32, 32)));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(boldLabel(QStringLiteral("Sort Wizard")));
+    texts->addWidget(new QLabel(QStringLiteral("Use this wizard to sort your list...")));
+    layout->addWidget(image);
+    layout->addLayout(texts, 1);
+    return strip;
+}
+
+bool isEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool descending)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int comparison = collator.compare(rows.at(a).cells[cell], rows.at(b).cells[cell]);
+        return descending ? comparison > 0 : comparison < 0;
+    });
+    return order;
+}
+
+SortWizard::SortWizard(MainWindow &mainWindow)
+    : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                               | Qt::MSWindowsFixedSizeDialogHint)
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("SortWizard"));
+    setWindowTitle(QStringLiteral("Sort Wizard"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(headerStrip());
+    m_sortField = addChoice(QStringLiteral("On which column would you like to sort?"), QStringLiteral("SortField"),
+                            FileList::columnHeaders());
+    m_sortMethod = addChoice(QStringLiteral("How would you like to sort this column?"), QStringLiteral("SortMethod"),
+                             {QStringLiteral("Ascending (ABC)"), QStringLiteral("Descending (ZYX)")});
+
+    auto *separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(separator);
+
+    auto *cancelButton = new QPushButton(QStringLiteral("&Cancel"));
+    cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto *sortButton = new QPushButton(QStringLiteral("&Sort List"));
+    sortButton->setObjectName(QStringLiteral("SortButton"));
+    connect(sortButton, &QPushButton::clicked, this, &SortWizard::sortList);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(sortButton);
+    layout->addLayout(buttons);
+
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QComboBox *SortWizard::addChoice(const QString &question, const QString &name, const QStringList &texts)
+{
+    auto *choice = new QComboBox;
+    choice->setObjectName(name);
+    choice->setEditable(false);
+    choice->addItems(texts);
+    choice->setCurrentIndex(0);
+    layout()->addWidget(boldLabel(question));
+    layout()->addWidget(choice);
+    return choice;
+}
+
+bool SortWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isEnterKey(event)) {
+        sortList();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SortWizard::sortList()
+{
+    FileList &list = m_mainWindow.fileList();
+    const QList<ListRow> &rows = list.rows();
+    const int selected = m_mainWindow.selectedPosition();
+    const QList<qsizetype> order =
+        sortedRowOrder(rows, m_sortField->currentIndex(), m_sortMethod->currentIndex() == 1);
+    QList<ListRow> sorted;
+    sorted.reserve(rows.size());
+    int selectedAfter = 0;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        sorted.append(rows.at(order.at(i)));
+        if (order.at(i) + 1 == selected)
+            selectedAfter = int(i) + 1;
+    }
+    list.setRows(std::move(sorted));
+    // The selected row stays selected where it has moved to.
+    m_mainWindow.selectRow(selectedAfter);
+    accept();
+}
+
+void ShowSortWizard(MainWindow &mainWindow)
+{
+    SortWizard wizard(mainWindow);
+    wizard.exec();
 }

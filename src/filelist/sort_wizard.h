@@ -1,6 +1,37 @@
 #pragma once
 
+#include "filelist/file_list.h"
+
+#include <QDialog>
+#include <QList>
+
 class MainWindow;
+class QComboBox;
+
+// The rows' indexes in the order of one cell's text: the user's locale order ignoring letter
+// case, numbers and dates taken as text; rows with equal cells keep their order either way.
+QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool descending);
+
+// Sorts the whole list once on one column, ascending or descending.
+class SortWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit SortWizard(MainWindow &mainWindow);
+
+    // Sorts with the shown choices and closes.
+    void sortList();
+
+protected:
+    // Enter anywhere in the window sorts, whichever control has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QComboBox *addChoice(const QString &question, const QString &name, const QStringList &texts);
+
+    MainWindow &m_mainWindow;
+    QComboBox *m_sortField = nullptr;
+    QComboBox *m_sortMethod = nullptr;
+};
 
 // Opens the sort wizard over the main window, modal.
 void ShowSortWizard(MainWindow &mainWindow);

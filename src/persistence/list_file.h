@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
 class MainWindow;
 
 // Saves the current list to its file; asks for a name when ask is true or the list has none.
 void SaveListFile(MainWindow &mainWindow, bool ask);
 // Asks for a list file and makes it the current list.
 void OpenListFile(MainWindow &mainWindow);
+// Makes the list file at path the current list, or says why it cannot; true when loaded.
+bool LoadListFile(MainWindow &mainWindow, const QString &path);

@@ -1,0 +1,38 @@
+#include "persistence/clipboard_format.h"
+
+#include "persistence/list_file_format.h"
+
+namespace {
+const QString entryPrefix = QStringLiteral("QLY:");
+}
+
+QString clipboardEntry(const ListRow &row)
+{
+    return entryPrefix + rowLine(row);
+}
+
+std::optional<QString> clipboardEntryPath(const QString &text)
+{
+    if (!text.startsWith(entryPrefix))
+        return std::nullopt;
+    const QStringList fields = text.split(QLatin1Char('|'));
+    if (fields.size() < FileList::CellCount)
+        return std::nullopt;
+    return fields.at(FileList::FilepathCell);
+}
+
+QString listClipboardText(const QList<ListRow> &rows)
+{
+    const QChar quote = QLatin1Char('"');
+    QString text;
+    text.reserve(rows.size() * 110);
+    for (const ListRow &row : rows) {
+        for (int cell = 0; cell < FileList::CellCount; ++cell) {
+            if (cell > 0)
+                text += QLatin1Char(',');
+            text += quote + row.cells[cell] + quote;
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}

@@ -1,0 +1,174 @@
+#include "app/main_window.h"
+#include "persistence/clipboard_format.h"
+#include "persistence/clipboard_transfer.h"
+#include "scripted_platform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ListRow makeRow(const QString &name, const QString &size, const QString &date, const QString &path)
+{
+    return ListRow{{name, size, date, path}};
+}
+
+void writeFile(const QString &path, qsizetype bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+} // namespace
+
+class ClipboardTransferTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void entryAndListTextAreExact();
+    void entryPath_data();
+    void entryPath();
+
+    void cutAndPasteMovesRowToBottom();
+    void copyAndPasteAddsADuplicate();
+    void pasteRejectsInvalidEntry();
+    void nothingToCopyLeavesClipboard();
+    void copyListPutsTheListText();
+
+private:
+    QString fileIn(const QString &name) const { return m_dir->filePath(name); }
+    FileList &list() { return m_window->fileList(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void ClipboardTransferTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_window = std::make_unique<MainWindow>();
+    list().StartNewList(QStringLiteral("TEXT"));
+    for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
+        writeFile(fileIn(name), 1024);
+        QVERIFY(list().AppendListItem(fileIn(name)));
+    }
+    list().UpdateListInfo();
+}
+
+void ClipboardTransferTest::cleanup()
+{
+    m_window.reset();
+    m_platform.reset();
+    m_dir.reset();
+}
+
+void ClipboardTransferTest::entryAndListTextAreExact()
+{
+    const ListRow first = makeRow(QStringLiteral("a.txt"), QStringLiteral("1,028 KB"),
+                                  QStringLiteral("1/2/2004 10:11:12"), QStringLiteral("/docs/a.txt"));
+    const ListRow second = makeRow(QStringLiteral("b.log"), QStringLiteral("1 KB"), QString(),
+                                   QStringLiteral("/docs/b.log"));
+    QCOMPARE(clipboardEntry(first), QStringLiteral("QLY:a.txt|1,028 KB|1/2/2004 10:11:12|/docs/a.txt"));
+    QCOMPARE(listClipboardText({first, second}),
+             QStringLiteral("\"a.txt\",\"1,028 KB\",\"1/2/2004 10:11:12\",\"/docs/a.txt\"\r\n"
+                            "\"b.log\",\"1 KB\",\"\",\"/docs/b.log\"\r\n"));
+}
+
+void ClipboardTransferTest::entryPath_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("entry") << "QLY:a.txt|1 KB||/d/a.txt" << true << "/d/a.txt";
+    QTest::newRow("extra fields") << "QLY:a|b|c|/d/a.txt|more" << true << "/d/a.txt";
+    QTest::newRow("empty path field") << "QLY:a|b|c|" << true << "";
+    QTest::newRow("lower-case prefix") << "qly:a.txt|1 KB||/d/a.txt" << false << "";
+    QTest::newRow("plain path") << "/d/a.txt" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("three fields") << "QLY:a.txt|1 KB|/d/a.txt" << false << "";
+}
+
+void ClipboardTransferTest::entryPath()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, path);
+    const std::optional<QString> found = clipboardEntryPath(text);
+    QCOMPARE(found.has_value(), valid);
+    if (valid)
+        QCOMPARE(*found, path);
+}
+
+void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
+{
+    const ListRow cutRow = list().rows().at(1);
+    CopyListItem(*m_window, 2, true);
+    QCOMPARE(m_platform->clipboard, clipboardEntry(cutRow));
+    QCOMPARE(list().countText(), QStringLiteral("2"));
+
+    // The pasted row is read afresh from disk, not taken from the entry.
+    writeFile(fileIn(QStringLiteral("b.txt")), 5 * 1024);
+    m_window->selectRow(1);
+    PasteListItem(*m_window);
+
+    QCOMPARE(list().count(), 3);
+    QCOMPARE(list().cell(1, FileList::FilepathCell), fileIn(QStringLiteral("a.txt")));
+    QCOMPARE(list().cell(2, FileList::FilepathCell), fileIn(QStringLiteral("c.txt")));
+    QCOMPARE(list().cell(3, FileList::FilenameCell), QStringLiteral("b.txt"));
+    QCOMPARE(list().cell(3, FileList::FilesizeCell), QStringLiteral("5 KB"));
+    QCOMPARE(list().cell(3, FileList::FilepathCell), cutRow.path());
+    QCOMPARE(m_window->selectedPosition(), 3);
+    QCOMPARE(list().countText(), QStringLiteral("3"));
+    QCOMPARE(list().sizeText(), QStringLiteral("7 KB"));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void ClipboardTransferTest::copyAndPasteAddsADuplicate()
+{
+    CopyListItem(*m_window, 1, false);
+    QCOMPARE(list().count(), 3);
+    PasteListItem(*m_window);
+    PasteListItem(*m_window);
+    QCOMPARE(list().count(), 5);
+    QCOMPARE(list().rows().at(3), list().rows().at(0));
+    QCOMPARE(list().rows().at(4), list().rows().at(0));
+}
+
+void ClipboardTransferTest::pasteRejectsInvalidEntry()
+{
+    const QList<ListRow> rows = list().rows();
+    m_platform->clipboard = QStringLiteral("qly:a.txt|1 KB||") + fileIn(QStringLiteral("a.txt"));
+    PasteListItem(*m_window);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text, QStringLiteral("Invalid Clipboard Entry."));
+    QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
+    QCOMPARE(m_platform->messages.at(0).buttons, MessageButtons::Ok);
+    QCOMPARE(list().rows(), rows);
+}
+
+void ClipboardTransferTest::nothingToCopyLeavesClipboard()
+{
+    m_platform->clipboard = QStringLiteral("kept");
+    CopyListItem(*m_window, 0, true); // no selected row
+    QCOMPARE(list().count(), 3);
+    list().ClearList();
+    CopyListToClipboard(*m_window);
+    QCOMPARE(m_platform->clipboard, QStringLiteral("kept"));
+}
+
+void ClipboardTransferTest::copyListPutsTheListText()
+{
+    CopyListToClipboard(*m_window);
+    QCOMPARE(m_platform->clipboard, listClipboardText(list().rows()));
+    QCOMPARE(m_platform->clipboard.count(QStringLiteral("\r\n")), 3);
+}
+
+QTEST_MAIN(ClipboardTransferTest)
+#include "clipboard_transfer_test.moc"

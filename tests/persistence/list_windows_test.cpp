@@ -1,0 +1,327 @@
+#include "app/list_type_change.h"
+#include "app/main_window.h"
+#include "filelist/list_info.h"
+#include "filelist/sort_wizard.h"
+#include "scripted_platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <numeric>
+
+namespace {
+
+ListRow makeRow(const QString &name, const QString &size = {}, const QString &path = {})
+{
+    return ListRow{{name, size, QString(), path.isEmpty() ? QStringLiteral("/d/") + name : path}};
+}
+
+QStringList cellTexts(const QList<ListRow> &rows, int cell)
+{
+    QStringList texts;
+    for (const ListRow &row : rows)
+        texts << row.cells[cell];
+    return texts;
+}
+
+} // namespace
+
+class ListWindowsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sortOrder_data();
+    void sortOrder();
+    void equalKeysKeepTheirOrder();
+    void sortWizardChoices();
+    void enterAnywhereSortsAndKeepsTheRest();
+    void escapeLeavesListUnchanged();
+    void showSortWizardDoesNotBlockTests();
+
+    void listInfoItems_data();
+    void listInfoItems();
+    void listInfoWindowCopiesTheSummary();
+
+    void changeOnEmptyListSwitchesAtOnce();
+    void changeCancelLeavesList();
+    void changeNoClearsAndSwitches();
+    void changeYesSavesFirst();
+
+private:
+    FileList &list() { return m_window->fileList(); }
+    void fillList(const QList<ListRow> &rows);
+
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void ListWindowsTest::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_window = std::make_unique<MainWindow>();
+    list().StartNewList(QStringLiteral("TEXT"));
+}
+
+void ListWindowsTest::cleanup()
+{
+    m_window.reset();
+    m_platform.reset();
+}
+
+void ListWindowsTest::fillList(const QList<ListRow> &rows)
+{
+    list().setRows(rows);
+    list().UpdateListInfo();
+}
+
+void ListWindowsTest::sortOrder_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("names ignore case") << QStringList{"b.txt", "A.txt", "c.txt"} << false
+                                       << QStringList{"A.txt", "b.txt", "c.txt"};
+    QTest::newRow("names descending") << QStringList{"b.txt", "A.txt", "c.txt"} << true
+                                      << QStringList{"c.txt", "b.txt", "A.txt"};
+    QTest::newRow("sizes as text") << QStringList{"9 KB", "100 KB", "10 KB"} << false
+                                   << QStringList{"10 KB", "100 KB", "9 KB"};
+    QTest::newRow("dates as text") << QStringList{"1/2/2004", "1/10/2004"} << false
+                                   << QStringList{"1/10/2004", "1/2/2004"};
+    QTest::newRow("empty list") << QStringList{} << false << QStringList{};
+}
+
+void ListWindowsTest::sortOrder()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, sorted);
+    QList<ListRow> rows;
+    for (const QString &text : texts)
+        rows << makeRow(text);
+    QStringList result;
+    for (qsizetype index : sortedRowOrder(rows, FileList::FilenameCell, descending))
+        result << texts.at(index);
+    QCOMPARE(result, sorted);
+}
+
+void ListWindowsTest::equalKeysKeepTheirOrder()
+{
+    // Enough rows that an unstable sort would reorder them.
+    QList<ListRow> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << makeRow(i % 2 ? QStringLiteral("same.txt") : QStringLiteral("SAME.txt"));
+    QList<qsizetype> unchanged(rows.size());
+    std::iota(unchanged.begin(), unchanged.end(), 0);
+    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, false), unchanged);
+    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, true), unchanged);
+}
+
+void ListWindowsTest::sortWizardChoices()
+{
+    SortWizard wizard(*m_window);
+    QCOMPARE(wizard.windowTitle(), QStringLiteral("Sort Wizard"));
+    auto *field = wizard.findChild<QComboBox *>(QStringLiteral("SortField"));
+    auto *method = wizard.findChild<QComboBox *>(QStringLiteral("SortMethod"));
+    QVERIFY(field && method);
+    QVERIFY(!field->isEditable() && !method->isEditable());
+    QStringList fieldTexts, methodTexts;
+    for (int i = 0; i < field->count(); ++i)
+        fieldTexts << field->itemText(i);
+    for (int i = 0; i < method->count(); ++i)
+        methodTexts << method->itemText(i);
+    QCOMPARE(fieldTexts, FileList::columnHeaders());
+    QCOMPARE(methodTexts, (QStringList{QStringLiteral("Ascending (ABC)"), QStringLiteral("Descending (ZYX)")}));
+    QCOMPARE(field->currentIndex(), 0);
+    QCOMPARE(method->currentIndex(), 0);
+}
+
+void ListWindowsTest::enterAnywhereSortsAndKeepsTheRest()
+{
+    // Equal sizes keep their order: b before B before a in descending size order.
+    fillList({makeRow(QStringLiteral("b"), QStringLiteral("1 KB")), makeRow(QStringLiteral("x"), QStringLiteral("2 KB")),
+              makeRow(QStringLiteral("B"), QStringLiteral("1 KB")), makeRow(QStringLiteral("a"), QStringLiteral("1 KB"))});
+    list().setListPath(QStringLiteral("/lists/work.qly"));
+    m_window->selectRow(2); // "x"
+    const QString size = list().sizeText();
+
+    SortWizard wizard(*m_window);
+    wizard.findChild<QComboBox *>(QStringLiteral("SortField"))->setCurrentIndex(FileList::FilesizeCell);
+    wizard.findChild<QComboBox *>(QStringLiteral("SortMethod"))->setCurrentIndex(1);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    auto *cancel = wizard.findChild<QPushButton *>(QStringLiteral("CancelButton"));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(cellTexts(list().rows(), FileList::FilenameCell),
+             (QStringList{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}));
+    QCOMPARE(m_window->selectedPosition(), 1);
+    QCOMPARE(list().sizeText(), size);
+    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list().ListPath(), QStringLiteral("/lists/work.qly"));
+
+    // The list does not stay sorted.
+    list().AppendListItem(QStringLiteral("/d/0"));
+    QCOMPARE(list().cell(5, FileList::FilepathCell), QStringLiteral("/d/0"));
+}
+
+void ListWindowsTest::escapeLeavesListUnchanged()
+{
+    fillList({makeRow(QStringLiteral("b")), makeRow(QStringLiteral("a"))});
+    const QList<ListRow> rows = list().rows();
+    SortWizard wizard(*m_window);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClick(wizard.findChild<QComboBox *>(QStringLiteral("SortField")), Qt::Key_Escape);
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(list().rows(), rows);
+}
+
+void ListWindowsTest::showSortWizardDoesNotBlockTests()
+{
+    fillList({makeRow(QStringLiteral("b")), makeRow(QStringLiteral("a"))});
+    QTimer::singleShot(0, this, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal && modal->objectName() == QLatin1String("SortWizard"));
+        modal->findChild<QPushButton *>(QStringLiteral("SortButton"))->click();
+    });
+    ShowSortWizard(*m_window);
+    QCOMPARE(cellTexts(list().rows(), FileList::FilenameCell), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+void ListWindowsTest::listInfoItems_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("listPath");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty, unsaved")
+        << 0 << ""
+        << "Filename=(unsaved)\r\nStatus=RED\r\nList Type=WORD\r\nTotal items in list=0\r\nFilesize=0 KB\r\n";
+    QTest::newRow("one row, saved")
+        << 1 << "/lists/work.qly"
+        << "Filename=work.qly\r\nStatus=RED\r\nList Type=WORD\r\nTotal items in list=1\r\nFilesize=1,028 KB\r\n";
+    QTest::newRow("two rows")
+        << 2 << "/lists/work.qly"
+        << "Filename=work.qly\r\nStatus=GREEN\r\nList Type=WORD\r\nTotal items in list=2\r\nFilesize=2,056 KB\r\n";
+}
+
+void ListWindowsTest::listInfoItems()
+{
+    QFETCH(int, rowCount);
+    QFETCH(QString, listPath);
+    QFETCH(QString, expected);
+    list().SetListType(QStringLiteral("WORD"));
+    list().setListPath(listPath);
+    fillList(QList<ListRow>(rowCount, makeRow(QStringLiteral("a.doc"), QStringLiteral("1,028 KB"))));
+    const QList<ListInfoItem> items = ::listInfoItems(list());
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items.at(2), ListInfoItem{});
+    QCOMPARE(items.at(6), ListInfoItem{});
+    QCOMPARE(listInfoClipboardText(items), expected);
+}
+
+void ListWindowsTest::listInfoWindowCopiesTheSummary()
+{
+    fillList({makeRow(QStringLiteral("a.txt"), QStringLiteral("3 KB"))});
+    ListInfo window(*m_window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("List Info"));
+    auto *view = window.findChild<QTreeWidget *>();
+    QVERIFY(view);
+    QCOMPARE(view->topLevelItemCount(), 7);
+    QCOMPARE(view->topLevelItem(1)->text(0), QStringLiteral("Status"));
+    QCOMPARE(view->topLevelItem(1)->text(1), QStringLiteral("RED"));
+
+    window.findChild<QPushButton *>(QStringLiteral("CopyButton"))->click();
+    QCOMPARE(m_platform->clipboard,
+             QStringLiteral("Filename=(unsaved)\r\nStatus=RED\r\nList Type=TEXT\r\n"
+                            "Total items in list=1\r\nFilesize=3 KB\r\n"));
+}
+
+void ListWindowsTest::changeOnEmptyListSwitchesAtOnce()
+{
+    ChangeListType(*m_window);
+    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    ChangeListType(*m_window);
+    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    list().SetListType(QStringLiteral("text"));
+    ChangeListType(*m_window);
+    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void ListWindowsTest::changeCancelLeavesList()
+{
+    fillList({makeRow(QStringLiteral("a.txt"), QStringLiteral("1 KB"))});
+    const QList<ListRow> rows = list().rows();
+    m_platform->messageAnswers.enqueue(MessageAnswer::Cancel);
+    ChangeListType(*m_window);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text,
+             QStringLiteral("Warning: this action will clear your list, and then change the type of list.\r\r"
+                            "Would you like to save your list first?"));
+    QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
+    QCOMPARE(m_platform->messages.at(0).buttons, MessageButtons::YesNoCancel);
+    QCOMPARE(list().rows(), rows);
+    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+}
+
+void ListWindowsTest::changeNoClearsAndSwitches()
+{
+    fillList({makeRow(QStringLiteral("a.txt"), QStringLiteral("1 KB")), makeRow(QStringLiteral("b.txt"), QStringLiteral("1 KB"))});
+    list().setListPath(QStringLiteral("/lists/work.qly"));
+    m_platform->messageAnswers.enqueue(MessageAnswer::No);
+    ChangeListType(*m_window);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY(m_platform->dialogs.isEmpty());
+    QCOMPARE(list().count(), 0);
+    QCOMPARE(list().countText(), QStringLiteral("0"));
+    QCOMPARE(list().sizeText(), QStringLiteral("0 KB"));
+    QCOMPARE(list().ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QCOMPARE(list().ListPath(), QStringLiteral("/lists/work.qly"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+}
+
+void ListWindowsTest::changeYesSavesFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    fillList({makeRow(QStringLiteral("a.txt"), QStringLiteral("1 KB"))});
+
+    // Untitled: the save dialog is shown; cancelling it still clears and switches.
+    m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+    ChangeListType(*m_window);
+    QCOMPARE(m_platform->dialogs.size(), 1);
+    QCOMPARE(m_platform->dialogs.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(list().count(), 0);
+    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QVERIFY(list().ListPath().isEmpty());
+
+    // With a file: saved there without a dialog, then cleared; the file stays the list's file.
+    const QString listPath = dir.filePath(QStringLiteral("work.qly"));
+    fillList({makeRow(QStringLiteral("a.doc"), QStringLiteral("1 KB"))});
+    list().setListPath(listPath);
+    m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+    ChangeListType(*m_window);
+    QCOMPARE(m_platform->dialogs.size(), 1);
+    QFile saved(listPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("QLY List v1.0\r\n<WORD>\r\na.doc|1 KB||/d/a.doc\r\n"));
+    QCOMPARE(list().count(), 0);
+    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list().ListPath(), listPath);
+}
+
+QTEST_MAIN(ListWindowsTest)
+#include "list_windows_test.moc"
