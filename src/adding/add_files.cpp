@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -71,10 +73,32 @@ void showAddingDisplay(MainWindow &mainWindow, const QString &text, int maximum)
     mainWindow.addFilesProgressBar()->show();
 }
 
+// Repainting the list view after every added row costs far more than adding the row, so during
+// an add it repaints at most once per interval; the progress display is drawn after every file.
+class ListRepaintThrottle {
+public:
+    explicit ListRepaintThrottle(QWidget *listView) : m_listView(listView) { m_sinceRepaint.start(); }
+    ~ListRepaintThrottle() { m_listView->setUpdatesEnabled(true); }
+
+    // Called before pending events run: lets the list repaint once its interval has passed.
+    void beforeEvents()
+    {
+        const bool due = m_sinceRepaint.hasExpired(intervalMs);
+        m_listView->setUpdatesEnabled(due);
+        if (due)
+            m_sinceRepaint.restart();
+    }
+
+private:
+    static constexpr qint64 intervalMs = 50;
+    QWidget *m_listView;
+    QElapsedTimer m_sinceRepaint;
+};
+
 // One add operation: appends rows with the progress display, then recomputes the totals once.
 class AddingRun {
 public:
-    explicit AddingRun(MainWindow &mainWindow) : m_window(mainWindow) {}
+    explicit AddingRun(MainWindow &mainWindow) : m_window(mainWindow), m_listRepaint(mainWindow.listView()) {}
 
     // Adds file i of n (i from 1) and lets pending events run; false when the add must stop,
     // because "(Cancel)" was clicked meanwhile or the list is full.
@@ -87,6 +111,7 @@ public:
         if (!m_window.fileList().AppendListItem(path))
             return stopAtFullList();
         bar->setValue(i);
+        m_listRepaint.beforeEvents();
         QCoreApplication::processEvents();
         // The bar, not i, tells the last file: an add started meanwhile may have reset it.
         if (bar->value() == bar->maximum())
@@ -121,6 +146,7 @@ private:
     }
 
     MainWindow &m_window;
+    ListRepaintThrottle m_listRepaint;
     bool m_listFull = false;
 };
 

@@ -91,6 +91,8 @@ private:
     // Runs action from the event loop once the list holds `rows` rows (i.e. during an add).
     void whenRowsReach(int rows, std::function<void()> action);
     void clickCancel();
+    // The progress display is gone and the list view paints again.
+    void verifyAddEnded();
     void dropMime(QMimeData *mime, bool *accepted);
 
     std::unique_ptr<ScriptedPlatform> m_platform;
@@ -156,6 +158,14 @@ void AddFilesTest::clickCancel()
     QTest::mouseClick(label, Qt::LeftButton);
 }
 
+void AddFilesTest::verifyAddEnded()
+{
+    QVERIFY(!AddInProgress(*m_window));
+    QVERIFY(m_window->cancelOverlay()->isHidden());
+    QCOMPARE(m_window->activityText(), QString());
+    QVERIFY(m_window->listView()->updatesEnabled());
+}
+
 void AddFilesTest::dropMime(QMimeData *mime, bool *accepted)
 {
     QWidget *viewport = m_window->listView()->viewport();
@@ -184,9 +194,7 @@ void AddFilesTest::dialogAddsOneFileAtOnce()
     QCOMPARE(m_snapshots[0].activity, QStringLiteral("Adding File..."));
     QVERIFY(m_snapshots[0].barShown && m_snapshots[0].overlayShown && m_snapshots[0].inProgress);
     QVERIFY(!eventSawAdd);
-    QVERIFY(!AddInProgress(*m_window));
-    QVERIFY(m_window->cancelOverlay()->isHidden());
-    QCOMPARE(m_window->activityText(), QString());
+    verifyAddEnded();
     QCOMPARE(m_window->fileList().countText(), QStringLiteral("1"));
 }
 
@@ -211,9 +219,7 @@ void AddFilesTest::dialogAddsSeveralFilesThroughTheProgressDisplay()
     }
     QCOMPARE(totals.count(), 1);
     QCOMPARE(m_window->fileList().countText(), QStringLiteral("5"));
-    QVERIFY(!AddInProgress(*m_window));
-    QVERIFY(m_window->cancelOverlay()->isHidden());
-    QCOMPARE(m_window->activityText(), QString());
+    verifyAddEnded();
 }
 
 void AddFilesTest::dialogRemembersTheFolder_data()
@@ -322,7 +328,7 @@ void AddFilesTest::folderAddsMatchingFilesByName()
     QCOMPARE(listedPaths(), pathsIn(folder, added));
     QCOMPARE(m_snapshots.constFirst().activity, QStringLiteral("Adding Files..."));
     QCOMPARE(m_window->fileList().countText(), QString::number(added.size()));
-    QVERIFY(!AddInProgress(*m_window));
+    verifyAddEnded();
 }
 
 void AddFilesTest::folderWithNothingToAddStillUpdatesTotals_data()
@@ -347,7 +353,7 @@ void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
     QCOMPARE(m_window->fileList().count(), 0);
     QCOMPARE(totals.count(), 1);
     QVERIFY(m_snapshots.isEmpty());
-    QVERIFY(!AddInProgress(*m_window));
+    verifyAddEnded();
     QVERIFY(ReadIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")).isEmpty());
 }
 
@@ -391,7 +397,7 @@ void AddFilesTest::dropOnListView()
     QCOMPARE(listedPaths(), QStringList{files[2]} + expectedAdded);
     QCOMPARE(totals.count(), expectedAdded.isEmpty() ? 0 : 1);
     QCOMPARE(m_snapshots.size(), 1 + expectedAdded.size());
-    QVERIFY(!AddInProgress(*m_window));
+    verifyAddEnded();
 }
 
 void AddFilesTest::cancelStopsAfterTheFileInHand_data()
@@ -427,9 +433,7 @@ void AddFilesTest::cancelStopsAfterTheFileInHand()
 
     QCOMPARE(listedPaths(), paths.mid(0, cancelAt));
     QVERIFY(AddingCancelled);
-    QVERIFY(!AddInProgress(*m_window));
-    QVERIFY(m_window->cancelOverlay()->isHidden());
-    QCOMPARE(m_window->activityText(), QString());
+    verifyAddEnded();
     QCOMPARE(m_window->fileList().countText(), QString::number(cancelAt));
 }
 
@@ -453,7 +457,7 @@ void AddFilesTest::secondAddInTheMiddleOfTheFirst()
     QCOMPARE(m_snapshots.size(), 6);
     QVERIFY(m_snapshots[4].barShown && m_snapshots[5].barShown);
     QCOMPARE(m_snapshots[4].barMaximum, 4);
-    QVERIFY(!AddInProgress(*m_window));
+    verifyAddEnded();
     QCOMPARE(m_window->fileList().countText(), QStringLiteral("6"));
 }
 
@@ -486,8 +490,7 @@ void AddFilesTest::fullListStopsWithOneMessage()
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(m_platform->messages[0].text, QStringLiteral("The list is full: it holds at most 32,767 files."));
     QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
-    QVERIFY(!AddInProgress(*m_window));
-    QCOMPARE(m_window->activityText(), QString());
+    verifyAddEnded();
     QCOMPARE(m_window->fileList().countText(), QString::number(FileList::MaxRows));
 }
 
