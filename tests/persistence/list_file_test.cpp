@@ -2,6 +2,7 @@
 #include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
 #include "scripted_platform.h"
+#include "temporary_settings.h"
 #include "settings/settings_file.h"
 
 #include <QFile>
@@ -59,12 +60,14 @@ private:
     QString fileIn(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void ListFileTest::init()
 {
+    m_settings = std::make_unique<TemporarySettings>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
@@ -77,6 +80,7 @@ void ListFileTest::cleanup()
     m_window.reset();
     m_platform.reset();
     m_dir.reset();
+    m_settings.reset();
 }
 
 void ListFileTest::writerIsByteExact()
@@ -237,9 +241,6 @@ void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
 
 void ListFileTest::dialogsRememberTheirFolders()
 {
-    // Rewriting the stored value changes nothing; false means the settings file cannot be written.
-    if (!WriteIniString(QStringLiteral("Commondialog"), QStringLiteral("SaveList"), ReadDialogFolder(QStringLiteral("SaveList"))))
-        QSKIP("Settings.ini cannot be written");
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("saved")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("opened")));
     const QString savedFolder = fileIn(QStringLiteral("saved/"));

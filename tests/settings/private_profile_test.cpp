@@ -1,6 +1,6 @@
 #include "platform/private_profile.h"
 #include "settings/settings_file.h"
-#include "settings_fixture.h"
+#include "temporary_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

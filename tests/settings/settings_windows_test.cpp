@@ -5,7 +5,7 @@
 #include "settings/tips.h"
 #include "settings/tips_window.h"
 #include "settings/windows.h"
-#include "settings_fixture.h"
+#include "temporary_settings.h"
 #include "version.h"
 
 #include <QCheckBox>

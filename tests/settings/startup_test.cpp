@@ -5,7 +5,7 @@
 #include "scripted_platform.h"
 #include "settings/preferences_window.h"
 #include "settings/tips_window.h"
-#include "settings_fixture.h"
+#include "temporary_settings.h"
 #include "version.h"
 
 #include <QApplication>
