@@ -1,7 +1,7 @@
 #include "adding/add_files.h"
 #include "app/main_window.h"
 #include "scripted_platform.h"
-#include "settings/settings_file.h"
+#include "temporary_settings.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -98,14 +98,13 @@ private:
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<QTemporaryDir> m_settingsFolder;
+    std::unique_ptr<TemporarySettings> m_settings;
     QList<Snapshot> m_snapshots;
 };
 
 void AddFilesTest::init()
 {
-    m_settingsFolder = std::make_unique<QTemporaryDir>();
-    SetSettingsFilePath(m_settingsFolder->filePath(QStringLiteral("Settings.ini")));
+    m_settings = std::make_unique<TemporarySettings>();
     AddingCancelled = false;
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
@@ -127,8 +126,7 @@ void AddFilesTest::cleanup()
     m_window.reset();
     m_platform.reset();
     m_folder.reset();
-    SetSettingsFilePath(QString());
-    m_settingsFolder.reset();
+    m_settings.reset();
 }
 
 QStringList AddFilesTest::listedPaths() const
@@ -237,21 +235,20 @@ void AddFilesTest::dialogRemembersTheFolder()
 {
     QFETCH(QStringList, chosen);
     QFETCH(QString, remembered);
-    WriteIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles"), QStringLiteral("/before"));
+    m_settings->write("[Commondialog]\r\nAddFiles=/before\r\n");
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(chosen));
 
     AddFilesFromDialog(*m_window);
 
     QCOMPARE(m_platform->dialogs.size(), 1);
     QCOMPARE(m_platform->dialogs[0].request.initialFolder, QStringLiteral("/before"));
-    QCOMPARE(ReadIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")), remembered);
+    QCOMPARE(m_settings->value(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")), remembered);
     // Paths stay as the dialog gave them: no doubled separator in the root folder.
     QCOMPARE(listedPaths(), chosen);
 }
 
 void AddFilesTest::cancelledDialogChangesNothing()
 {
-    WriteIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles"), QStringLiteral("/before"));
     QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
     FileDialogResult cancelled;
     cancelled.filterIndex = 2;
@@ -261,7 +258,7 @@ void AddFilesTest::cancelledDialogChangesNothing()
 
     QCOMPARE(m_window->fileList().count(), 0);
     QCOMPARE(totals.count(), 0);
-    QCOMPARE(ReadIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")), QStringLiteral("/before"));
+    QVERIFY(!m_settings->exists());
     // The shared dialog still remembers the pair it was closed on.
     QCOMPARE(m_window->dialogFilterIndex(), 2);
 }
@@ -354,7 +351,7 @@ void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
     QCOMPARE(totals.count(), 1);
     QVERIFY(m_snapshots.isEmpty());
     verifyAddEnded();
-    QVERIFY(ReadIniString(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")).isEmpty());
+    QVERIFY(!m_settings->exists());
 }
 
 void AddFilesTest::dropOnListView_data()
