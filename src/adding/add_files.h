@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class MainWindow;
+
+// Set only by the "(Cancel)" link; every add clears it before adding and reads it after each file.
+inline bool AddingCancelled = false;
 
 void AddFilesFromDialog(MainWindow &mainWindow);
 void AddFilesFromDirectory(MainWindow &mainWindow);
@@ -10,3 +14,10 @@ void AddFilesFromDirectory(MainWindow &mainWindow);
 void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
 void CancelAdding(MainWindow &mainWindow);
+// True while an add runs (its progress bar is not hidden); the join refuses to start then.
+bool AddInProgress(const MainWindow &mainWindow);
+
+// The names of the folder's own files (no folders, no hidden or special files) that match one of
+// the ";"-separated wildcards without regard to case, sorted by name without regard to case.
+// An unreadable or missing folder lists nothing.
+QStringList ListFolderFiles(const QString &folder, const QString &pattern);

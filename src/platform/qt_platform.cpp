@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,10 +57,43 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
+// The toolkit's dialog refuses names that do not exist in its existing-files mode; this one can
+// return them as typed, beside the chosen ones.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget *owner, const QString &title, const QString &folder, bool acceptsMissingNames)
+        : QFileDialog(owner, title, folder), m_acceptsMissingNames(acceptsMissingNames)
+    {
+        // A native dialog would refuse such names itself, without calling accept() below.
+        if (acceptsMissingNames)
+            setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = m_acceptsMissingNames ? selectedFiles() : QStringList();
+        const bool anyMissing = std::any_of(files.cbegin(), files.cend(),
+                                            [](const QString &file) { return !QFileInfo::exists(file); });
+        const bool anyFolder = std::any_of(files.cbegin(), files.cend(),
+                                           [](const QString &file) { return QFileInfo(file).isDir(); });
+        // A folder still opens in the dialog; otherwise the names are returned as they are.
+        if (anyMissing && !anyFolder) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_acceptsMissingNames;
+};
+
 FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
-                               QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode)
+                               QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode,
+                               bool acceptsMissingNames = false)
 {
-    QFileDialog dialog(owner, request.title, request.initialFolder);
+    FileDialog dialog(owner, request.title, request.initialFolder, acceptsMissingNames);
     dialog.setAcceptMode(acceptMode);
     dialog.setFileMode(fileMode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -115,7 +149,7 @@ FileDialogResult QtPlatform::openFile(QWidget *owner, const FileDialogRequest &r
 
 FileDialogResult QtPlatform::openFiles(QWidget *owner, const FileDialogRequest &request)
 {
-    return runFileDialog(owner, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    return runFileDialog(owner, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, true);
 }
 
 FileDialogResult QtPlatform::saveFile(QWidget *owner, const FileDialogRequest &request)

@@ -1,7 +1,87 @@
 #pragma once
 
-// The word processor that a WORD join drives, one session per join.
+#include <QString>
+
+// A failure reported by the word processor: a number and a description for the user.
+// A default-constructed error (number 0) means success.
+struct WordError {
+    long number = 0;
+    QString description;
+
+    bool failed() const { return number != 0; }
+};
+
+// The numbers the word processor sessions report.
+namespace WordErrorNumber {
+constexpr long InvalidArgument = 5;  // no such document, or a bad index
+constexpr long FileNotFound = 53;
+constexpr long FileAccess = 75;      // a document could not be opened or saved
+constexpr long CannotCreate = 429;   // no word processor could be started
+constexpr long Automation = 440;     // the word processor raised an error of its own
+}
+
+// The error of a join that finds no word processor to drive.
+WordError noWordProcessorError();
+
+// A value, or the error that kept the word processor from giving it.
+template <typename T>
+struct WordResult {
+    T value{};
+    WordError error;
+};
+
+// Names one of the session's open documents, as the word processor's document collection does.
+class WordDocumentRef {
+public:
+    // 1-based, in the order the documents were added or opened.
+    static WordDocumentRef byIndex(int index) { return WordDocumentRef(index, {}); }
+    // The full path of the document's file, or its name (the file name without folder).
+    static WordDocumentRef byPathOrName(const QString &pathOrName) { return WordDocumentRef(0, pathOrName); }
+
+    int index() const { return m_index; }
+    const QString &pathOrName() const { return m_pathOrName; }
+
+private:
+    WordDocumentRef(int index, QString pathOrName) : m_index(index), m_pathOrName(std::move(pathOrName)) {}
+    int m_index;
+    QString m_pathOrName;
+};
+
+// The word processor that a WORD join drives, one session per join. Every operation works on
+// the session's documents; "active document" and "selection" are those of the session.
 class WordApplication {
 public:
     virtual ~WordApplication() = default;
+
+    // Starts the word processor.
+    virtual WordError create() = 0;
+    virtual WordError setVisible(bool visible) = 0;
+    // A new empty document, which becomes the active one.
+    virtual WordError documentsAdd() = 0;
+    // Writes the document to fileName; from then on it answers to that path and its name.
+    virtual WordError saveAs(const WordDocumentRef &document, const QString &fileName) = 0;
+    // Opens the file as the active document, with the selection in it.
+    virtual WordError documentsOpen(const QString &fileName) = 0;
+    // Removes sentence k (1-based) of the active document.
+    virtual WordError deleteSentence(int k) = 0;
+    // The active document's number of sentences, at least 1.
+    virtual WordResult<int> sentencesCount() = 0;
+    // The active document's file name.
+    virtual WordResult<QString> activeDocumentName() = 0;
+    // Selects the whole main text of the active document.
+    virtual WordError wholeStory() = 0;
+    // Replaces the selection by text.
+    virtual WordError typeText(const QString &text) = 0;
+    virtual WordError copy() = 0;
+    // Closes the document without saving and without asking.
+    virtual WordError close(const WordDocumentRef &document) = 0;
+    // Makes the document active; its selection is where it was left.
+    virtual WordError activate(const WordDocumentRef &document) = 0;
+    // Inserts what copy() took at the selection; the selection ends after it.
+    virtual WordError paste() = 0;
+    // Closes every document without saving and ends the word processor.
+    virtual WordError quit() = 0;
+
+    // Whether copy() and paste() go through the system clipboard, which the join then clears.
+    virtual bool usesSystemClipboard() const = 0;
 };

@@ -1,0 +1,147 @@
+// The WORD join through LibreOffice Writer: a whole join of 20 documents of about 10 pages, and
+// the cost of one document once the office has started.
+#include "filelist/file_list.h"
+#include "join/join_progress_view.h"
+#include "join/word_join.h"
+#include "platform/libreoffice_writer.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int documentCount = 20;
+// About 10 pages of text: 60 paragraphs of 6 sentences.
+constexpr int paragraphsPerDocument = 60;
+constexpr int sentencesPerParagraph = 6;
+
+// The desktop's services, but errors are counted instead of shown.
+class BenchPlatform : public QtPlatform {
+public:
+    int errors = 0;
+    QString privateFolder;
+
+    MessageAnswer showMessage(QWidget *, const QString &, MessageIcon, MessageButtons) override
+    {
+        ++errors;
+        return MessageAnswer::Ok;
+    }
+    QString privateTempFolder() override { return privateFolder; }
+};
+
+class SilentView : public JoinProgressView {
+public:
+    QString output;
+    qint64 maximum = 0;
+    qint64 value = 0;
+    QString writtenSize = QStringLiteral("0 KB");
+
+    QString outputPath() const override { return output; }
+    qint64 progressMaximum() const override { return maximum; }
+    qint64 progressValue() const override { return value; }
+    void setProgressValue(qint64 progress) override { value = progress; }
+    void setCaption(const QString &) override {}
+    QString writtenSizeText() const override { return writtenSize; }
+    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
+    void setOptionsEnabled(bool) override {}
+    bool cancelled() const override { return false; }
+    void ZetControls() override {}
+};
+
+// RTF documents of plain sentences, written directly.
+QStringList writeDocuments(const QString &folder)
+{
+    QStringList paths;
+    for (int document = 1; document <= documentCount; ++document) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\n";
+        for (int paragraph = 1; paragraph <= paragraphsPerDocument; ++paragraph) {
+            for (int sentence = 1; sentence <= sentencesPerParagraph; ++sentence)
+                rtf += QByteArray("Document ") + QByteArray::number(document) + " paragraph "
+                       + QByteArray::number(paragraph) + " holds sentence " + QByteArray::number(sentence)
+                       + " with a few more words to fill the line a little. ";
+            rtf += "\\par\n";
+        }
+        rtf += "}";
+        const QString path = folder + QStringLiteral("/doc%1.rtf").arg(document);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(rtf);
+        paths << path;
+    }
+    return paths;
+}
+
+struct Fixture {
+    QTemporaryDir folder;
+    BenchPlatform platform;
+    Platform *previous = nullptr;
+    QStringList documents;
+
+    Fixture()
+    {
+        platform.privateFolder = folder.path();
+        previous = Platform::install(&platform);
+        documents = writeDocuments(folder.path());
+    }
+    ~Fixture() { Platform::install(previous); }
+};
+
+void BM_JoinTwentyDocuments(benchmark::State &state)
+{
+    Fixture fixture;
+    FileList list;
+    for (const QString &document : fixture.documents)
+        list.AppendListItem(document);
+    for (auto _ : state) {
+        SilentView view;
+        view.output = fixture.folder.filePath(QStringLiteral("joined.doc"));
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+    }
+    if (fixture.platform.errors > 0 || !QFile::exists(fixture.folder.filePath(QStringLiteral("joined.doc"))))
+        state.SkipWithError("the join failed");
+}
+
+// What the join does for each document, timed without the office's start.
+void BM_DocumentAfterStart(benchmark::State &state)
+{
+    Fixture fixture;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LibreOfficeWriter writer;
+        const QString target = fixture.folder.filePath(QStringLiteral("joined.doc.qly.tmp"));
+        bool ok = !writer.create().failed() && !writer.documentsAdd().failed()
+                  && !writer.saveAs(WordDocumentRef::byIndex(1), target).failed();
+        state.ResumeTiming();
+        for (const QString &document : fixture.documents) {
+            ok = ok && !writer.documentsOpen(document).failed() && !writer.wholeStory().failed()
+                 && !writer.copy().failed() && !writer.close(WordDocumentRef::byPathOrName(document)).failed()
+                 && !writer.activate(WordDocumentRef::byPathOrName(target)).failed() && !writer.paste().failed();
+        }
+        state.PauseTiming();
+        writer.quit();
+        state.ResumeTiming();
+        if (!ok)
+            state.SkipWithError("a document operation failed");
+    }
+    state.SetItemsProcessed(state.iterations() * documentCount);
+}
+
+} // namespace
+
+BENCHMARK(BM_JoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DocumentAfterStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,274 @@
+#include "join/word_join.h"
+
+#include "filelist/file_list.h"
+#include "join/join_progress_view.h"
+#include "platform/platform.h"
+#include "platform/word_automation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kbSuffix = QStringLiteral(" KB");
+const QString temporarySuffix = QStringLiteral(".qly.tmp");
+
+// Numbers and texts of the conversion failures, as the user has always seen them.
+const WordError typeMismatch{13, QStringLiteral("Type mismatch")};
+const WordError overflow{6, QStringLiteral("Overflow")};
+
+// Thrown to leave the main path for the error path at the first failure.
+struct JoinFailure {
+    WordError error;
+};
+
+void check(const WordError &error)
+{
+    if (error.failed())
+        throw JoinFailure{error};
+}
+
+template <typename T>
+T check(WordResult<T> result)
+{
+    check(result.error);
+    return std::move(result.value);
+}
+
+// A count typed in an option box, as a 16-bit integer (halves rounded to even).
+int toInt16(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw JoinFailure{typeMismatch};
+    const double rounded = std::rint(value);
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        throw JoinFailure{overflow};
+    return int(rounded);
+}
+
+// A size text ("1,234 KB") as its number in the user's locale.
+double sizeNumber(QString text)
+{
+    bool ok = false;
+    const double value = FileList::listLocale().toDouble(text.remove(kbSuffix).trimmed(), &ok);
+    if (!ok)
+        throw JoinFailure{typeMismatch};
+    return value;
+}
+
+QString emptyDocumentText(const QString &documentName)
+{
+    return QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(documentName);
+}
+
+QString errorMessage(const WordError &error)
+{
+    QString description = error.description;
+    description.replace(QStringLiteral("Microsoft Word"), QStringLiteral("QLY"));
+    description.replace(QStringLiteral("Word"), QStringLiteral("QLY"));
+    return QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(%1) %2\r")
+        .arg(error.number)
+        .arg(description);
+}
+
+class WordJoin {
+public:
+    WordJoin(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
+        : m_view(view), m_list(list), m_readOptions(readOptions)
+    {
+    }
+
+    void run()
+    {
+        try {
+            joinAll();
+        } catch (const JoinFailure &failure) {
+            reportFailure(failure.error);
+        }
+    }
+
+private:
+    QString outputPath() const { return m_view.outputPath(); }
+    QString temporaryPath() const { return outputPath() + temporarySuffix; }
+    WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
+
+    void joinAll()
+    {
+        startWordProcessor();
+        const int rowCount = m_list.count();
+        for (int row = 1; row <= rowCount; ++row) {
+            if (m_view.cancelled())
+                break;
+            const EditingOptions options = m_readOptions();
+            joinDocument(row, options);
+            if (options.insertBetweenFiles && row != rowCount)
+                appendDocument(options.insertBetweenFilesValue);
+            showProgress(row);
+            QCoreApplication::processEvents();
+        }
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(FileList::GetFileNameFromPath(temporaryPath())),
+                             outputPath()));
+        m_savedOutput = true;
+        check(m_word->quit());
+        m_word.reset();
+        clearClipboard();
+        removeFile(temporaryPath());
+        if (m_view.cancelled()) {
+            removeFile(outputPath());
+            m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
+            m_view.setOptionsEnabled(false);
+        }
+        m_view.ZetControls();
+    }
+
+    void startWordProcessor()
+    {
+        m_word = Platform::instance().createWordApplication();
+        if (!m_word)
+            throw JoinFailure{noWordProcessorError()};
+        m_usesClipboard = m_word->usesSystemClipboard();
+        // A session that failed to start is no session: there is nothing to quit.
+        if (const WordError error = m_word->create(); error.failed()) {
+            m_word.reset();
+            throw JoinFailure{error};
+        }
+        check(m_word->setVisible(false));
+        check(m_word->documentsAdd());
+        check(m_word->saveAs(WordDocumentRef::byIndex(1), temporaryPath()));
+    }
+
+    void joinDocument(int row, const EditingOptions &options)
+    {
+        const QString path = m_list.cell(row, FileList::FilepathCell);
+        check(m_word->documentsOpen(path));
+        const bool skipped = options.skipFirstFile && row == 1;
+        if ((options.stripFirstLines || options.stripLastLines) && !skipped) {
+            if (options.stripFirstLines)
+                stripFirstSentences(options.stripFirstLinesValue);
+            if (options.stripLastLines)
+                stripLastSentences(options.stripLastLinesValue);
+        }
+        copyAndClose(path);
+        pasteIntoTemporary();
+    }
+
+    void appendDocument(const QString &path)
+    {
+        check(m_word->documentsOpen(path));
+        copyAndClose(path);
+        pasteIntoTemporary();
+    }
+
+    void copyAndClose(const QString &path)
+    {
+        check(m_word->wholeStory());
+        check(m_word->copy());
+        check(m_word->close(WordDocumentRef::byPathOrName(path)));
+    }
+
+    void pasteIntoTemporary()
+    {
+        check(m_word->activate(temporaryDocument()));
+        check(m_word->paste());
+    }
+
+    void stripFirstSentences(const QString &countText)
+    {
+        const int count = toInt16(countText);
+        for (int done = 0; done < count; ++done)
+            check(m_word->deleteSentence(1));
+    }
+
+    // Deletes from the end; the last sentence left is replaced by a note, so that the output
+    // still shows where the document went.
+    void stripLastSentences(const QString &countText)
+    {
+        check(m_word->wholeStory());
+        int last = check(m_word->sentencesCount());
+        const int count = toInt16(countText);
+        for (int done = 0; done < count; ++done) {
+            check(m_word->wholeStory());
+            if (check(m_word->sentencesCount()) == 1) {
+                const QString name = check(m_word->activeDocumentName());
+                check(m_word->typeText(emptyDocumentText(name)));
+                return;
+            }
+            check(m_word->deleteSentence(last));
+            --last;
+        }
+    }
+
+    void showProgress(int row)
+    {
+        m_view.setProgressValue(row);
+        m_view.setCaption(joinWizardCaption(m_view.progressValue(), m_view.progressMaximum()));
+        QString written = m_view.writtenSizeText();
+        bool ok = false;
+        const qint64 writtenSoFar = FileList::listLocale().toLongLong(written.remove(kbSuffix).trimmed(), &ok);
+        if (!ok)
+            throw JoinFailure{typeMismatch};
+        const double total = std::rint(double(writtenSoFar) + sizeNumber(m_list.cell(row, FileList::FilesizeCell)));
+        m_view.setWrittenSizeText(FileList::listLocale().toString(qint64(total)) + kbSuffix);
+    }
+
+    // The join's copies are of no use to the user once it is over.
+    void clearClipboard()
+    {
+        if (m_usesClipboard)
+            Platform::instance().setClipboardText(QString());
+    }
+
+    static void removeFile(const QString &path)
+    {
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw JoinFailure{{WordErrorNumber::FileAccess, QStringLiteral("Path/File access error: %1").arg(path)}};
+    }
+
+    void reportFailure(const WordError &error)
+    {
+        Platform &platform = Platform::instance();
+        platform.showMessage(nullptr, errorMessage(error), MessageIcon::Error);
+        // A cancelled join keeps no output, even when it fails after saving it.
+        if (m_savedOutput && m_view.cancelled())
+            QFile::remove(outputPath());
+        // Only an output this join wrote counts: a file left by an earlier join proves nothing.
+        if (m_savedOutput && QFile::exists(outputPath()))
+            platform.showMessage(nullptr,
+                                 QStringLiteral("Although this error occured, your file was saved successfully to:\r")
+                                     + outputPath(),
+                                 MessageIcon::Information);
+        m_view.ZetControls();
+        if (m_word) {
+            m_word->quit();
+            m_word.reset();
+        }
+        clearClipboard();
+        QFile::remove(temporaryPath());
+    }
+
+    JoinProgressView &m_view;
+    const FileList &m_list;
+    const EditingOptionsSource &m_readOptions;
+    std::unique_ptr<WordApplication> m_word;
+    bool m_usesClipboard = false;
+    bool m_savedOutput = false;
+};
+
+} // namespace
+
+void JoinWordList(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
+{
+    WordJoin(view, list, readOptions).run();
+}
+
+void JoinWordList(JoinProgressView &view, const FileList &list)
+{
+    JoinWordList(view, list, CurrentEditingOptions);
+}

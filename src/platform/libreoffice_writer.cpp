@@ -1,0 +1,580 @@
+#include "platform/libreoffice_writer.h"
+
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XSentenceCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+const QString officeFolder = QStringLiteral("/usr/lib/libreoffice/program");
+// A first start with a new profile takes a few seconds; a busy machine may need more.
+constexpr int connectTimeoutMs = 60000;
+constexpr int quitTimeoutMs = 5000;
+// No single request takes this long unless the office hangs; it is then ended.
+constexpr std::chrono::seconds requestTimeout{120};
+
+rtl::OUString toOU(const QString &text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode *>(text.utf16()), sal_Int32(text.size()));
+}
+
+QString fromOU(const rtl::OUString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
+}
+
+rtl::OUString fileUrl(const QString &path)
+{
+    return toOU(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+}
+
+css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
+{
+    css::beans::PropertyValue result;
+    result.Name = rtl::OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+
+// The save format follows the file's extension; the temporary "x.docx.qly.tmp" keeps that of x.docx,
+// and a name without a known extension gets the "WORD File" format.
+rtl::OUString saveFilterFor(const QString &fileName)
+{
+    static const QHash<QString, const char *> filters{
+        {QStringLiteral("doc"), "MS Word 97"},
+        {QStringLiteral("docx"), "MS Word 2007 XML"},
+        {QStringLiteral("rtf"), "Rich Text Format"},
+        {QStringLiteral("odt"), "writer8"},
+    };
+    QStringList extensions = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
+    extensions.removeFirst();
+    for (auto extension = extensions.crbegin(); extension != extensions.crend(); ++extension)
+        if (filters.contains(*extension))
+            return rtl::OUString::createFromAscii(filters.value(*extension));
+    return rtl::OUString("MS Word 97");
+}
+
+WordError automationError(const QString &what)
+{
+    return {WordErrorNumber::Automation, what};
+}
+
+const WordError noDocument{WordErrorNumber::InvalidArgument, QStringLiteral("No such document is open.")};
+
+// The local UNO runtime, started once per process.
+Reference<css::uno::XComponentContext> localContext()
+{
+    static const Reference<css::uno::XComponentContext> context = [] {
+        if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
+            qputenv("URE_BOOTSTRAP", QByteArray("vnd.sun.star.pathname:") + officeFolder.toUtf8() + "/fundamentalrc");
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return context;
+}
+
+// Kills a process group when a request to it takes longer than allowed, so that a hanging
+// office fails the request instead of freezing the program.
+class Watchdog {
+public:
+    Watchdog() : m_thread([this] { watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+
+    void arm(pid_t processGroup)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_processGroup = processGroup;
+            m_deadline = std::chrono::steady_clock::now() + requestTimeout;
+        }
+        m_changed.notify_one();
+    }
+
+    void disarm()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_deadline.reset();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (!m_deadline) {
+                m_changed.wait(lock);
+            } else if (m_changed.wait_until(lock, *m_deadline) == std::cv_status::timeout && m_deadline
+                       && std::chrono::steady_clock::now() >= *m_deadline) {
+                if (m_processGroup > 0)
+                    ::kill(-m_processGroup, SIGKILL);
+                m_deadline.reset();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    pid_t m_processGroup = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// Arms the watchdog for the lifetime of a request.
+class WatchedRequest {
+public:
+    WatchedRequest(Watchdog &watchdog, pid_t processGroup) : m_watchdog(watchdog) { m_watchdog.arm(processGroup); }
+    ~WatchedRequest() { m_watchdog.disarm(); }
+    WatchedRequest(const WatchedRequest &) = delete;
+    WatchedRequest &operator=(const WatchedRequest &) = delete;
+
+private:
+    Watchdog &m_watchdog;
+};
+
+struct OpenDocument {
+    Reference<css::lang::XComponent> component;
+    QString path;
+
+    Reference<css::text::XText> text() const
+    {
+        return Reference<css::text::XTextDocument>(component, UNO_QUERY_THROW)->getText();
+    }
+    Reference<css::frame::XController> controller() const
+    {
+        return Reference<css::frame::XModel>(component, UNO_QUERY_THROW)->getCurrentController();
+    }
+    QString name() const { return QFileInfo(path).fileName(); }
+};
+
+// The starts of the text's sentences, first to last; an empty text has one.
+std::vector<Reference<css::text::XTextRange>> sentenceStarts(const Reference<css::text::XText> &text)
+{
+    Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
+    Reference<css::text::XSentenceCursor> cursor(text->createTextCursor(), UNO_QUERY_THROW);
+    cursor->gotoStart(false);
+    std::vector<Reference<css::text::XTextRange>> starts{cursor->getStart()};
+    const Reference<css::text::XTextRange> end = text->getEnd();
+    // The cursor may report a move at the end of the text without moving: only progress counts.
+    const Reference<css::text::XTextRange> position(cursor.get());
+    while (cursor->gotoNextSentence(false) && compare->compareRegionStarts(starts.back(), position) == 1
+           && compare->compareRegionStarts(position, end) == 1)
+        starts.push_back(cursor->getStart());
+    return starts;
+}
+
+} // namespace
+
+struct LibreOfficeWriter::Session {
+    std::unique_ptr<QTemporaryDir> profile;
+    QProcess office;
+    Reference<css::frame::XDesktop2> desktop;
+    std::vector<OpenDocument> documents;
+    int active = -1;
+    Reference<css::datatransfer::XTransferable> copied;
+    Watchdog watchdog;
+
+    ~Session() { end(); }
+
+    pid_t processGroup() const { return pid_t(office.processId()); }
+
+    // Runs a step, turning whatever the office throws into the session's error.
+    template <typename Step>
+    WordError guarded(Step step)
+    {
+        if (!desktop.is())
+            return automationError(QStringLiteral("LibreOffice Writer is not running."));
+        try {
+            const WatchedRequest watched(watchdog, processGroup());
+            return step();
+        } catch (const css::lang::DisposedException &) {
+            return automationError(QStringLiteral("The connection to LibreOffice Writer was lost."));
+        } catch (const css::uno::Exception &exception) {
+            return automationError(QStringLiteral("LibreOffice Writer reported an error: %1").arg(fromOU(exception.Message)));
+        }
+    }
+
+    OpenDocument *activeDocument() { return active >= 0 ? &documents[size_t(active)] : nullptr; }
+
+    int find(const WordDocumentRef &document) const
+    {
+        if (document.index() > 0)
+            return document.index() <= int(documents.size()) ? document.index() - 1 : -1;
+        for (size_t i = 0; i < documents.size(); ++i)
+            if (documents[i].path == document.pathOrName() || documents[i].name() == document.pathOrName())
+                return int(i);
+        return -1;
+    }
+
+    WordError start(const QString &program)
+    {
+        QString base = Platform::instance().privateTempFolder();
+        if (base.isEmpty())
+            base = QDir::tempPath();
+        profile = std::make_unique<QTemporaryDir>(base + QStringLiteral("/office-XXXXXX"));
+        if (!profile->isValid())
+            return {WordErrorNumber::CannotCreate, QStringLiteral("No folder for LibreOffice Writer's profile.")};
+        const QString pipe = QStringLiteral("quillary-%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QFileInfo(profile->path()).fileName());
+        office.setProgram(program);
+        office.setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
+                             QStringLiteral("--norestore"),
+                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString(),
+                             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
+        office.setStandardOutputFile(QProcess::nullDevice());
+        office.setStandardErrorFile(QProcess::nullDevice());
+        // A group of its own, so that the office and the processes it starts end together.
+        office.setChildProcessModifier([] { ::setpgid(0, 0); });
+        office.start();
+        if (!office.waitForStarted())
+            return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer could not be started: %1")
+                                                       .arg(office.errorString())};
+        return connect(pipe);
+    }
+
+    WordError connect(const QString &pipe)
+    {
+        try {
+            const Reference<css::bridge::XUnoUrlResolver> resolver =
+                css::bridge::UnoUrlResolver::create(localContext());
+            const rtl::OUString url = toOU(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+            const QDeadlineTimer deadline(connectTimeoutMs);
+            while (!desktop.is()) {
+                try {
+                    Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
+                    desktop = css::frame::Desktop::create(remote);
+                } catch (const css::connection::NoConnectException &) {
+                    if (office.state() == QProcess::NotRunning || deadline.hasExpired())
+                        return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer did not answer.")};
+                    QThread::msleep(100);
+                }
+            }
+            return {};
+        } catch (const css::uno::Exception &exception) {
+            return {WordErrorNumber::CannotCreate,
+                    QStringLiteral("LibreOffice Writer could not be reached: %1").arg(fromOU(exception.Message))};
+        }
+    }
+
+    WordError load(const rtl::OUString &url, const QString &path)
+    {
+        css::uno::Sequence<css::beans::PropertyValue> arguments(3);
+        arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
+        // Documents are only read here: their macros never run.
+        arguments.getArray()[1] = property("MacroExecutionMode", css::uno::Any(sal_Int16(0)));
+        // Every file opens as a text document, a .csv too (not as a spreadsheet).
+        arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
+        const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> component =
+            loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
+        if (!component.is() || !Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
+            closeComponent(component);
+            return {WordErrorNumber::FileAccess,
+                    QStringLiteral("LibreOffice Writer could not open the document %1").arg(path)};
+        }
+        documents.push_back({component, path});
+        active = int(documents.size()) - 1;
+        return {};
+    }
+
+    static void closeComponent(const Reference<css::lang::XComponent> &component)
+    {
+        if (!component.is())
+            return;
+        const Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            component->dispose();
+    }
+
+    // Closes the documents unsaved and ends the office; kills it when it does not end in time.
+    void end()
+    {
+        copied.clear();
+        if (desktop.is()) {
+            try {
+                const WatchedRequest watched(watchdog, processGroup());
+                for (const OpenDocument &document : documents)
+                    closeComponent(document.component);
+                documents.clear();
+                desktop->terminate();
+            } catch (const css::uno::Exception &) {
+                // The office going away while it answers is what ending it means.
+            }
+            desktop.clear();
+        }
+        documents.clear();
+        active = -1;
+        if (office.state() != QProcess::NotRunning && !office.waitForFinished(quitTimeoutMs)) {
+            ::kill(-processGroup(), SIGKILL);
+            office.waitForFinished(quitTimeoutMs);
+        }
+        profile.reset();
+    }
+};
+
+LibreOfficeWriter::LibreOfficeWriter()
+    : m_session(std::make_unique<Session>())
+{
+}
+
+LibreOfficeWriter::~LibreOfficeWriter() = default;
+
+QString LibreOfficeWriter::officeProgram()
+{
+    const QString bundled = officeFolder + QStringLiteral("/soffice");
+    if (QFileInfo(bundled).isExecutable())
+        return bundled;
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+WordError LibreOfficeWriter::create()
+{
+    const QString program = officeProgram();
+    if (program.isEmpty())
+        return noWordProcessorError();
+    const WordError error = m_session->start(program);
+    if (error.failed())
+        m_session->end();
+    return error;
+}
+
+WordError LibreOfficeWriter::setVisible(bool visible)
+{
+    return m_session->guarded([visible]() -> WordError {
+        // The office runs headless: there is no window to show.
+        if (visible)
+            return automationError(QStringLiteral("LibreOffice Writer runs without a window here."));
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::documentsAdd()
+{
+    return m_session->guarded([this] { return m_session->load(rtl::OUString("private:factory/swriter"), {}); });
+}
+
+WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QString &fileName)
+{
+    return m_session->guarded([&]() -> WordError {
+        const int index = m_session->find(document);
+        if (index < 0)
+            return noDocument;
+        OpenDocument &saved = m_session->documents[size_t(index)];
+        css::uno::Sequence<css::beans::PropertyValue> arguments(2);
+        arguments.getArray()[0] = property("FilterName", css::uno::Any(saveFilterFor(fileName)));
+        arguments.getArray()[1] = property("Overwrite", css::uno::Any(true));
+        try {
+            Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)->storeAsURL(fileUrl(fileName), arguments);
+        } catch (const css::io::IOException &) {
+            return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1").arg(fileName)};
+        }
+        saved.path = fileName;
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::documentsOpen(const QString &fileName)
+{
+    return m_session->guarded([&]() -> WordError {
+        if (!QFileInfo(fileName).isFile())
+            return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
+        return m_session->load(fileUrl(fileName), fileName);
+    });
+}
+
+WordError LibreOfficeWriter::deleteSentence(int k)
+{
+    return m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        const Reference<css::text::XText> text = document->text();
+        const auto starts = sentenceStarts(text);
+        if (k < 1 || k > int(starts.size()))
+            return {WordErrorNumber::InvalidArgument, QStringLiteral("The document has no sentence %1.").arg(k)};
+        const Reference<css::text::XTextCursor> sentence = text->createTextCursorByRange(starts[size_t(k - 1)]);
+        if (k < int(starts.size()))
+            sentence->gotoRange(starts[size_t(k)], true);
+        else
+            sentence->gotoEnd(true);
+        sentence->setString(rtl::OUString());
+        return {};
+    });
+}
+
+WordResult<int> LibreOfficeWriter::sentencesCount()
+{
+    WordResult<int> result;
+    result.error = m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        result.value = int(sentenceStarts(document->text()).size());
+        return {};
+    });
+    return result;
+}
+
+WordResult<QString> LibreOfficeWriter::activeDocumentName()
+{
+    WordResult<QString> result;
+    result.error = m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        result.value = document->name();
+        return {};
+    });
+    return result;
+}
+
+WordError LibreOfficeWriter::wholeStory()
+{
+    return m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        const Reference<css::text::XText> text = document->text();
+        const Reference<css::text::XTextCursor> whole = text->createTextCursor();
+        whole->gotoStart(false);
+        whole->gotoEnd(true);
+        Reference<css::view::XSelectionSupplier>(document->controller(), UNO_QUERY_THROW)
+            ->select(css::uno::Any(Reference<css::text::XTextRange>(whole.get())));
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::typeText(const QString &typed)
+{
+    return m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        const Reference<css::text::XTextViewCursor> cursor =
+            Reference<css::text::XTextViewCursorSupplier>(document->controller(), UNO_QUERY_THROW)->getViewCursor();
+        cursor->setString(toOU(typed));
+        cursor->collapseToEnd();
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::copy()
+{
+    return m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        m_session->copied =
+            Reference<css::datatransfer::XTransferableSupplier>(document->controller(), UNO_QUERY_THROW)->getTransferable();
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::close(const WordDocumentRef &document)
+{
+    return m_session->guarded([&]() -> WordError {
+        const int index = m_session->find(document);
+        if (index < 0)
+            return noDocument;
+        const Reference<css::lang::XComponent> component = m_session->documents[size_t(index)].component;
+        m_session->documents.erase(m_session->documents.begin() + index);
+        m_session->active = int(m_session->documents.size()) - 1;
+        Session::closeComponent(component);
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::activate(const WordDocumentRef &document)
+{
+    return m_session->guarded([&]() -> WordError {
+        const int index = m_session->find(document);
+        if (index < 0)
+            return noDocument;
+        m_session->active = index;
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::paste()
+{
+    return m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document || !m_session->copied.is())
+            return noDocument;
+        const Reference<css::frame::XController> controller = document->controller();
+        Reference<css::datatransfer::XTransferableSupplier>(controller, UNO_QUERY_THROW)
+            ->insertTransferable(m_session->copied);
+        // A copied whole story ends with the end of its last paragraph, so that the next paste
+        // starts a paragraph of its own instead of running on after the last sentence.
+        const Reference<css::text::XTextViewCursor> cursor =
+            Reference<css::text::XTextViewCursorSupplier>(controller, UNO_QUERY_THROW)->getViewCursor();
+        document->text()->insertControlCharacter(Reference<css::text::XTextRange>(cursor.get()),
+                                                 css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::quit()
+{
+    m_session->end();
+    return {};
+}

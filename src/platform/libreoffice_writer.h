@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/word_automation.h"
+
+#include <memory>
+
+// A word processor session on LibreOffice Writer: a private, headless office process with a
+// profile of its own, driven through UNO. Documents are opened hidden and never saved back;
+// copy and paste carry the selection from document to document without the system clipboard.
+class LibreOfficeWriter : public WordApplication {
+public:
+    LibreOfficeWriter();
+    ~LibreOfficeWriter() override;
+
+    WordError create() override;
+    WordError setVisible(bool visible) override;
+    WordError documentsAdd() override;
+    WordError saveAs(const WordDocumentRef &document, const QString &fileName) override;
+    WordError documentsOpen(const QString &fileName) override;
+    WordError deleteSentence(int k) override;
+    WordResult<int> sentencesCount() override;
+    WordResult<QString> activeDocumentName() override;
+    WordError wholeStory() override;
+    WordError typeText(const QString &text) override;
+    WordError copy() override;
+    WordError close(const WordDocumentRef &document) override;
+    WordError activate(const WordDocumentRef &document) override;
+    WordError paste() override;
+    WordError quit() override;
+    bool usesSystemClipboard() const override { return false; }
+
+    // The office program, or empty when LibreOffice is not installed.
+    static QString officeProgram();
+
+private:
+    struct Session;
+    std::unique_ptr<Session> m_session;
+};

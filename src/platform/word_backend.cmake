@@ -1,0 +1,59 @@
+# The LibreOffice Writer session behind WordApplication, driven through UNO. The C++ headers of
+# the UNO types it uses are generated from the installed type libraries at build time.
+set(QUILLARY_OFFICE_PROGRAM_DIR /usr/lib/libreoffice/program)
+set(QUILLARY_OFFICE_SDK_DIR /usr/lib/libreoffice/sdk)
+find_program(QUILLARY_CPPUMAKER cppumaker HINTS ${QUILLARY_OFFICE_SDK_DIR}/bin NO_DEFAULT_PATH)
+if(NOT QUILLARY_CPPUMAKER OR NOT EXISTS ${QUILLARY_OFFICE_PROGRAM_DIR}/types/offapi.rdb)
+  message(FATAL_ERROR "The LibreOffice SDK is missing: run scripts/install-dependencies.sh")
+endif()
+
+set(QUILLARY_UNO_TYPES
+  com.sun.star.beans.PropertyValue
+  com.sun.star.bridge.UnoUrlResolver
+  com.sun.star.bridge.XUnoUrlResolver
+  com.sun.star.connection.NoConnectException
+  com.sun.star.datatransfer.XTransferableSupplier
+  com.sun.star.frame.Desktop
+  com.sun.star.frame.XComponentLoader
+  com.sun.star.frame.XController
+  com.sun.star.frame.XDesktop2
+  com.sun.star.frame.XModel
+  com.sun.star.frame.XStorable
+  com.sun.star.lang.DisposedException
+  com.sun.star.lang.XComponent
+  com.sun.star.lang.XMultiComponentFactory
+  com.sun.star.text.ControlCharacter
+  com.sun.star.text.XSentenceCursor
+  com.sun.star.text.XTextDocument
+  com.sun.star.text.XTextRangeCompare
+  com.sun.star.text.XTextViewCursorSupplier
+  com.sun.star.uno.DeploymentException
+  com.sun.star.uno.XComponentContext
+  com.sun.star.util.XCloseable
+  com.sun.star.view.XSelectionSupplier
+)
+list(TRANSFORM QUILLARY_UNO_TYPES PREPEND -T OUTPUT_VARIABLE QUILLARY_UNO_TYPE_OPTIONS)
+set(QUILLARY_UNO_HEADERS ${CMAKE_BINARY_DIR}/uno-headers)
+set(QUILLARY_UNO_STAMP ${QUILLARY_UNO_HEADERS}/generated.stamp)
+add_custom_command(
+  OUTPUT ${QUILLARY_UNO_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLARY_UNO_HEADERS}
+  COMMAND ${QUILLARY_CPPUMAKER} -Gc -O${QUILLARY_UNO_HEADERS} ${QUILLARY_UNO_TYPE_OPTIONS}
+          ${QUILLARY_OFFICE_PROGRAM_DIR}/types.rdb ${QUILLARY_OFFICE_PROGRAM_DIR}/types/offapi.rdb
+  COMMAND ${CMAKE_COMMAND} -E touch ${QUILLARY_UNO_STAMP}
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Generating the UNO headers"
+  VERBATIM)
+add_custom_target(quillary_uno_headers DEPENDS ${QUILLARY_UNO_STAMP})
+add_dependencies(quillary_core quillary_uno_headers)
+
+target_sources(quillary_core PRIVATE libreoffice_writer.h libreoffice_writer.cpp)
+# Only the backend sees the UNO headers; they are not ours to keep free of warnings.
+target_include_directories(quillary_core SYSTEM PRIVATE ${QUILLARY_UNO_HEADERS} /usr/include/libreoffice)
+set_source_files_properties(libreoffice_writer.cpp TARGET_DIRECTORY quillary_core PROPERTIES
+  COMPILE_DEFINITIONS "LINUX;UNX;CPPU_ENV=gcc3"
+  OBJECT_DEPENDS ${QUILLARY_UNO_STAMP})
+foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
+  target_link_libraries(quillary_core PUBLIC ${QUILLARY_OFFICE_SDK_DIR}/lib/lib${library}.so)
+endforeach()
+target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")

@@ -1,0 +1,544 @@
+#include "adding/add_files.h"
+#include "app/main_window.h"
+#include "scripted_platform.h"
+#include "temporary_settings.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What the add-progress display showed when a row arrived.
+struct Snapshot {
+    QString activity;
+    bool barShown = false;
+    bool overlayShown = false;
+    int barMaximum = 0;
+    bool inProgress = false;
+};
+
+QStringList pathsIn(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QStringList touchedFiles(const QString &folder, int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        touch(folder + QLatin1Char('/') + names.constLast());
+    }
+    return names;
+}
+
+} // namespace
+
+class AddFilesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dialogAddsOneFileAtOnce();
+    void dialogAddsSeveralFilesThroughTheProgressDisplay();
+    void dialogRemembersTheFolder_data();
+    void dialogRemembersTheFolder();
+    void cancelledDialogChangesNothing();
+    void dialogFilterFollowsListTypeAndLastChoice();
+    void folderAddsMatchingFilesByName_data();
+    void folderAddsMatchingFilesByName();
+    void folderWithNothingToAddStillUpdatesTotals_data();
+    void folderWithNothingToAddStillUpdatesTotals();
+    void dropOnListView_data();
+    void dropOnListView();
+    void cancelStopsAfterTheFileInHand_data();
+    void cancelStopsAfterTheFileInHand();
+    void secondAddInTheMiddleOfTheFirst();
+    void fullListStopsWithOneMessage_data();
+    void fullListStopsWithOneMessage();
+    void realDialogReturnsTypedNamesThatDoNotExist_data();
+    void realDialogReturnsTypedNamesThatDoNotExist();
+
+private:
+    QStringList listedPaths() const;
+    // Runs action from the event loop once the list holds `rows` rows (i.e. during an add).
+    void whenRowsReach(int rows, std::function<void()> action);
+    void clickCancel();
+    // The progress display is gone and the list view paints again.
+    void verifyAddEnded();
+    void dropMime(QMimeData *mime, bool *accepted);
+
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TemporarySettings> m_settings;
+    QList<Snapshot> m_snapshots;
+};
+
+void AddFilesTest::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    AddingCancelled = false;
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_snapshots.clear();
+    connect(&m_window->fileList(), &QAbstractItemModel::rowsInserted, m_window.get(), [this] {
+        const MainWindow &window = *m_window;
+        m_snapshots.append({window.activityText(), !window.addFilesProgressBar()->isHidden(),
+                            !window.cancelOverlay()->isHidden(), window.addFilesProgressBar()->maximum(),
+                            AddInProgress(window)});
+    });
+}
+
+void AddFilesTest::cleanup()
+{
+    m_window.reset();
+    m_platform.reset();
+    m_folder.reset();
+    m_settings.reset();
+}
+
+QStringList AddFilesTest::listedPaths() const
+{
+    QStringList paths;
+    for (const ListRow &row : m_window->fileList().rows())
+        paths << row.path();
+    return paths;
+}
+
+void AddFilesTest::whenRowsReach(int rows, std::function<void()> action)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_window->fileList(), &QAbstractItemModel::rowsInserted, m_window.get(),
+                          [this, rows, action, connection] {
+                              if (m_window->fileList().count() != rows)
+                                  return;
+                              disconnect(*connection);
+                              QMetaObject::invokeMethod(m_window.get(), action, Qt::QueuedConnection);
+                          });
+}
+
+void AddFilesTest::clickCancel()
+{
+    auto *label = m_window->findChild<QWidget *>(QStringLiteral("CancelLabel"));
+    QVERIFY(label && label->isVisible());
+    QTest::mouseClick(label, Qt::LeftButton);
+}
+
+void AddFilesTest::verifyAddEnded()
+{
+    QVERIFY(!AddInProgress(*m_window));
+    QVERIFY(m_window->cancelOverlay()->isHidden());
+    QCOMPARE(m_window->activityText(), QString());
+    QVERIFY(m_window->listView()->updatesEnabled());
+}
+
+void AddFilesTest::dropMime(QMimeData *mime, bool *accepted)
+{
+    QWidget *viewport = m_window->listView()->viewport();
+    const QPoint point = viewport->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    *accepted = enter.isAccepted();
+    QDropEvent drop(point, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+}
+
+void AddFilesTest::dialogAddsOneFileAtOnce()
+{
+    const QString path = m_folder->filePath(QStringLiteral("a.txt"));
+    touch(path);
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path}));
+    // A pending event that would see the add in progress if events ran during a single-file add.
+    bool eventSawAdd = false;
+    QMetaObject::invokeMethod(m_window.get(), [&] { eventSawAdd = AddInProgress(*m_window); }, Qt::QueuedConnection);
+
+    AddFilesFromDialog(*m_window);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(listedPaths(), QStringList{path});
+    QCOMPARE(m_snapshots.size(), 1);
+    QCOMPARE(m_snapshots[0].activity, QStringLiteral("Adding File..."));
+    QVERIFY(m_snapshots[0].barShown && m_snapshots[0].overlayShown && m_snapshots[0].inProgress);
+    QVERIFY(!eventSawAdd);
+    verifyAddEnded();
+    QCOMPARE(m_window->fileList().countText(), QStringLiteral("1"));
+}
+
+void AddFilesTest::dialogAddsSeveralFilesThroughTheProgressDisplay()
+{
+    // A file already listed, and a typed name that does not exist, are added like any other.
+    const QStringList paths = pathsIn(m_folder->path(), {"b.txt", "a.txt", "b.txt", "missing.txt"});
+    touch(paths[0]);
+    touch(paths[1]);
+    m_window->fileList().AppendListItem(paths[1]);
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(paths));
+    QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
+
+    AddFilesFromDialog(*m_window);
+
+    QCOMPARE(listedPaths(), QStringList{paths[1]} + paths);
+    QCOMPARE(m_snapshots.size(), 5);
+    for (const Snapshot &shot : m_snapshots.mid(1)) {
+        QCOMPARE(shot.activity, QStringLiteral("Adding Files..."));
+        QVERIFY(shot.barShown && shot.overlayShown && shot.inProgress);
+        QCOMPARE(shot.barMaximum, 4);
+    }
+    QCOMPARE(totals.count(), 1);
+    QCOMPARE(m_window->fileList().countText(), QStringLiteral("5"));
+    verifyAddEnded();
+}
+
+void AddFilesTest::dialogRemembersTheFolder_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("remembered");
+
+    QTest::newRow("one file: folder with separator") << QStringList{"/data/a.txt"} << "/data/";
+    QTest::newRow("three files: folder without separator")
+        << QStringList{"/data/a.txt", "/data/b.txt", "/data/c.txt"} << "/data";
+    QTest::newRow("three files in the root folder") << QStringList{"/a.txt", "/b.txt", "/c.txt"} << "/";
+}
+
+void AddFilesTest::dialogRemembersTheFolder()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, remembered);
+    m_settings->write("[Commondialog]\r\nAddFiles=/before\r\n");
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(chosen));
+
+    AddFilesFromDialog(*m_window);
+
+    QCOMPARE(m_platform->dialogs.size(), 1);
+    QCOMPARE(m_platform->dialogs[0].request.initialFolder, QStringLiteral("/before"));
+    QCOMPARE(m_settings->value(QStringLiteral("Commondialog"), QStringLiteral("AddFiles")), remembered);
+    // Paths stay as the dialog gave them: no doubled separator in the root folder.
+    QCOMPARE(listedPaths(), chosen);
+}
+
+void AddFilesTest::cancelledDialogChangesNothing()
+{
+    QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
+    FileDialogResult cancelled;
+    cancelled.filterIndex = 2;
+    m_platform->dialogAnswers.enqueue(cancelled);
+
+    AddFilesFromDialog(*m_window);
+
+    QCOMPARE(m_window->fileList().count(), 0);
+    QCOMPARE(totals.count(), 0);
+    QVERIFY(!m_settings->exists());
+    // The shared dialog still remembers the pair it was closed on.
+    QCOMPARE(m_window->dialogFilterIndex(), 2);
+}
+
+void AddFilesTest::dialogFilterFollowsListTypeAndLastChoice()
+{
+    const QString textFilter = QStringLiteral("TEXT Files|*.txt;*.log;*.csv|All Files|*.*");
+    const QString wordFilter = QStringLiteral("WORD Files|*.doc;*.rtf;*.dot;*.txt;*.log;*.csv|All Files|*.*");
+    FileDialogResult closedOnAllFiles;
+    closedOnAllFiles.filterIndex = 2;
+
+    m_platform->dialogAnswers.enqueue(closedOnAllFiles);
+    AddFilesFromDialog(*m_window);
+    m_window->fileList().SetListType(QStringLiteral("WORD"));
+    AddFilesFromDialog(*m_window);
+    m_window->fileList().SetListType(QStringLiteral("OTHER"));
+    AddFilesFromDialog(*m_window);
+    // Another dialog of the program left a pair number this filter does not have.
+    m_window->setDialogFilterIndex(3);
+    AddFilesFromDialog(*m_window);
+
+    const auto &dialogs = m_platform->dialogs;
+    QCOMPARE(dialogs.size(), 4);
+    for (const auto &dialog : dialogs) {
+        QCOMPARE(dialog.kind, QStringLiteral("openMany"));
+        QCOMPARE(dialog.request.title, QStringLiteral("Add File(s)"));
+    }
+    QCOMPARE(dialogs[0].request.filter, textFilter);
+    QCOMPARE(dialogs[0].request.filterIndex, 1);
+    QCOMPARE(dialogs[1].request.filter, wordFilter);
+    QCOMPARE(dialogs[1].request.filterIndex, 2);
+    QCOMPARE(dialogs[2].request.filter, wordFilter);
+    QCOMPARE(dialogs[3].request.filterIndex, 1);
+}
+
+void AddFilesTest::folderAddsMatchingFilesByName_data()
+{
+    QTest::addColumn<QString>("listType");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("added");
+
+    QTest::newRow("TEXT") << "TEXT" << "*.txt;*.log;*.csv" << QStringList{"a.TXT", "B.csv", "b.log"};
+    QTest::newRow("WORD") << "WORD" << "*.doc;*.rtf;*.dot;*.txt;*.log;*.csv"
+                          << QStringList{"a.TXT", "B.csv", "b.log", "c.doc"};
+}
+
+void AddFilesTest::folderAddsMatchingFilesByName()
+{
+    QFETCH(QString, listType);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, added);
+    const QString folder = m_folder->path();
+    for (const char *name : {"a.TXT", "b.log", "B.csv", "c.doc", ".d.txt", "f.pdf"})
+        touch(folder + QLatin1Char('/') + QLatin1String(name));
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("e.txt")));
+    touch(folder + QStringLiteral("/e.txt/inner.txt"));
+    m_window->fileList().SetListType(listType);
+    m_platform->folderAnswers.enqueue(folder);
+
+    AddFilesFromDirectory(*m_window);
+
+    QCOMPARE(m_platform->folderBrowserTitles,
+             QStringList{QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern});
+    QCOMPARE(listedPaths(), pathsIn(folder, added));
+    QCOMPARE(m_snapshots.constFirst().activity, QStringLiteral("Adding Files..."));
+    QCOMPARE(m_window->fileList().countText(), QString::number(added.size()));
+    verifyAddEnded();
+}
+
+void AddFilesTest::folderWithNothingToAddStillUpdatesTotals_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("browser cancelled") << "cancelled";
+    QTest::newRow("empty folder") << "empty";
+    QTest::newRow("missing folder") << "missing";
+}
+
+void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
+{
+    QFETCH(QString, folder);
+    if (folder == QLatin1String("empty"))
+        m_platform->folderAnswers.enqueue(m_folder->path());
+    else if (folder == QLatin1String("missing"))
+        m_platform->folderAnswers.enqueue(m_folder->filePath(QStringLiteral("gone")));
+    QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
+
+    AddFilesFromDirectory(*m_window);
+
+    QCOMPARE(m_window->fileList().count(), 0);
+    QCOMPARE(totals.count(), 1);
+    QVERIFY(m_snapshots.isEmpty());
+    verifyAddEnded();
+    QVERIFY(!m_settings->exists());
+}
+
+void AddFilesTest::dropOnListView_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("three files") << "files";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("text") << "text";
+    QTest::newRow("web link") << "link";
+}
+
+void AddFilesTest::dropOnListView()
+{
+    QFETCH(QString, kind);
+    const QString folder = m_folder->path();
+    // A program file and a file already listed are added like the rest.
+    const QStringList files = pathsIn(folder, {"c.txt", "tool.exe", "a.txt"});
+    for (const QString &file : files)
+        touch(file);
+    m_window->fileList().AppendListItem(files[2]);
+    QStringList expectedAdded;
+    auto mime = std::make_unique<QMimeData>();
+    if (kind == QLatin1String("files")) {
+        mime->setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]), QUrl::fromLocalFile(files[2])});
+        expectedAdded = files;
+    } else if (kind == QLatin1String("folder")) {
+        mime->setUrls({QUrl::fromLocalFile(folder)});
+        expectedAdded = QStringList{folder};
+    } else if (kind == QLatin1String("text")) {
+        mime->setText(files[0]);
+    } else {
+        mime->setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
+    }
+    QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
+
+    bool accepted = false;
+    dropMime(mime.get(), &accepted);
+
+    QCOMPARE(accepted, !expectedAdded.isEmpty());
+    QCOMPARE(listedPaths(), QStringList{files[2]} + expectedAdded);
+    QCOMPARE(totals.count(), expectedAdded.isEmpty() ? 0 : 1);
+    QCOMPARE(m_snapshots.size(), 1 + expectedAdded.size());
+    verifyAddEnded();
+}
+
+void AddFilesTest::cancelStopsAfterTheFileInHand_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("cancelAt");
+
+    QTest::newRow("dialog, 10th of 100") << "dialog" << 100 << 10;
+    QTest::newRow("folder, 3rd of 20") << "folder" << 20 << 3;
+    QTest::newRow("drop, 5th of 50") << "drop" << 50 << 5;
+}
+
+void AddFilesTest::cancelStopsAfterTheFileInHand()
+{
+    QFETCH(QString, way);
+    QFETCH(int, files);
+    QFETCH(int, cancelAt);
+    const QStringList paths = pathsIn(m_folder->path(), touchedFiles(m_folder->path(), files));
+    // A cancel left over from an earlier add does not stop this one.
+    AddingCancelled = true;
+    whenRowsReach(cancelAt, [this] { clickCancel(); });
+
+    if (way == QLatin1String("dialog")) {
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(paths));
+        AddFilesFromDialog(*m_window);
+    } else if (way == QLatin1String("folder")) {
+        m_platform->folderAnswers.enqueue(m_folder->path());
+        AddFilesFromDirectory(*m_window);
+    } else {
+        AddDroppedFiles(*m_window, paths);
+    }
+
+    QCOMPARE(listedPaths(), paths.mid(0, cancelAt));
+    QVERIFY(AddingCancelled);
+    verifyAddEnded();
+    QCOMPARE(m_window->fileList().countText(), QString::number(cancelAt));
+}
+
+void AddFilesTest::secondAddInTheMiddleOfTheFirst()
+{
+    const QString folder = m_folder->path();
+    const QStringList first = pathsIn(folder, {"1.txt", "2.txt", "3.txt", "4.txt"});
+    const QStringList second = pathsIn(folder, {"x.txt", "y.txt"});
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(first));
+    bool shownAfterSecond = true;
+    whenRowsReach(2, [&] {
+        AddDroppedFiles(*m_window, second);
+        shownAfterSecond = AddInProgress(*m_window);
+    });
+
+    AddFilesFromDialog(*m_window);
+
+    QVERIFY(!shownAfterSecond);
+    QCOMPARE(listedPaths(), first.mid(0, 2) + second + first.mid(2));
+    // The first add showed its display again for its remaining files.
+    QCOMPARE(m_snapshots.size(), 6);
+    QVERIFY(m_snapshots[4].barShown && m_snapshots[5].barShown);
+    QCOMPARE(m_snapshots[4].barMaximum, 4);
+    verifyAddEnded();
+    QCOMPARE(m_window->fileList().countText(), QStringLiteral("6"));
+}
+
+void AddFilesTest::fullListStopsWithOneMessage_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("freeRows");
+
+    QTest::newRow("five files, two free rows") << 5 << 2;
+    QTest::newRow("one file, no free row") << 1 << 0;
+}
+
+void AddFilesTest::fullListStopsWithOneMessage()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, freeRows);
+    QList<ListRow> rows(FileList::MaxRows - freeRows);
+    for (ListRow &row : rows)
+        row.cells[FileList::FilepathCell] = QStringLiteral("/old.txt");
+    m_window->fileList().setRows(rows);
+    QStringList paths;
+    for (int i = 1; i <= chosen; ++i)
+        paths << QStringLiteral("/new%1.txt").arg(i);
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(paths));
+
+    AddFilesFromDialog(*m_window);
+
+    QCOMPARE(m_window->fileList().count(), FileList::MaxRows);
+    QCOMPARE(listedPaths().mid(FileList::MaxRows - freeRows), paths.mid(0, freeRows));
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages[0].text, QStringLiteral("The list is full: it holds at most 32,767 files."));
+    QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+    verifyAddEnded();
+    QCOMPARE(m_window->fileList().countText(), QString::number(FileList::MaxRows));
+}
+
+void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one name") << "missing.txt" << QStringList{"missing.txt"};
+    QTest::newRow("two names") << "\"m2.txt\" \"m1.txt\"" << QStringList{"m2.txt", "m1.txt"};
+    QTest::newRow("an existing file") << "a.txt" << QStringList{"a.txt"};
+}
+
+void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    touch(m_folder->filePath(QStringLiteral("a.txt")));
+    QString typedInto;
+    // Types into the dialog once it runs, then accepts it; gives up after a while
+    // so that the test cannot hang on the dialog.
+    std::function<void(int)> typeNames = [&](int triesLeft) {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [&, triesLeft] { typeNames(triesLeft - 1); });
+            return;
+        }
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (nameEdit) {
+            nameEdit->setText(typed);
+            typedInto = dialog->windowTitle();
+        }
+        // Should the dialog refuse the names, its message box is closed instead of waited on.
+        QTimer::singleShot(100, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+    QTimer::singleShot(0, [&] { typeNames(200); });
+    FileDialogRequest request{QStringLiteral("Add File(s)"), QStringLiteral("TEXT Files|*.txt|All Files|*.*"),
+                              m_folder->path(), 1};
+
+    QtPlatform real;
+    const FileDialogResult result = real.openFiles(m_window.get(), request);
+
+    QCOMPARE(typedInto, QStringLiteral("Add File(s)"));
+    QCOMPARE(result.paths, pathsIn(m_folder->path(), names));
+}
+
+QTEST_MAIN(AddFilesTest)
+#include "add_files_test.moc"

@@ -1,0 +1,201 @@
+#include "fake_word_application.h"
+
+#include "filelist/file_list.h"
+#include "platform/platform.h"
+
+#include <QFile>
+
+namespace {
+const WordError noActiveDocument{4248, QStringLiteral("This command is not available because no document is open.")};
+const WordError noSuchMember{5941, QStringLiteral("The requested member of the collection does not exist.")};
+}
+
+WordError FakeWordApplication::enter(const QString &operation, const QString &argument)
+{
+    m_state->calls << (argument.isEmpty() ? operation : operation + QLatin1Char(' ') + argument);
+    return m_state->failing.value(operation);
+}
+
+int FakeWordApplication::find(const WordDocumentRef &document) const
+{
+    if (document.index() > 0)
+        return document.index() <= m_state->documents.size() ? document.index() - 1 : -1;
+    for (int i = 0; i < m_state->documents.size(); ++i) {
+        const QString &path = m_state->documents[i].path;
+        if (path == document.pathOrName() || FileList::GetFileNameFromPath(path) == document.pathOrName())
+            return i;
+    }
+    return -1;
+}
+
+FakeWordState::Document *FakeWordApplication::activeDocument()
+{
+    return m_state->active >= 0 ? &m_state->documents[m_state->active] : nullptr;
+}
+
+WordError FakeWordApplication::create()
+{
+    return enter(QStringLiteral("create"));
+}
+
+WordError FakeWordApplication::setVisible(bool visible)
+{
+    return enter(QStringLiteral("setVisible"), visible ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+WordError FakeWordApplication::documentsAdd()
+{
+    if (WordError error = enter(QStringLiteral("documentsAdd")); error.failed())
+        return error;
+    m_state->documents.append(FakeWordState::Document());
+    m_state->active = int(m_state->documents.size()) - 1;
+    return {};
+}
+
+WordError FakeWordApplication::saveAs(const WordDocumentRef &document, const QString &fileName)
+{
+    if (WordError error = enter(QStringLiteral("saveAs"), fileName); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    FakeWordState::Document &saved = m_state->documents[index];
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return {WordErrorNumber::FileAccess, file.errorString()};
+    file.write(saved.sentences.join(QString()).toUtf8());
+    saved.path = fileName;
+    m_state->saved.insert(fileName, saved.sentences);
+    return {};
+}
+
+WordError FakeWordApplication::documentsOpen(const QString &fileName)
+{
+    if (WordError error = enter(QStringLiteral("documentsOpen"), fileName); error.failed())
+        return error;
+    if (!m_state->files.contains(fileName))
+        return {WordErrorNumber::FileNotFound, QStringLiteral("Word cannot find %1").arg(fileName)};
+    m_state->documents.append(FakeWordState::Document{fileName, m_state->files.value(fileName)});
+    m_state->active = int(m_state->documents.size()) - 1;
+    return {};
+}
+
+WordError FakeWordApplication::deleteSentence(int k)
+{
+    if (WordError error = enter(QStringLiteral("deleteSentence"), QString::number(k)); error.failed())
+        return error;
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return noActiveDocument;
+    // An empty document still has its one empty sentence, which deleting leaves in place.
+    if (k == 1 && document->sentences.isEmpty())
+        return {};
+    if (k < 1 || k > document->sentences.size())
+        return noSuchMember;
+    document->sentences.removeAt(k - 1);
+    return {};
+}
+
+WordResult<int> FakeWordApplication::sentencesCount()
+{
+    if (WordError error = enter(QStringLiteral("sentencesCount")); error.failed())
+        return {0, error};
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return {0, noActiveDocument};
+    return {std::max(1, int(document->sentences.size())), {}};
+}
+
+WordResult<QString> FakeWordApplication::activeDocumentName()
+{
+    if (WordError error = enter(QStringLiteral("activeDocumentName")); error.failed())
+        return {{}, error};
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return {{}, noActiveDocument};
+    return {FileList::GetFileNameFromPath(document->path), {}};
+}
+
+WordError FakeWordApplication::wholeStory()
+{
+    if (WordError error = enter(QStringLiteral("wholeStory")); error.failed())
+        return error;
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return noActiveDocument;
+    document->wholeSelected = true;
+    return {};
+}
+
+WordError FakeWordApplication::typeText(const QString &text)
+{
+    if (WordError error = enter(QStringLiteral("typeText"), text); error.failed())
+        return error;
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return noActiveDocument;
+    // The double knows no other selection than the whole story: typing elsewhere is a fault.
+    if (!document->wholeSelected)
+        return {WordErrorNumber::InvalidArgument, QStringLiteral("Nothing is selected.")};
+    document->sentences = {text};
+    document->wholeSelected = false;
+    return {};
+}
+
+WordError FakeWordApplication::copy()
+{
+    if (WordError error = enter(QStringLiteral("copy")); error.failed())
+        return error;
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return noActiveDocument;
+    m_state->clipboard = document->wholeSelected ? document->sentences : QStringList();
+    if (m_state->systemClipboard)
+        Platform::instance().setClipboardText(m_state->clipboard.join(QString()));
+    return {};
+}
+
+WordError FakeWordApplication::close(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("close"), document.pathOrName()); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    m_state->documents.removeAt(index);
+    m_state->active = int(m_state->documents.size()) - 1;
+    return {};
+}
+
+WordError FakeWordApplication::activate(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("activate"), document.pathOrName()); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    m_state->active = index;
+    m_state->documents[index].wholeSelected = false;
+    return {};
+}
+
+WordError FakeWordApplication::paste()
+{
+    if (WordError error = enter(QStringLiteral("paste")); error.failed())
+        return error;
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return noActiveDocument;
+    document->sentences += m_state->clipboard;
+    return {};
+}
+
+WordError FakeWordApplication::quit()
+{
+    if (WordError error = enter(QStringLiteral("quit")); error.failed())
+        return error;
+    m_state->documents.clear();
+    m_state->active = -1;
+    m_state->quitCalled = true;
+    return {};
+}

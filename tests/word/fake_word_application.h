@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/word_automation.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+// An in-memory word processor: documents are lists of sentences, files live in a map (saving
+// also writes a real file, so that the join's file handling can be checked on disk), and any
+// operation can be made to fail.
+struct FakeWordState {
+    struct Document {
+        QString path;
+        QStringList sentences;
+        bool wholeSelected = false;
+    };
+
+    // What documentsOpen finds, by path.
+    QHash<QString, QStringList> files;
+    // Operation name -> the error it reports from now on.
+    QHash<QString, WordError> failing;
+    bool systemClipboard = false;
+
+    // What happened.
+    QList<Document> documents;
+    int active = -1;
+    QStringList clipboard;
+    QHash<QString, QStringList> saved;
+    QStringList calls;
+    bool quitCalled = false;
+};
+
+class FakeWordApplication : public WordApplication {
+public:
+    explicit FakeWordApplication(std::shared_ptr<FakeWordState> state) : m_state(std::move(state)) {}
+
+    WordError create() override;
+    WordError setVisible(bool visible) override;
+    WordError documentsAdd() override;
+    WordError saveAs(const WordDocumentRef &document, const QString &fileName) override;
+    WordError documentsOpen(const QString &fileName) override;
+    WordError deleteSentence(int k) override;
+    WordResult<int> sentencesCount() override;
+    WordResult<QString> activeDocumentName() override;
+    WordError wholeStory() override;
+    WordError typeText(const QString &text) override;
+    WordError copy() override;
+    WordError close(const WordDocumentRef &document) override;
+    WordError activate(const WordDocumentRef &document) override;
+    WordError paste() override;
+    WordError quit() override;
+    bool usesSystemClipboard() const override { return m_state->systemClipboard; }
+
+private:
+    // Records the call; the scripted failure of the operation, if any.
+    WordError enter(const QString &operation, const QString &argument = {});
+    int find(const WordDocumentRef &document) const;
+    FakeWordState::Document *activeDocument();
+
+    std::shared_ptr<FakeWordState> m_state;
+};

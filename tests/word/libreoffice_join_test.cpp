@@ -1,0 +1,190 @@
+#include "scripted_platform.h"
+
+#include "filelist/file_list.h"
+#include "join/join_progress_view.h"
+#include "join/word_join.h"
+#include "platform/libreoffice_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+class FinishingView : public JoinProgressView {
+public:
+    QString output;
+    qint64 maximum = 0;
+    qint64 value = 0;
+    QString writtenSize = QStringLiteral("0 KB");
+    int finishedCount = 0;
+
+    QString outputPath() const override { return output; }
+    qint64 progressMaximum() const override { return maximum; }
+    qint64 progressValue() const override { return value; }
+    void setProgressValue(qint64 progress) override { value = progress; }
+    void setCaption(const QString &) override {}
+    QString writtenSizeText() const override { return writtenSize; }
+    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
+    void setOptionsEnabled(bool) override {}
+    bool cancelled() const override { return false; }
+    void ZetControls() override { ++finishedCount; }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+// Joins documents that LibreOffice made and reads the output back through LibreOffice itself.
+class LibreOfficeJoinTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_readerProfile;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // Runs a separate office to convert a document, so that the check does not trust the backend.
+    QString readBackText(const QString &document)
+    {
+        const QString outFolder = path(QStringLiteral("readback"));
+        QProcess office;
+        office.setChildProcessModifier([] { ::setpgid(0, 0); });
+        office.start(LibreOfficeWriter::officeProgram(),
+                     {"--headless", "--norestore",
+                      "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
+                      "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outFolder, document});
+        if (!office.waitForFinished(90000)) {
+            ::kill(-pid_t(office.processId()), SIGKILL);
+            office.waitForFinished();
+            return QStringLiteral("<the office did not finish converting>");
+        }
+        const QString text = QString::fromUtf8(readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + ".txt"));
+        QDir(outFolder).removeRecursively();
+        return text;
+    }
+
+    // Makes documents of other formats from text files, in one session of the backend.
+    void convert(const QList<std::pair<QString, QString>> &fromTo)
+    {
+        LibreOfficeWriter writer;
+        QCOMPARE(writer.create().description, QString());
+        for (const auto &[from, to] : fromTo) {
+            QCOMPARE(writer.documentsOpen(from).description, QString());
+            QCOMPARE(writer.saveAs(WordDocumentRef::byPathOrName(from), to).description, QString());
+            QCOMPARE(writer.close(WordDocumentRef::byPathOrName(to)).description, QString());
+        }
+        QCOMPARE(writer.quit().description, QString());
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (LibreOfficeWriter::officeProgram().isEmpty())
+            QSKIP("LibreOffice is not installed (no soffice program): the real word processor cannot be tested");
+        QVERIFY(m_folder.isValid());
+        m_platform = std::make_unique<ScriptedPlatform>();
+        m_platform->tempFolder = path("private");
+        QVERIFY(QDir().mkpath(m_platform->tempFolder));
+        m_platform->wordFactory = [] { return std::make_unique<LibreOfficeWriter>(); };
+
+        writeFile(path("a.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Alpha one. Alpha two. Alpha three.\\par}");
+        writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
+        writeFile(path("c.txt"), "Gamma one.\n");
+        writeFile(path("ins.csv"), "Between.\n");
+        convert({{path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}});
+        QVERIFY(readFile(path("b.odt")).startsWith("PK"));
+        QVERIFY(readFile(path("c.doc")).startsWith("\xD0\xCF\x11\xE0"));
+    }
+
+    void joinsRealDocumentsWithInsertAndStripping()
+    {
+        const QStringList sources{path("a.rtf"), path("b.odt"), path("c.doc")};
+        QList<QByteArray> before;
+        FileList list;
+        for (const QString &source : sources) {
+            QVERIFY(list.AppendListItem(source));
+            before << readFile(source);
+        }
+        const QStringList entriesBefore = folderEntries();
+        FinishingView view;
+        view.output = path("joined.doc");
+        view.maximum = list.count();
+        EditingOptions options;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.csv");
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.stripLastLines = true;
+        options.stripLastLinesValue = "1";
+        options.skipFirstFile = true;
+        JoinWordList(view, list, [options] { return options; });
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(view.finishedCount, 1);
+        QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
+        // Each document starts a paragraph of its own.
+        QStringList paragraphs;
+        for (const QString &line : readBackText(view.output).split('\n'))
+            paragraphs << line.trimmed();
+        QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
+                                          "Document \"c.doc\" is empty. Too many lines were stripped off!", "", ""}));
+        // Nothing but the output was added or changed: no temporary document, no lock file.
+        QStringList expectedEntries = QStringList(entriesBefore) << "joined.doc";
+        expectedEntries.sort();
+        QCOMPARE(folderEntries(), expectedEntries);
+        for (int i = 0; i < sources.size(); ++i)
+            QCOMPARE(readFile(sources[i]), before[i]);
+        // The private office and its profile are gone.
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void aDocumentThatCannotBeOpenedTakesTheErrorPath()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("missing.doc")));
+        FinishingView view;
+        view.output = path("failed.docx");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, QStringLiteral("Unexpected Error Occured!\r\rError Information:\r"
+                                                              "(53) File not found: %1\r")
+                                                   .arg(path("missing.doc")));
+        QCOMPARE(view.finishedCount, 1);
+        QVERIFY(!QFile::exists(view.output));
+        QVERIFY(!QFile::exists(view.output + ".qly.tmp"));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void cleanupTestCase() { m_platform.reset(); }
+};
+
+QTEST_GUILESS_MAIN(LibreOfficeJoinTest)
+#include "libreoffice_join_test.moc"

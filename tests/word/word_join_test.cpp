@@ -1,0 +1,346 @@
+#include "fake_word_application.h"
+#include "scripted_platform.h"
+
+#include "filelist/file_list.h"
+#include "join/join_progress_view.h"
+#include "join/word_join.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EditingOptions)
+Q_DECLARE_METATYPE(WordError)
+
+namespace {
+
+// The wizard as the join sees it; ZetControls resets the caption as the real window does.
+class RecordingView : public JoinProgressView {
+public:
+    QString output;
+    qint64 maximum = 0;
+    qint64 value = 0;
+    QStringList captions;
+    QString writtenSize = QStringLiteral("0 KB");
+    bool optionsEnabled = true;
+    bool cancelFlag = false;
+    int cancelAtProgress = 0;
+    int finishedCount = 0;
+
+    QString outputPath() const override { return output; }
+    qint64 progressMaximum() const override { return maximum; }
+    qint64 progressValue() const override { return value; }
+    void setProgressValue(qint64 progress) override
+    {
+        value = progress;
+        if (progress == cancelAtProgress)
+            cancelFlag = true;
+    }
+    void setCaption(const QString &caption) override { captions << caption; }
+    QString writtenSizeText() const override { return writtenSize; }
+    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
+    void setOptionsEnabled(bool enabled) override { optionsEnabled = enabled; }
+    bool cancelled() const override { return cancelFlag; }
+    void ZetControls() override
+    {
+        ++finishedCount;
+        captions << QStringLiteral("Join Wizard");
+    }
+};
+
+struct Document {
+    QString name;
+    QStringList sentences;
+    QString size = QStringLiteral("1 KB");
+};
+
+const QString unexpectedError = QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(%1) %2\r");
+
+} // namespace
+
+class WordJoinTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::shared_ptr<FakeWordState> m_word;
+    std::unique_ptr<FileList> m_list;
+    RecordingView m_view;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QString output() const { return path(QStringLiteral("out.doc")); }
+    QString temporary() const { return output() + QStringLiteral(".qly.tmp"); }
+
+    void setDocuments(const QList<Document> &documents)
+    {
+        QList<ListRow> rows;
+        for (const Document &document : documents) {
+            m_word->files.insert(path(document.name), document.sentences);
+            rows.append(ListRow{{document.name, document.size, QString(), path(document.name)}});
+        }
+        m_list->setRows(rows);
+        m_view.maximum = rows.size();
+    }
+
+    void join(const EditingOptions &options = {})
+    {
+        JoinWordList(m_view, *m_list, [options] { return options; });
+    }
+
+    QStringList joined() const { return m_word->saved.value(output()); }
+
+    // Every join, whatever its end, finishes the wizard once and leaves no temporary document.
+    void checkFinished()
+    {
+        QCOMPARE(m_view.finishedCount, 1);
+        QVERIFY(!QFile::exists(temporary()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        m_platform.reset();
+        m_platform = std::make_unique<ScriptedPlatform>();
+        m_word = std::make_shared<FakeWordState>();
+        m_platform->wordFactory = [state = m_word] { return std::make_unique<FakeWordApplication>(state); };
+        m_list = std::make_unique<FileList>();
+        m_view = RecordingView();
+        m_view.output = output();
+        QFile::remove(output());
+    }
+
+    void joinsDocumentsInOrderWithTheInsertBetweenThem()
+    {
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.rtf", {"B1."}}});
+        m_word->files.insert(path("ins.odt"), {"--- "});
+        m_platform->clipboard = QStringLiteral("the user's text");
+        EditingOptions options;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.odt");
+        join(options);
+
+        QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", "B1."}));
+        QVERIFY(QFile::exists(output()));
+        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_word->quitCalled);
+        QCOMPARE(m_word->calls.first(), QStringLiteral("create"));
+        QVERIFY(m_word->calls.contains("setVisible false"));
+        // The listed documents are closed, never saved.
+        QCOMPARE(m_word->saved.keys().size(), 2);
+        QVERIFY(m_word->saved.contains(temporary()));
+        // This session's copies never went through the system clipboard: the user's text stays.
+        QCOMPARE(m_platform->clipboard, QStringLiteral("the user's text"));
+        QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
+        QVERIFY(m_view.optionsEnabled);
+        checkFinished();
+    }
+
+    void clearsTheClipboardOnlyWhenTheSessionUsedIt()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->systemClipboard = true;
+        m_platform->clipboard = QStringLiteral("the user's text");
+        join();
+        QCOMPARE(joined(), QStringList({"A.", "B."}));
+        QCOMPARE(m_platform->clipboard, QString());
+    }
+
+    void stripsSentences_data()
+    {
+        QTest::addColumn<EditingOptions>("options");
+        QTest::addColumn<QStringList>("expected");
+        EditingOptions first;
+        first.stripFirstLines = true;
+        first.stripFirstLinesValue = "1";
+        QTest::newRow("first 1") << first << QStringList({"A2. ", "A3.", "B2. ", "B3."});
+        EditingOptions skip = first;
+        skip.skipFirstFile = true;
+        QTest::newRow("first 1, first file spared") << skip << QStringList({"A1. ", "A2. ", "A3.", "B2. ", "B3."});
+        EditingOptions firstBeyond = first;
+        firstBeyond.stripFirstLinesValue = " 7 ";
+        QTest::newRow("first beyond the count") << firstBeyond << QStringList();
+        EditingOptions firstNegative = first;
+        firstNegative.stripFirstLinesValue = "-2";
+        QTest::newRow("first -2 strips nothing") << firstNegative
+                                                 << QStringList({"A1. ", "A2. ", "A3.", "B1. ", "B2. ", "B3."});
+        EditingOptions last;
+        last.stripLastLines = true;
+        last.stripLastLinesValue = "2";
+        QTest::newRow("last 2") << last << QStringList({"A1. ", "B1. "});
+        EditingOptions lastAll = last;
+        lastAll.stripLastLinesValue = "3";
+        QTest::newRow("last = count") << lastAll
+                                      << QStringList({"Document \"a.doc\" is empty. Too many lines were stripped off!",
+                                                      "Document \"b.doc\" is empty. Too many lines were stripped off!"});
+        EditingOptions both = last;
+        both.stripLastLinesValue = "1";
+        both.stripFirstLines = true;
+        both.stripFirstLinesValue = "1";
+        QTest::newRow("first and last") << both << QStringList({"A2. ", "B2. "});
+        EditingOptions unusedBadCount;
+        unusedBadCount.stripFirstLinesValue = "abc";
+        QTest::newRow("option off: its count is not read")
+            << unusedBadCount << QStringList({"A1. ", "A2. ", "A3.", "B1. ", "B2. ", "B3."});
+    }
+
+    void stripsSentences()
+    {
+        QFETCH(EditingOptions, options);
+        QFETCH(QStringList, expected);
+        setDocuments({{"a.doc", {"A1. ", "A2. ", "A3."}}, {"b.doc", {"B1. ", "B2. ", "B3."}}});
+        join(options);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(joined(), expected);
+        if (!expected.join(QString()).contains("is empty"))
+            QVERIFY(!m_word->calls.join("|").contains("typeText"));
+        checkFinished();
+    }
+
+    void readsTheOptionsBeforeEveryDocument()
+    {
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
+        m_word->files.insert(path("ins.doc"), {"| "});
+        int reads = 0;
+        JoinWordList(m_view, *m_list, [&] {
+            EditingOptions options;
+            options.stripFirstLines = ++reads == 2;
+            options.stripFirstLinesValue = "1";
+            options.insertBetweenFiles = reads == 1;
+            options.insertBetweenFilesValue = path("ins.doc");
+            return options;
+        });
+        QCOMPARE(reads, 3);
+        QCOMPARE(joined(), QStringList({"A1. ", "A2.", "| ", "B2.", "C1. ", "C2."}));
+    }
+
+    void showsProgressAfterEveryDocument()
+    {
+        setDocuments({{"a.doc", {"A."}, "2.5 KB"}, {"b.doc", {"B."}, "1,000 KB"}, {"c.doc", {"C."}, "0.5 KB"}});
+        join();
+        // Halves round to even: 2.5 -> 2, 1002.5 -> 1002.
+        QCOMPARE(m_view.captions, QStringList({"Join Wizard (33.33%)", "Join Wizard (66.67%)",
+                                               "Join Wizard (100%)", "Join Wizard"}));
+        QCOMPARE(m_view.value, 3);
+        QCOMPARE(m_view.writtenSize, QStringLiteral("1,002 KB"));
+    }
+
+    void cancelFinishesTheDocumentInHandAndKeepsNoOutput()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
+        m_view.cancelAtProgress = 2;
+        join();
+        QVERIFY(!m_word->calls.contains("documentsOpen " + path("c.doc")));
+        // The partial output was written, then deleted.
+        QCOMPARE(joined(), QStringList({"A.", "B."}));
+        QVERIFY(!QFile::exists(output()));
+        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(!m_view.optionsEnabled);
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished();
+    }
+
+    void failuresTakeTheErrorPath_data()
+    {
+        QTest::addColumn<QString>("failingOperation");
+        QTest::addColumn<WordError>("error");
+        QTest::addColumn<QString>("countText");
+        QTest::addColumn<QString>("message");
+        const WordError none;
+        const WordError wordBusy{-2146824090, "Microsoft Word is busy. Word cannot start."};
+        QTest::newRow("create") << "create" << wordBusy << "1"
+                                << unexpectedError.arg("-2146824090", "QLY is busy. QLY cannot start.");
+        QTest::newRow("missing document") << "" << none << "1"
+                                          << unexpectedError.arg("53", "QLY cannot find " + path("b.doc"));
+        QTest::newRow("paste") << "paste" << WordError{440, "Lost"} << "1" << unexpectedError.arg("440", "Lost");
+        QTest::newRow("empty count") << "" << none << "" << unexpectedError.arg("13", "Type mismatch");
+        QTest::newRow("letters") << "" << none << "two" << unexpectedError.arg("13", "Type mismatch");
+        QTest::newRow("40000") << "" << none << "40000" << unexpectedError.arg("6", "Overflow");
+    }
+
+    void failuresTakeTheErrorPath()
+    {
+        QFETCH(QString, failingOperation);
+        QFETCH(WordError, error);
+        QFETCH(QString, countText);
+        QFETCH(QString, message);
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B."}}});
+        if (failingOperation.isEmpty())
+            m_word->files.remove(path("b.doc"));
+        else
+            m_word->failing.insert(failingOperation, error);
+        m_word->systemClipboard = true;
+        m_platform->clipboard = "the user's text";
+        EditingOptions options;
+        options.stripLastLines = true;
+        options.stripLastLinesValue = countText;
+        join(options);
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, message);
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Error);
+        QVERIFY(!QFile::exists(output()));
+        QCOMPARE(m_word->quitCalled, failingOperation != "create");
+        QCOMPARE(m_platform->clipboard, QString());
+        checkFinished();
+    }
+
+    void noWordProcessorTakesTheErrorPath()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_platform->wordFactory = nullptr;
+        join();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 unexpectedError.arg("429", "No word processor is available: LibreOffice Writer is needed to join "
+                                            "WORD lists."));
+        QVERIFY(!QFile::exists(output()));
+        checkFinished();
+    }
+
+    void anOlderOutputIsNotClaimedAsSaved()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        QFile older(output());
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("from an earlier join");
+        older.close();
+        m_word->files.remove(path("b.doc"));
+        join();
+        QCOMPARE(m_platform->messages.size(), 1);
+        // The earlier file is left as it was.
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("from an earlier join"));
+        checkFinished();
+    }
+
+    void anErrorAfterSavingTellsWhereTheOutputIs()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->failing.insert("quit", {440, "Quit failed"});
+        join();
+        QCOMPARE(m_platform->messages.size(), 2);
+        QCOMPARE(m_platform->messages[0].text, unexpectedError.arg("440", "Quit failed"));
+        QCOMPARE(m_platform->messages[1].text,
+                 "Although this error occured, your file was saved successfully to:\r" + output());
+        QCOMPARE(m_platform->messages[1].icon, MessageIcon::Information);
+        QCOMPARE(joined(), QStringList({"A.", "B."}));
+        QVERIFY(QFile::exists(output()));
+        checkFinished();
+    }
+
+    void aCancelledJoinThatFailsAfterSavingKeepsNoOutput()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_view.cancelAtProgress = 1;
+        m_word->failing.insert("quit", {440, "Quit failed"});
+        join();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(!QFile::exists(output()));
+        checkFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(WordJoinTest)
+#include "word_join_test.moc"
