@@ -1,5 +1,6 @@
 #include "join/join_command.h"
 
+#include "adding/add_files.h"
 #include "app/main_window.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
 
 #include <sys/stat.h>
 
@@ -20,11 +20,6 @@ namespace {
 
 const QString dialogKey = QStringLiteral("JoinFiles");
 constexpr qsizetype unreadableNamedAtMost = 10;
-
-bool addInProgress(const MainWindow &mainWindow)
-{
-    return !mainWindow.addFilesProgressBar()->isHidden();
-}
 
 void refuse(MainWindow &mainWindow, const QString &reason)
 {
@@ -162,7 +157,7 @@ bool prepareTextJoin(MainWindow &mainWindow, const QString &outputPath, bool &ma
 void StartJoin(MainWindow &mainWindow)
 {
     Platform &platform = Platform::instance();
-    if (addInProgress(mainWindow)) {
+    if (AddInProgress(mainWindow)) {
         platform.showMessage(&mainWindow, QStringLiteral("Adding Files. Please be patient!"), MessageIcon::Information);
         return;
     }

@@ -2,7 +2,9 @@
 
 #include "app/pictures.h"
 #include "filelist/file_list.h"
+#include "join/join_options.h"
 #include "join/join_paths.h"
+#include "join/word_join.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -62,6 +64,7 @@ void deleteFilesIn(const QString &folder)
 
 JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, bool removeCopiesAtEnd)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_list(list)
     , m_outputPath(outputPath)
     , m_markerFolder(markerFolderPath())
     , m_scriptPath(joinScriptPath())
@@ -250,7 +253,7 @@ void JoinWizard::startTextJoin()
 // The WORD join runs here, inside the window, and ends by calling ZetControls.
 void JoinWizard::runWordJoin()
 {
-    ZetControls();
+    JoinWordList(*this, m_list, JoinEditingOptions);
 }
 
 void JoinWizard::timerTick()

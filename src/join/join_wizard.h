@@ -56,6 +56,7 @@ private:
     bool deletePartialOutput();
     void showOptionsMenu();
 
+    const FileList &m_list;
     const QString m_outputPath;
     // Taken once: the tick runs a hundred times a second.
     const QString m_markerFolder;

@@ -413,7 +413,13 @@ private slots:
     void wordListGetsOnlyTheOutputFile()
     {
         makeList("WORD", {{"a.doc", "a"}, {"b.doc", "b"}});
+        bool wordJoinRan = false;
+        m_platform->wordFactory = [&] {
+            wordJoinRan = true;
+            return nullptr;
+        };
         const FinishedWizard finished = runJoin(path("out.doc"));
+        QVERIFY(wordJoinRan);
         QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc"));
         QVERIFY(finished.seen);
         QVERIFY(m_platform->started.isEmpty());
