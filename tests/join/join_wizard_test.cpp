@@ -4,6 +4,7 @@
 #include "join/join_paths.h"
 #include "join/join_wizard.h"
 #include "join_test_files.h"
+#include "platform/word_automation.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 
