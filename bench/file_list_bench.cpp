@@ -144,13 +144,3 @@ BENCHMARK(BM_UpdateListInfo)->LIST_SIZES;
 BENCHMARK(BM_RemoveDuplicatedFiles)->LIST_SIZES;
 BENCHMARK(BM_RemoveDeadFiles)->LIST_SIZES;
 BENCHMARK(BM_ViewRefresh)->LIST_SIZES;
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -88,5 +88,3 @@ BENCHMARK(BM_CatJoin)->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_InterpreterJoin)->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CatJoin)->Args({3, 512})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InterpreterJoin)->Args({3, 512})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-BENCHMARK_MAIN();

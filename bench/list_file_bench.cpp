@@ -4,7 +4,7 @@
 #include "persistence/list_file.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,8 @@ namespace {
 
 QString benchListPath()
 {
-    return QDir::temp().filePath(QStringLiteral("quillary_list_file_bench.qly"));
+    static const QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("bench.qly"));
 }
 
 // One main window holding a full list saved to benchListPath().
@@ -78,15 +79,3 @@ BENCHMARK(BM_OpenListFileWithViewRefresh)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK(BM_CopyListToClipboard)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QFile::remove(benchListPath());
-    return 0;
-}

@@ -136,12 +136,3 @@ void BM_DocumentAfterStart(benchmark::State &state)
 
 BENCHMARK(BM_JoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_DocumentAfterStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
