@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 
@@ -43,7 +43,7 @@ void BM_AppendListItem(benchmark::State &state)
     const int rows = int(state.range(0));
     for (auto _ : state) {
         FileList list;
-        QTreeView view;
+        QTableView view;
         view.setModel(&list);
         for (int i = 0; i < rows; ++i)
             list.AppendListItem(realFiles().at(i % realFiles().size()));
@@ -100,9 +100,8 @@ void BM_ViewRefresh(benchmark::State &state)
 {
     const QList<ListRow> rows = filledRows(int(state.range(0)));
     FileList list;
-    QTreeView view;
+    QTableView view;
     view.resize(400, 200);
-    view.setUniformRowHeights(true);
     view.setModel(&list);
     view.show();
     for (auto _ : state) {

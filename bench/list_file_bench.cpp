@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 

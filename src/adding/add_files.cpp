@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
-#include <QTreeView>
+#include <QTableView>
 
 #include <algorithm>
 

@@ -30,7 +30,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -110,23 +110,26 @@ MainWindow::MainWindow(QWidget *parent)
     auto *listColumn = new QVBoxLayout;
     listColumn->setSpacing(2);
 
-    m_listView = new QTreeView;
+    m_listView = new QTableView;
     m_listView->setObjectName(QStringLiteral("ListView"));
     m_listView->setModel(&m_fileList);
-    m_listView->setRootIsDecorated(false);
-    m_listView->setUniformRowHeights(true);
-    m_listView->setItemsExpandable(false);
-    m_listView->setAllColumnsShowFocus(true);
+    m_listView->verticalHeader()->hide();
+    m_listView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_listView->verticalHeader()->setDefaultSectionSize(m_listView->fontMetrics().height() + 4);
+    m_listView->setShowGrid(false);
+    m_listView->setWordWrap(false);
+    m_listView->horizontalHeader()->setHighlightSections(false);
+    m_listView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setAcceptDrops(true);
     m_listView->viewport()->setAcceptDrops(true);
     m_listView->setDropIndicatorShown(false);
-    m_listView->header()->setStretchLastSection(true);
-    m_listView->header()->setSectionsMovable(false);
+    m_listView->horizontalHeader()->setStretchLastSection(true);
+    m_listView->horizontalHeader()->setSectionsMovable(false);
     m_listView->viewport()->installEventFilter(this);
-    connect(m_listView, &QTreeView::doubleClicked, this, [this] { openSelectedFile(); });
+    connect(m_listView, &QTableView::doubleClicked, this, [this] { openSelectedFile(); });
     listColumn->addWidget(m_listView, 1);
     listColumn->addWidget(createInfoPanel());
     centralLayout->addLayout(listColumn, 1);

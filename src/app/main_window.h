@@ -10,7 +10,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 // The program's one main window: the list view mirrors the FileList model, and every menu
 // item, toolbar button, picture button and link runs the routine that carries its command out.
@@ -25,7 +25,7 @@ public:
 
     FileList &fileList() { return m_fileList; }
     QString ListPath() const { return m_fileList.ListPath(); }
-    QTreeView *listView() const { return m_listView; }
+    QTableView *listView() const { return m_listView; }
 
     // The selected row's position (1-based), or 0 when no row is selected.
     int selectedPosition() const;
@@ -79,7 +79,7 @@ private:
     void showMovedRow(int position);
 
     FileList m_fileList;
-    QTreeView *m_listView = nullptr;
+    QTableView *m_listView = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_removeItemsMenu = nullptr;
     QAction *m_saveListAs = nullptr;
