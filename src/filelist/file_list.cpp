@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +68,36 @@ private:
     QHash<qint64, QString> m_dates;
     QHash<qint64, QString> m_times;
 };
+
+// What a row shows of its file, read with one system call: adding thousands of files is
+// mostly this.
+struct FileFacts {
+    qint64 size;
+    qint64 modifiedSecs;
+};
+
+std::optional<FileFacts> readFileFacts(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FileFacts{qint64(info.st_size), qint64(info.st_mtim.tv_sec)};
+}
+
+// A file time as the local wall clock shows it. Asking for the zone's offset costs a system call,
+// so it is asked once per quarter hour of time: zones change offsets only at such boundaries.
+QDateTime localWallClock(qint64 secsSinceEpoch)
+{
+    constexpr qint64 quarterHour = 15 * 60;
+    static QHash<qint64, int> offsets;
+    const qint64 quarter = secsSinceEpoch >= 0 ? secsSinceEpoch / quarterHour
+                                               : -((-secsSinceEpoch + quarterHour - 1) / quarterHour);
+    auto offset = offsets.find(quarter);
+    if (offset == offsets.end())
+        offset = offsets.insert(
+            quarter, QDateTime::fromSecsSinceEpoch(quarter * quarterHour, Qt::LocalTime).offsetFromUtc());
+    return QDateTime::fromSecsSinceEpoch(secsSinceEpoch + *offset, Qt::UTC);
+}
 
 // A directory search for ordinary files finds it: not missing, not a folder, not hidden.
 bool namesVisibleFile(const QString &path)
@@ -180,20 +213,24 @@ QString FileList::dateCellText(const QDateTime &moment)
     return maker.text(moment);
 }
 
+void FileList::fillFromDisk(ListRow &row)
+{
+    const QString &path = row.cells[FilepathCell];
+    row.cells[FilenameCell] = GetFileNameFromPath(path);
+    // A missing or unreadable file shows 1 KB and keeps the date it had.
+    const std::optional<FileFacts> facts = readFileFacts(path);
+    row.cells[FilesizeCell] = sizeCellText(facts ? facts->size : 0);
+    if (facts)
+        row.cells[DateModifiedCell] = dateCellText(localWallClock(facts->modifiedSecs));
+}
+
 void FileList::RefreshListItem(int &position)
 {
     if (position == 0)
         position = count();
     if (!isValidPosition(position))
         return;
-    const QString path = cell(position, FilepathCell);
-    setCell(position, FilenameCell, GetFileNameFromPath(path));
-    const QFileInfo info(path);
-    // A missing or unreadable file shows 1 KB and keeps the date it had.
-    const bool readable = info.exists() && !info.isDir();
-    setCell(position, FilesizeCell, sizeCellText(readable ? info.size() : 0));
-    if (readable)
-        setCell(position, DateModifiedCell, dateCellText(info.lastModified()));
+    fillFromDisk(m_rows[position - 1]);
     Q_EMIT dataChanged(index(position - 1, 0), index(position - 1, DateModifiedCell));
 }
 
@@ -201,13 +238,14 @@ bool FileList::AppendListItem(const QString &path)
 {
     if (isFull())
         return false;
-    beginInsertRows({}, count(), count());
+    // The row is filled before the view sees it: the same end state as appending an empty row
+    // and refreshing it, without a second round of view updates.
     ListRow row;
     row.cells[FilepathCell] = path;
-    m_rows.append(row);
+    fillFromDisk(row);
+    beginInsertRows({}, count(), count());
+    m_rows.append(std::move(row));
     endInsertRows();
-    int last = 0;
-    RefreshListItem(last);
     return true;
 }
 

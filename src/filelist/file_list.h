@@ -84,6 +84,8 @@ Q_SIGNALS:
     void captionChanged(const QString &caption);
 
 private:
+    // Fills cells 0 to 2 of a row from the file its cell 3 names.
+    static void fillFromDisk(ListRow &row);
     void removeRowsWhere(const QList<bool> &remove);
     // Swaps a row with its neighbour and refills both from disk.
     void moveRowTo(int from, int to);
