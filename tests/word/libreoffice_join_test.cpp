@@ -1,4 +1,9 @@
 #include "scripted_platform.h"
+#include "temporary_settings.h"
+
+#include "app/main_window.h"
+#include "join/join_command.h"
+#include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
@@ -8,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -183,8 +191,47 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // The whole road a user takes: Join Files! on a WORD list, the output dialog, the wizard.
+    void joinsAWordListThroughTheJoinCommandAndWizard()
+    {
+        m_platform->messages.clear();
+        TemporarySettings settings; // every editing option off
+        MainWindow window;
+        window.fileList().StartNewList(QStringLiteral("WORD"));
+        for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
+            QVERIFY(window.fileList().AppendListItem(source));
+        window.fileList().UpdateListInfo();
+        const QString output = path("wizard.doc");
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
+
+        // Closes the wizard once it has finished, as the user would.
+        QString finishedLabel;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto *wizard = window.findChild<JoinWizard *>();
+            auto *button = wizard ? wizard->findChild<QPushButton *>(QStringLiteral("CancelButton")) : nullptr;
+            if (button && wizard->isVisible() && button->text() == QLatin1String("&Close")) {
+                finishedLabel = wizard->findChild<QLabel *>(QStringLiteral("WrittenSizeLabel"))->text();
+                button->click();
+            }
+        });
+        closer.start(50);
+        StartJoin(window);
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QVERIFY(!finishedLabel.isEmpty());
+        QVERIFY(finishedLabel != QLatin1String("[Cancelled]"));
+        QStringList paragraphs;
+        for (const QString &line : readBackText(output).split('\n'))
+            if (!line.trimmed().isEmpty())
+                paragraphs << line.trimmed();
+        QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Beta one. Beta two. Beta three.",
+                                          "Gamma one."}));
+        QVERIFY(!QFile::exists(output + ".qly.tmp"));
+    }
+
     void cleanupTestCase() { m_platform.reset(); }
 };
 
-QTEST_GUILESS_MAIN(LibreOfficeJoinTest)
+QTEST_MAIN(LibreOfficeJoinTest)
 #include "libreoffice_join_test.moc"
