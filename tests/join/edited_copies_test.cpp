@@ -49,17 +49,6 @@ QByteArray referenceCopy(const QByteArray &source, double first, double last)
     return copy.isEmpty() ? emptyNotice("f.txt") : copy;
 }
 
-EditingOptions stripOptions(const QString &first, const QString &last, bool skipFirstFile)
-{
-    EditingOptions options;
-    options.stripFirstLines = !first.isEmpty();
-    options.stripFirstLinesValue = first;
-    options.stripLastLines = !last.isEmpty();
-    options.stripLastLinesValue = last;
-    options.skipFirstFile = skipFirstFile;
-    return options;
-}
-
 } // namespace
 
 class EditedCopiesTest : public QObject {
@@ -172,7 +161,7 @@ private slots:
         QVERIFY(writeFile(temp.filePath("b.txt"), "b1\rb2\rb3\r"));
         for (const char *name : {"a.txt", "b.txt", "a.txt"})
             list.AppendListItem(temp.filePath(name));
-        SetJoinEditingOptionsReader([] { return stripOptions("1", "1", true); });
+        SetJoinEditingOptionsReader([] { return editingOptions("1", "1", true); });
 
         QCOMPARE(MakeEditedCopies(mainWindow), QString());
 
@@ -214,7 +203,7 @@ private slots:
         if (secondFileMissing)
             QFile::remove(temp.filePath("b.txt"));
         // Row 1 is spared, so a bad count only shows at row 2, after a copy has been made.
-        SetJoinEditingOptionsReader([firstCount] { return stripOptions(firstCount, QString(), true); });
+        SetJoinEditingOptionsReader([firstCount] { return editingOptions(firstCount, QString(), true); });
 
         QCOMPARE(MakeEditedCopies(mainWindow), failure.arg(temp.filePath("b.txt")));
 

@@ -58,19 +58,6 @@ T *control(QWidget *window, const char *name)
     return window->findChild<T *>(QString::fromLatin1(name));
 }
 
-EditingOptions options(const QString &first, const QString &last, bool skipFirst, const QString &insert)
-{
-    EditingOptions result;
-    result.stripFirstLines = !first.isEmpty();
-    result.stripFirstLinesValue = first;
-    result.stripLastLines = !last.isEmpty();
-    result.stripLastLinesValue = last;
-    result.skipFirstFile = skipFirst;
-    result.insertBetweenFiles = !insert.isEmpty();
-    result.insertBetweenFilesValue = insert;
-    return result;
-}
-
 } // namespace
 
 class JoinWizardTest : public QObject {
@@ -229,10 +216,10 @@ private slots:
         QTest::addColumn<EditingOptions>("editing");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("plain") << EditingOptions() << QByteArray("a1\r\na2\na3\rb1\r\nb2\r\nc1\r\nc2");
-        QTest::newRow("with insert") << options({}, {}, false, "sep.txt")
+        QTest::newRow("with insert") << editingOptions({}, {}, false, "sep.txt")
                                      << QByteArray("a1\r\na2\na3\r--b1\r\nb2\r\n--c1\r\nc2");
         QTest::newRow("stripped, first file spared")
-            << options("1", "0.5", true, {}) << QByteArray("a1\r\na2\na3\r\nb2\r\nc2\r\n");
+            << editingOptions("1", "0.5", true, {}) << QByteArray("a1\r\na2\na3\r\nb2\r\nc2\r\n");
     }
     void textJoinWithTheRealInterpreter()
     {
@@ -268,7 +255,7 @@ private slots:
     void cancelRemovesTheOutputAndTheCopies()
     {
         m_platform->runInterpreter = false;
-        SetJoinEditingOptionsReader([] { return options("1", {}, false, {}); });
+        SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
         makeList("TEXT", {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
         const QString output = path("out.txt");
         QString runningTitle;
@@ -352,7 +339,7 @@ private slots:
                 QVERIFY(QFile::link(path("b.txt"), output));
             if (kind == "insert") {
                 QVERIFY(writeFile(path("sep.txt"), "S"));
-                editing = options({}, {}, false, path("sep.txt"));
+                editing = editingOptions({}, {}, false, path("sep.txt"));
                 output = path("sep.txt");
             }
         } else if (kind == "unreadable") {
@@ -364,7 +351,7 @@ private slots:
             }
             expected += "\rand 2 more";
         } else if (kind == "count") {
-            editing = options("abc", {}, false, {});
+            editing = editingOptions("abc", {}, false, {});
             expected = "Unable to join; Strip off first lines: \"abc\" is not a number";
         } else if (kind == "quote") {
             files.append({QStringLiteral("say \"hi\".txt"), QByteArray("Q")});
