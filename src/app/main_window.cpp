@@ -677,8 +677,10 @@ void MainWindow::showRemovePopup()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program at once: nothing is asked, nothing written.
+    // exit(), not quit(): quit() closes every other window first, and the settings windows
+    // write their keys when they close.
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

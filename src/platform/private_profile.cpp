@@ -2,28 +2,50 @@
 
 #include <QByteArrayList>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 
+#include <chrono>
 #include <optional>
 
 namespace {
 
+using namespace std::chrono_literals;
+
+const QByteArray utf8ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
+
+// How long a writer waits for another one, and when a lock whose owner seems alive is taken
+// over all the same: a write takes milliseconds.
+constexpr auto lockWait = 5s;
+constexpr auto staleLockAge = 10s;
+
 // The file's lines as raw bytes, so that lines we do not touch are written back unchanged.
+struct ProfileText {
+    bool byteOrderMark = false; // an editor's UTF-8 mark, kept for the next write
+    QByteArrayList lines;
+};
+
 // A missing file has no lines; a file that exists but cannot be read gives nothing at all.
-std::optional<QByteArrayList> readLines(const QString &path)
+std::optional<ProfileText> readText(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        return QByteArrayList();
+        return ProfileText();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArrayList lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast(); // the final line end, not an empty line
-    for (QByteArray &line : lines)
+    QByteArray bytes = file.readAll();
+    ProfileText text;
+    if (bytes.startsWith(utf8ByteOrderMark)) {
+        text.byteOrderMark = true;
+        bytes.remove(0, utf8ByteOrderMark.size());
+    }
+    text.lines = bytes.split('\n');
+    if (!text.lines.isEmpty() && text.lines.constLast().isEmpty())
+        text.lines.removeLast(); // the final line end, not an empty line
+    for (QByteArray &line : text.lines)
         if (line.endsWith('\r'))
             line.chop(1);
-    return lines;
+    return text;
 }
 
 // The section name of a "[name]" line, or a null text for any other line.
@@ -104,13 +126,33 @@ QString cutToLimit(QString text)
     return text;
 }
 
-bool writeLines(const QString &path, const QByteArrayList &lines)
+// Unbuffered, so that a write the disk cannot take fails here and not in a flush inside
+// commit() whose failure would go unnoticed; a QSaveFile that is not committed removes its
+// new file and the old one stays as it was.
+bool writeText(const QString &path, const ProfileText &text)
 {
-    QByteArray text;
-    for (const QByteArray &line : lines)
-        text += line + "\r\n";
+    QByteArray bytes = text.byteOrderMark ? utf8ByteOrderMark : QByteArray();
+    for (const QByteArray &line : text.lines)
+        bytes += line + "\r\n";
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit();
+}
+
+void setEntry(QByteArrayList &lines, const PrivateProfileEntry &entry)
+{
+    const QByteArray line = entry.key.toLocal8Bit() + '=' + entry.value.toLocal8Bit();
+    const SectionSpan span = findSection(lines, entry.section);
+    if (span.header < 0) {
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + entry.section.toLocal8Bit() + ']');
+        lines.append(line);
+    } else if (const qsizetype at = findKey(lines, span, entry.key); at >= 0) {
+        lines[at] = entryOf(lines[at]).key.toLocal8Bit() + '=' + entry.value.toLocal8Bit();
+    } else {
+        lines.insert(span.end, line);
+    }
 }
 
 void makeWritable(const QString &path)
@@ -122,7 +164,7 @@ void makeWritable(const QString &path)
 
 QString ReadPrivateProfileString(const QString &section, const QString &key, const QString &path)
 {
-    const QByteArrayList lines = readLines(path).value_or(QByteArrayList());
+    const QByteArrayList lines = readText(path).value_or(ProfileText()).lines;
     const SectionSpan span = findSection(lines, section);
     if (span.header < 0)
         return {};
@@ -132,24 +174,33 @@ QString ReadPrivateProfileString(const QString &section, const QString &key, con
     return cutToLimit(QString::fromLocal8Bit(unquoted(entryOf(lines[at]).value)));
 }
 
+bool FitsOnOneLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
+}
+
 bool WritePrivateProfileString(const QString &section, const QString &key, const QString &value,
                                const QString &path)
 {
-    std::optional<QByteArrayList> read = readLines(path);
-    if (!read)
+    return WritePrivateProfileStrings({{section, key, value}}, path);
+}
+
+bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path)
+{
+    for (const PrivateProfileEntry &entry : entries)
+        if (!FitsOnOneLine(entry.section) || !FitsOnOneLine(entry.key) || !FitsOnOneLine(entry.value))
+            return false; // a line break would start lines of its own: other sections and keys
+    // Each write reads, changes and replaces the whole file: without the lock, two programs
+    // writing at once would each drop the other's key.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(staleLockAge);
+    if (!lock.tryLock(lockWait))
+        return false;
+    std::optional<ProfileText> text = readText(path);
+    if (!text)
         return false; // writing now would lose the lines we could not read
-    QByteArrayList &lines = *read;
-    const SectionSpan span = findSection(lines, section);
-    if (span.header < 0) {
-        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-            lines.append(QByteArray());
-        lines.append('[' + section.toLocal8Bit() + ']');
-        lines.append(key.toLocal8Bit() + '=' + value.toLocal8Bit());
-    } else if (const qsizetype at = findKey(lines, span, key); at >= 0) {
-        lines[at] = entryOf(lines[at]).key.toLocal8Bit() + '=' + value.toLocal8Bit();
-    } else {
-        lines.insert(span.end, key.toLocal8Bit() + '=' + value.toLocal8Bit());
-    }
+    for (const PrivateProfileEntry &entry : entries)
+        setEntry(text->lines, entry);
     makeWritable(path);
-    return writeLines(path, lines);
+    return writeText(path, *text);
 }

@@ -1,20 +1,34 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Reading and writing single keys of a private-profile (INI) file, one call per key:
 // section and key names match without regard to case, values come back trimmed and
 // unquoted and at most PrivateProfileValueLimit characters long, and a write keeps every
 // other line of the file. The file is text in the system's 8-bit encoding with CR LF line ends
-// (LF-only files are read too).
+// (LF-only files are read too); a UTF-8 byte-order mark at its start is skipped and kept.
 
 inline constexpr int PrivateProfileValueLimit = 254;
 
 // The key's value, or the empty text when the file, the section or the key is missing.
 QString ReadPrivateProfileString(const QString &section, const QString &key, const QString &path);
 
+struct PrivateProfileEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// True when text holds no line break (CR or LF), so that it cannot start a line of its own.
+bool FitsOnOneLine(const QString &text);
+
 // Sets the key's value, creating the file, the section and the key as needed; a read-only
-// file is made writable first. The file is replaced as a whole (a new file renamed over it),
-// so a failed write leaves the old file intact. Returns false when the file could not be written.
+// file is made writable first. The file is replaced as a whole (a new file renamed over it)
+// while a lock file beside it keeps other writers out, so a failed write leaves the old file
+// byte for byte as it was and no other writer's key is lost. Returns false when the file could
+// not be written, or when a name or the value holds a line break (nothing is written then).
 bool WritePrivateProfileString(const QString &section, const QString &key, const QString &value,
                                const QString &path);
+// The same for several keys in one replacement of the file: all of them are written or none.
+bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path);

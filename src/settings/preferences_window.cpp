@@ -31,11 +31,16 @@ QLineEdit *textBox(const QString &objectName, const QString &text, int width = 0
     return box;
 }
 
+// A hidden frame keeps its room in the page, so that the page, and with it the fixed size of
+// the window, fits the larger frame on either tab.
 QFrame *captionlessFrame(const QString &objectName)
 {
     auto *frame = new QFrame;
     frame->setObjectName(objectName);
     frame->setFrameShape(QFrame::NoFrame);
+    QSizePolicy policy = frame->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    frame->setSizePolicy(policy);
     return frame;
 }
 

@@ -71,7 +71,11 @@ void ReadTextBox(QLineEdit &box, const QString &section, const QString &key)
 
 void WriteTextBox(const QLineEdit &box, const QString &section, const QString &key)
 {
-    WriteIniString(section, key, box.text());
+    // A pasted or chosen text may hold line breaks; a value is one line of the file.
+    QString value = box.text();
+    value.remove(QLatin1Char('\r'));
+    value.remove(QLatin1Char('\n'));
+    WriteIniString(section, key, value);
 }
 
 void ReadListType(QRadioButton &wordOption, const QString &section, const QString &key)

@@ -31,7 +31,7 @@ bool isTicked(const QCheckBox &box);
 
 // Moving one key between the settings file and a control. A check-box value that is no valid
 // state leaves the box as it is; a text value, also an empty one, replaces the box's text; only
-// exactly "WORD" selects the WORD option.
+// exactly "WORD" selects the WORD option. A text box's line breaks are left out of its value.
 void ReadCheckBox(QCheckBox &box, const QString &section, const QString &key);
 void WriteCheckBox(const QCheckBox &box, const QString &section, const QString &key);
 void ReadTextBox(QLineEdit &box, const QString &section, const QString &key);

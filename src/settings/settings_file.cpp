@@ -18,12 +18,47 @@ QString &settingsPathOverride()
     return path;
 }
 
+const QString tipsSection = QStringLiteral("Tips");
+const QString tipCountKey = QStringLiteral("Count");
+
 QString configFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
+// Creates the folder and each missing folder above it with mode 0700: what we create in the
+// user's home is the user's alone.
+bool makePrivatePath(const QString &folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    if (info.isDir())
+        return true;
+    if (info.isRoot() || !makePrivatePath(info.absolutePath()))
+        return false;
+    return QDir().mkdir(info.absoluteFilePath(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace
+
+void RefreshDistributedTips(const QString &distributed, const QString &userCopy)
+{
+    const QString count = ReadPrivateProfileString(tipsSection, tipCountKey, distributed);
+    if (count.isEmpty())
+        return; // nothing distributed to refresh from
+    QList<PrivateProfileEntry> tips{{tipsSection, tipCountKey, count}};
+    bool lacking = ReadPrivateProfileString(tipsSection, tipCountKey, userCopy) != count;
+    for (int number = 1; number <= count.toShort(); ++number) {
+        const QString key = QStringLiteral("Tip") + QString::number(number);
+        const QString text = ReadPrivateProfileString(tipsSection, key, distributed);
+        if (text.isEmpty())
+            break; // a count beyond the stored tips
+        tips.append({tipsSection, key, text});
+        lacking = lacking || ReadPrivateProfileString(tipsSection, key, userCopy) != text;
+    }
+    if (lacking)
+        WritePrivateProfileStrings(tips, userCopy);
+}
 
 QString ProgramFolder()
 {
@@ -34,7 +69,7 @@ QString WritableFolderFor(const QString &programFolder, const QString &configFol
 {
     if (QFileInfo(programFolder).isWritable())
         return programFolder;
-    QDir().mkpath(configFolder);
+    makePrivatePath(configFolder);
     return configFolder;
 }
 
@@ -42,10 +77,15 @@ QString SettingsFilePathFor(const QString &programFolder, const QString &configF
 {
     const QString folder = WritableFolderFor(programFolder, configFolder);
     const QString path = folder + QLatin1Char('/') + settingsFileName;
-    if (folder != programFolder && !QFileInfo::exists(path)) {
+    if (folder == programFolder)
+        return path;
+    const QString distributed = programFolder + QLatin1Char('/') + settingsFileName;
+    if (QFileInfo::exists(path)) {
+        RefreshDistributedTips(distributed, path);
+    } else {
         // A first start of an installed program: the user's copy starts as the distributed
         // file, so that the tips are there.
-        QFile::copy(programFolder + QLatin1Char('/') + settingsFileName, path);
+        QFile::copy(distributed, path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
     return path;
@@ -86,6 +126,7 @@ QString ReadDialogFolder(const QString &key)
 
 void RememberDialogFolder(const QString &key, const QString &initialFolder, const QString &folder)
 {
-    if (folder != initialFolder)
+    // A folder name may hold a line break; such a folder is simply not remembered.
+    if (folder != initialFolder && FitsOnOneLine(folder))
         WriteIniString(QStringLiteral("Commondialog"), key, folder);
 }

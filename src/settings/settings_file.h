@@ -11,11 +11,16 @@ QString SettingsFilePath();
 QString WritableProgramFolder();
 
 // The folder for the program's own files: programFolder when it is writable, else configFolder
-// (created as needed).
+// (created as needed, with every folder created for it, private to the user).
 QString WritableFolderFor(const QString &programFolder, const QString &configFolder);
 // Settings.ini in WritableFolderFor(); when that is the configuration folder and it holds no
-// Settings.ini yet, the distributed one from the program's folder is copied there first.
+// Settings.ini yet, the distributed one from the program's folder is copied there first; when
+// it holds an older copy, its tips and their count are refreshed from the distributed one.
 QString SettingsFilePathFor(const QString &programFolder, const QString &configFolder);
+// A user's copy made by an older release lacks the tips a newer one distributes: when its
+// [Tips] Count or a tip text differs from the distributed file's, those are taken over; every
+// other key (ShowAtStartup, the other sections) stays.
+void RefreshDistributedTips(const QString &distributed, const QString &userCopy);
 // Makes SettingsFilePath() return path (tests); an empty path restores the usual location.
 void SetSettingsFilePath(const QString &path);
 
@@ -25,5 +30,6 @@ bool WriteIniString(const QString &section, const QString &key, const QString &v
 
 // The folder a file dialog last used, stored under [Commondialog].
 QString ReadDialogFolder(const QString &key);
-// Stores folder under [Commondialog] when it differs from the folder the dialog started in.
+// Stores folder under [Commondialog] when it differs from the folder the dialog started in and
+// holds no line break.
 void RememberDialogFolder(const QString &key, const QString &initialFolder, const QString &folder);

@@ -4,7 +4,56 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+namespace {
+
+const QString writer = QStringLiteral(SETTINGS_WRITER);
+
+// Starts settings_writer: the entries written one by one to path under the file size limit
+// (-1: none).
+QProcess *startWriter(const QString &path, qint64 fileSizeLimit, const QString &section, const QStringList &entries)
+{
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(writer, QStringList{path, fileSizeLimit < 0 ? QStringLiteral("-") : QString::number(fileSizeLimit),
+                                       section}
+                               + entries);
+    return process;
+}
+
+// The exit code of a finished writer, or -1 when it did not finish normally.
+int finishedWriter(QProcess *process)
+{
+    const bool finished = process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit;
+    const int code = finished ? process->exitCode() : -1;
+    delete process;
+    return code;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray tipsOfSize(int count)
+{
+    QByteArray content = "[Tips]\r\nCount=" + QByteArray::number(count) + "\r\n";
+    for (int number = 1; number <= count; ++number)
+        content += "Tip" + QByteArray::number(number) + '=' + QByteArray(150, 'a' + number % 26) + "\r\n";
+    return content;
+}
+
+} // namespace
 
 class PrivateProfileTest : public QObject {
     Q_OBJECT
@@ -17,9 +66,19 @@ private Q_SLOTS:
     void writeMakesReadOnlyFileWritable();
     void writeReplacesTheFileAsAWhole();
     void valuesRoundTripInTheSystemEncoding();
+    void writeThatCannotCompleteKeepsTheOldFile_data();
+    void writeThatCannotCompleteKeepsTheOldFile();
+    void lineBreaksNeverReachTheFile_data();
+    void lineBreaksNeverReachTheFile();
+    void byteOrderMarkIsSkippedAndKept();
+    void severalKeysInOneWrite();
+    void twoWritersLoseNoKey();
     void settingsLiveBesideAWritableProgram();
     void settingsMoveToTheConfigFolderOfAReadOnlyProgram();
     void settingsPathOverrideLeavesWritableFolderAlone();
+    void createdConfigFoldersArePrivate();
+    void tipsOfANewerReleaseReachTheUsersCopy_data();
+    void tipsOfANewerReleaseReachTheUsersCopy();
     void dialogFolderIsRememberedOnlyWhenItChanged();
 };
 
@@ -131,6 +190,117 @@ void PrivateProfileTest::valuesRoundTripInTheSystemEncoding()
     QVERIFY(settings.bytes().contains(path.toLocal8Bit()));
 }
 
+void PrivateProfileTest::writeThatCannotCompleteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray small = tipsOfSize(1);
+    const QByteArray large = tipsOfSize(400);
+    QTest::newRow("small file, no room for one more line") << small << qint64(small.size()) << false;
+    QTest::newRow("large file, cut after half") << large << qint64(large.size() / 2) << false;
+    QTest::newRow("no room at all") << small << qint64(0) << false;
+    // The same writer with room to spare: the limit, not the writer, makes the rows above fail.
+    QTest::newRow("room enough") << large << qint64(large.size() + 1024) << true;
+}
+
+void PrivateProfileTest::writeThatCannotCompleteKeepsTheOldFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(bool, written);
+    const TemporarySettings settings(content);
+    const int code = finishedWriter(startWriter(settings.path, fileSizeLimit, QStringLiteral("Editing"),
+                                                {QStringLiteral("StripFirstLines=1")}));
+    QCOMPARE(code, written ? 0 : 1);
+    if (written) {
+        QCOMPARE(settings.value(QStringLiteral("Editing"), QStringLiteral("StripFirstLines")), QStringLiteral("1"));
+        QVERIFY(settings.bytes().startsWith(content));
+    } else {
+        QCOMPARE(settings.bytes(), content);
+    }
+    // Neither the new file nor the lock file is left behind.
+    QCOMPARE(QDir(settings.folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Settings.ini")});
+}
+
+void PrivateProfileTest::lineBreaksNeverReachTheFile_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QString folder = QStringLiteral("InsertBetweenFilesValue");
+    QTest::newRow("CR in a value") << "Editing" << folder << "/a\rb";
+    QTest::newRow("LF in a value") << "Editing" << folder << "/a\nb";
+    QTest::newRow("CR LF in a value") << "Editing" << folder << "/a\r\nb";
+    QTest::newRow("a section in a value") << "Commondialog" << "OpenList"
+                                          << "/x\n[Editing]\nStripFirstLines=1\nStripFirstLinesValue=1\n/";
+    QTest::newRow("LF in a key") << "Editing" << "A\nStripFirstLines" << "1";
+    QTest::newRow("LF in a section") << "Editing]\n[Tips" << "Count" << "1";
+}
+
+void PrivateProfileTest::lineBreaksNeverReachTheFile()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray content = "[Editing]\r\nStripFirstLines=0\r\n[Tips]\r\nCount=2\r\n";
+    const TemporarySettings settings(content);
+    QVERIFY(!WritePrivateProfileString(section, key, value, settings.path));
+    QCOMPARE(settings.bytes(), content);
+}
+
+void PrivateProfileTest::byteOrderMarkIsSkippedAndKept()
+{
+    const QByteArray mark = "\xef\xbb\xbf";
+    const TemporarySettings settings(mark + "[Tips]\r\nCount=1\r\nTip1=Hello\r\n");
+    QCOMPARE(settings.value(QStringLiteral("Tips"), QStringLiteral("Tip1")), QStringLiteral("Hello"));
+    QVERIFY(WritePrivateProfileString(QStringLiteral("Tips"), QStringLiteral("ShowAtStartup"), QStringLiteral("1"),
+                                      settings.path));
+    QCOMPARE(settings.bytes(), mark + "[Tips]\r\nCount=1\r\nTip1=Hello\r\nShowAtStartup=1\r\n");
+}
+
+void PrivateProfileTest::severalKeysInOneWrite()
+{
+    const TemporarySettings settings("[Tips]\r\nShowAtStartup=1\r\nCount=1\r\n");
+    QVERIFY(WritePrivateProfileStrings({{QStringLiteral("Tips"), QStringLiteral("Count"), QStringLiteral("2")},
+                                        {QStringLiteral("Tips"), QStringLiteral("Tip2"), QStringLiteral("Two")},
+                                        {QStringLiteral("Editing"), QStringLiteral("SkipFirstFile"), QStringLiteral("1")}},
+                                       settings.path));
+    QCOMPARE(settings.bytes(), QByteArray("[Tips]\r\nShowAtStartup=1\r\nCount=2\r\nTip2=Two\r\n\r\n"
+                                          "[Editing]\r\nSkipFirstFile=1\r\n"));
+    // One entry that cannot be written stops them all.
+    QVERIFY(!WritePrivateProfileStrings({{QStringLiteral("Tips"), QStringLiteral("Count"), QStringLiteral("3")},
+                                         {QStringLiteral("Tips"), QStringLiteral("Tip3"), QStringLiteral("a\nb")}},
+                                        settings.path));
+    QCOMPARE(settings.value(QStringLiteral("Tips"), QStringLiteral("Count")), QStringLiteral("2"));
+}
+
+void PrivateProfileTest::twoWritersLoseNoKey()
+{
+    const TemporarySettings settings("[Tips]\r\nCount=0\r\n");
+    QStringList keys[2];
+    for (int number = 1; number <= 40; ++number) {
+        keys[0] << QStringLiteral("A%1=%1").arg(number);
+        keys[1] << QStringLiteral("B%1=%1").arg(number);
+    }
+    QProcess *first = startWriter(settings.path, -1, QStringLiteral("Race"), keys[0]);
+    QProcess *second = startWriter(settings.path, -1, QStringLiteral("Race"), keys[1]);
+    QCOMPARE(finishedWriter(first), 0);
+    QCOMPARE(finishedWriter(second), 0);
+    QStringList missing;
+    for (const QStringList &entries : keys)
+        for (const QString &entry : entries) {
+            const QString key = entry.section(QLatin1Char('='), 0, 0);
+            if (settings.value(QStringLiteral("Race"), key) != entry.section(QLatin1Char('='), 1))
+                missing << key;
+        }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(settings.value(QStringLiteral("Tips"), QStringLiteral("Count")), QStringLiteral("0"));
+}
+
 void PrivateProfileTest::settingsLiveBesideAWritableProgram()
 {
     QTemporaryDir program;
@@ -176,6 +346,49 @@ void PrivateProfileTest::settingsPathOverrideLeavesWritableFolderAlone()
     QCOMPARE(WritableProgramFolder(), ProgramFolder());
 }
 
+void PrivateProfileTest::createdConfigFoldersArePrivate()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral(".config"));
+    const QString configFolder = config + QStringLiteral("/Quillary/Quillary");
+    // A program folder that cannot be written (here: none at all) sends the settings there.
+    QCOMPARE(WritableFolderFor(home.filePath(QStringLiteral("missing")), configFolder), configFolder);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &folder : {config, config + QStringLiteral("/Quillary"), configFolder}) {
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+    }
+}
+
+void PrivateProfileTest::tipsOfANewerReleaseReachTheUsersCopy_data()
+{
+    QTest::addColumn<QByteArray>("userCopy");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray ownKeys = "[Editing]\r\nStripFirstLines=1\r\n";
+    QTest::newRow("older copy")
+        << "[Tips]\r\nCount=1\r\nTip1=Old\r\nShowAtStartup=1\r\n\r\n" + ownKeys
+        << "[Tips]\r\nCount=2\r\nTip1=One\r\nShowAtStartup=1\r\nTip2=Two\r\n\r\n" + ownKeys;
+    QTest::newRow("copy without tips")
+        << ownKeys << ownKeys + "\r\n[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n";
+    const QByteArray current = "[Tips]\r\nShowAtStartup=0\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n\r\n" + ownKeys;
+    QTest::newRow("current copy is left as it is") << current << current;
+}
+
+void PrivateProfileTest::tipsOfANewerReleaseReachTheUsersCopy()
+{
+    QFETCH(QByteArray, userCopy);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir folder;
+    const QString distributed = folder.filePath(QStringLiteral("distributed.ini"));
+    const QString path = folder.filePath(QStringLiteral("Settings.ini"));
+    writeFile(distributed, "[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n");
+    writeFile(path, userCopy);
+    RefreshDistributedTips(distributed, path);
+    QCOMPARE(readFile(path), expected);
+}
+
 void PrivateProfileTest::dialogFolderIsRememberedOnlyWhenItChanged()
 {
     const TemporarySettings settings;
@@ -183,6 +396,11 @@ void PrivateProfileTest::dialogFolderIsRememberedOnlyWhenItChanged()
     QVERIFY(!settings.exists());
     RememberDialogFolder(QStringLiteral("AddFiles"), QStringLiteral("/data/"), QStringLiteral("/Data/"));
     QCOMPARE(ReadDialogFolder(QStringLiteral("AddFiles")), QStringLiteral("/Data/"));
+    // A folder whose name holds a line break is not remembered; the stored one stays.
+    const QByteArray before = settings.bytes();
+    RememberDialogFolder(QStringLiteral("AddFiles"), QStringLiteral("/Data/"),
+                         QStringLiteral("/x\n[Editing]\nStripFirstLines=1\n/"));
+    QCOMPARE(settings.bytes(), before);
 }
 
 QTEST_MAIN(PrivateProfileTest)

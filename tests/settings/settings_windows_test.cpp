@@ -59,6 +59,9 @@ private Q_SLOTS:
     void listTypeKey();
     void enablingRulesFollowTheBoxes();
     void preferencesPersistAcrossUnloadAndLoad();
+    void textBoxLineBreaksAreLeftOut_data();
+    void textBoxLineBreaksAreLeftOut();
+    void preferencesKeepOneSizeOnBothTabs();
     void chooseInsertBetweenFile();
     void editingOptionsLoadTheWindowHidden();
     void discardingWritesNothing();
@@ -226,6 +229,53 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
     // The Close button unloads the same way.
     QTest::mouseClick(control<QPushButton>(reloaded, "CloseButton"), Qt::LeftButton);
     QVERIFY(!PreferencesWindow::isLoaded());
+}
+
+void SettingsWindowsTest::textBoxLineBreaksAreLeftOut_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CR") << "/tmp/a\rb.txt" << "/tmp/ab.txt";
+    QTest::newRow("LF") << "/tmp/a\nb.txt" << "/tmp/ab.txt";
+    QTest::newRow("CR LF") << "/tmp/a\r\nb.txt" << "/tmp/ab.txt";
+    QTest::newRow("a section of its own") << "x\r\n[Editing]\r\nStripFirstLines=1\r\n"
+                                          << "x[Editing]StripFirstLines=1";
+}
+
+void SettingsWindowsTest::textBoxLineBreaksAreLeftOut()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    m_settings = std::make_unique<TemporarySettings>();
+    ShowPreferences(nullptr);
+    PreferencesWindow &window = PreferencesWindow::instance();
+    textBox(window, "InsertBetweenFilesValue")->setText(typed);
+    window.close();
+    QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("InsertBetweenFilesValue")), stored);
+    QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("StripFirstLines")), QStringLiteral("0"));
+    QCOMPARE(m_settings->bytes().count('\n'), 15); // three section lines, two blank lines, ten keys
+}
+
+void SettingsWindowsTest::preferencesKeepOneSizeOnBothTabs()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    ShowPreferences(nullptr);
+    PreferencesWindow &window = PreferencesWindow::instance();
+    QTabBar *tabs = control<QTabBar>(window, "TabStrip");
+    QSize sizes[2];
+    for (int tab : {1, 0}) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::sendPostedEvents(); // the layout's request to resize
+        sizes[tab] = window.size();
+        QCOMPARE(window.minimumSize(), sizes[tab]);
+        QCOMPARE(window.maximumSize(), sizes[tab]);
+        // The frame of this tab has all the room it asks for.
+        const QWidget *frame = control<QWidget>(window, tab == 0 ? "GeneralFrame" : "EditingFrame");
+        QVERIFY(frame->isVisible());
+        QVERIFY2(frame->width() >= frame->sizeHint().width() && frame->height() >= frame->sizeHint().height(),
+                 qPrintable(QStringLiteral("tab %1").arg(tab)));
+    }
+    QCOMPARE(sizes[0], sizes[1]);
 }
 
 void SettingsWindowsTest::chooseInsertBetweenFile()

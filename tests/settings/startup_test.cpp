@@ -8,6 +8,7 @@
 #include "temporary_settings.h"
 #include "version.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -79,7 +81,8 @@ private Q_SLOTS:
     void tickingDoNotAskMeAgainSkipsTheNextStart();
     void tipsAtStartup_data();
     void tipsAtStartup();
-    void closingTheMainWindowWritesNothing();
+    void endingTheProgramWritesNothing_data();
+    void endingTheProgramWritesNothing();
     void splashHandsOverOnceOnClick();
     void splashHandsOverWhenTheTimerFires();
     void newListCommand();
@@ -216,8 +219,16 @@ void StartupTest::tipsAtStartup()
     QVERIFY(!TipsWindow::instance().isModal());
 }
 
-void StartupTest::closingTheMainWindowWritesNothing()
+void StartupTest::endingTheProgramWritesNothing_data()
 {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("File > Exit") << true;
+    QTest::newRow("closing the main window") << false;
+}
+
+void StartupTest::endingTheProgramWritesNothing()
+{
+    QFETCH(bool, fromMenu);
     const QByteArray settings = "[Splashscreen]\r\nDoNotShowAtStartup=1\r\n[NewList]\r\nDoNotAskMeAgain=1\r\n"
                                 "[Tips]\r\nShowAtStartup=1\r\nCount=1\r\nTip1=Hello\r\n";
     start(settings);
@@ -226,7 +237,18 @@ void StartupTest::closingTheMainWindowWritesNothing()
     QVERIFY(tips.isVisible());
     control<QCheckBox>(&tips, "ShowAtStartup")->setChecked(false);
     control<QCheckBox>(&PreferencesWindow::instance(), "StripFirstLinesOption")->setChecked(true);
-    MainWindow::instance()->close();
+
+    // Ended from inside the running event loop, as the user ends it.
+    QTimer::singleShot(0, MainWindow::instance(), [fromMenu] {
+        if (fromMenu)
+            control<QAction>(MainWindow::instance(), "FileExit")->trigger();
+        else
+            MainWindow::instance()->close();
+    });
+    QTimer stuck;
+    stuck.callOnTimeout([] { QCoreApplication::exit(1); });
+    stuck.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(m_settings->bytes(), afterStart);
 }
 
