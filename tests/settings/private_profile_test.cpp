@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 namespace {
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void byteOrderMarkIsSkippedAndKept();
     void severalKeysInOneWrite();
     void twoWritersLoseNoKey();
+    void lockOfAWriterThatDiedIsTakenOver();
     void settingsLiveBesideAWritableProgram();
     void settingsMoveToTheConfigFolderOfAReadOnlyProgram();
     void settingsPathOverrideLeavesWritableFolderAlone();
@@ -299,6 +301,21 @@ void PrivateProfileTest::twoWritersLoseNoKey()
         }
     QCOMPARE(missing, QStringList());
     QCOMPARE(settings.value(QStringLiteral("Tips"), QStringLiteral("Count")), QStringLiteral("0"));
+}
+
+void PrivateProfileTest::lockOfAWriterThatDiedIsTakenOver()
+{
+    const TemporarySettings settings("[Tips]\r\nCount=0\r\n");
+    // The lock of a writer that was killed: a process number above any the system hands out.
+    QFile lock(settings.path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4194304\nsettings_writer\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+               + QSysInfo::machineUniqueId() + '\n');
+    lock.close();
+    // A live owner's lock would make the write give up after its bounded wait.
+    QVERIFY(WritePrivateProfileString(QStringLiteral("Tips"), QStringLiteral("ShowAtStartup"), QStringLiteral("1"),
+                                      settings.path));
+    QVERIFY(!lock.exists());
 }
 
 void PrivateProfileTest::settingsLiveBesideAWritableProgram()
