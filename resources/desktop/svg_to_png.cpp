@@ -1,7 +1,6 @@
 // Renders an SVG picture into a square PNG: the build makes the icon theme's fixed sizes with it.
 // Usage: svg_to_png INPUT.svg SIZE OUTPUT.png
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -14,10 +13,8 @@ int main(int argc, char *argv[])
         std::fputs("usage: svg_to_png INPUT.svg SIZE OUTPUT.png\n", stderr);
         return 2;
     }
-    // Painting needs a GUI application, never a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-
+    // Shapes are painted without a GUI application (so without a display); the icons hold no
+    // text, which would need one for its fonts.
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
     bool sizeOk = false;
     const int size = QByteArray(argv[2]).toInt(&sizeOk);
