@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillary needs to build, run and test. Quick when all is there.
+# Installs the Debian packages Quillary needs to build, run and test, and any packages named as
+# arguments (scripts/package.sh adds its own). Quick when all is there.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libbenchmark-dev
   libreoffice-writer-nogui libreoffice-dev
+  desktop-file-utils appstream shared-mime-info
+  "$@"
 )
 
 missing=()

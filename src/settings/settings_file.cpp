@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "platform/private_profile.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,13 @@ bool makePrivatePath(const QString &folder)
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// An installed program's folder belongs to the system: even a user who may write there (root)
+// keeps settings and join scripts in the configuration folder.
+bool isInstalledProgramFolder(const QString &programFolder)
+{
+    return programFolder.endsWith(QLatin1Char('/') + QLatin1String(Version::InstalledProgramFolder));
+}
+
 } // namespace
 
 void RefreshDistributedTips(const QString &distributed, const QString &userCopy)
@@ -62,12 +70,15 @@ void RefreshDistributedTips(const QString &distributed, const QString &userCopy)
 
 QString ProgramFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    // The folder of the real file: started through a link such as <prefix>/bin/quillary, the
+    // program still finds what lies beside it.
+    const QString realFolder = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    return realFolder.isEmpty() ? QCoreApplication::applicationDirPath() : realFolder;
 }
 
 QString WritableFolderFor(const QString &programFolder, const QString &configFolder)
 {
-    if (QFileInfo(programFolder).isWritable())
+    if (!isInstalledProgramFolder(programFolder) && QFileInfo(programFolder).isWritable())
         return programFolder;
     makePrivatePath(configFolder);
     return configFolder;

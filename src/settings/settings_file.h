@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The folder of the program's executable.
+// The folder of the program's executable, links resolved.
 QString ProgramFolder();
 // Settings.ini beside the program, or in the user's configuration folder when the program's
 // folder cannot be written.
@@ -10,8 +10,9 @@ QString SettingsFilePath();
 // A folder the program may write its own files to (the program's folder when writable).
 QString WritableProgramFolder();
 
-// The folder for the program's own files: programFolder when it is writable, else configFolder
-// (created as needed, with every folder created for it, private to the user).
+// The folder for the program's own files: programFolder when it is writable and not an installed
+// program's folder (<prefix>/lib/quillary), else configFolder (created as needed, with every
+// folder created for it private to the user).
 QString WritableFolderFor(const QString &programFolder, const QString &configFolder);
 // Settings.ini in WritableFolderFor(); when that is the configuration folder and it holds no
 // Settings.ini yet, the distributed one from the program's folder is copied there first; when

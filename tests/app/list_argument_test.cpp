@@ -1,0 +1,179 @@
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/new_list.h"
+#include "app/startup.h"
+#include "scripted_platform.h"
+#include "settings/preferences_window.h"
+#include "settings/tips_window.h"
+#include "temporary_settings.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The New List dialog that is open (not yet closed) over the main window.
+NewList *openNewList()
+{
+    if (!MainWindow::instance())
+        return nullptr;
+    for (NewList *dialog : MainWindow::instance()->findChildren<NewList *>())
+        if (!dialog->hasClosed())
+            return dialog;
+    return nullptr;
+}
+
+const QByteArray noSplash = "[Splashscreen]\r\nDoNotShowAtStartup=1\r\n";
+
+} // namespace
+
+class ListArgumentTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void parseCommandLine_data();
+    void parseCommandLine();
+    void startsWithTheListGiven();
+    void listThatDoesNotOpen_data();
+    void listThatDoesNotOpen();
+
+private:
+    QString writeList(const QString &name, const QByteArray &bytes) const;
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<TemporarySettings> m_settings;
+};
+
+void ListArgumentTest::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+}
+
+void ListArgumentTest::cleanup()
+{
+    delete MainWindow::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PreferencesWindow::discard();
+    TipsWindow::discard();
+    StartingUp = false;
+    m_settings.reset();
+    m_platform.reset();
+}
+
+QString ListArgumentTest::writeList(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = m_folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void ListArgumentTest::parseCommandLine_data()
+{
+    using Action = CommandLine::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<bool>("problem");
+    const QString here = QDir::currentPath();
+    QTest::newRow("none") << QStringList{} << int(Action::Start) << QString() << false;
+    QTest::newRow("absolute list") << QStringList{"/lists/a.qly"} << int(Action::Start) << "/lists/a.qly" << false;
+    QTest::newRow("relative list") << QStringList{"sub/a.qly"} << int(Action::Start) << here + "/sub/a.qly" << false;
+    QTest::newRow("dash in a path") << QStringList{"./-a.qly"} << int(Action::Start) << here + "/-a.qly" << false;
+    QTest::newRow("version") << QStringList{"--version"} << int(Action::ShowVersion) << QString() << false;
+    QTest::newRow("help") << QStringList{"--help"} << int(Action::ShowHelp) << QString() << false;
+    QTest::newRow("unknown option") << QStringList{"--open"} << int(Action::Start) << QString() << true;
+    QTest::newRow("single dash") << QStringList{"-"} << int(Action::Start) << QString() << true;
+    QTest::newRow("empty argument") << QStringList{""} << int(Action::Start) << QString() << true;
+    QTest::newRow("two lists") << QStringList{"a.qly", "b.qly"} << int(Action::Start) << QString() << true;
+    QTest::newRow("version and more") << QStringList{"--version", "a.qly"} << int(Action::Start) << QString()
+                                      << true;
+}
+
+void ListArgumentTest::parseCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, listFile);
+    QFETCH(bool, problem);
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    QCOMPARE(int(commandLine.action), action);
+    QCOMPARE(commandLine.listFile, listFile);
+    QCOMPARE(!commandLine.problem.isEmpty(), problem);
+}
+
+void ListArgumentTest::startsWithTheListGiven()
+{
+    m_settings = std::make_unique<TemporarySettings>(noSplash + "[Tips]\r\nShowAtStartup=1\r\nCount=1\r\nTip1=Hi\r\n");
+    const QString path = writeList(QStringLiteral("work.qly"), "QLY List v1.0\r\n<WORD>\r\n"
+                                                               "a.doc|1 KB|d|/docs/a.doc\r\n"
+                                                               "b.doc|2 KB|d|/docs/b.doc\r\n");
+    RunStartup(path);
+
+    MainWindow *window = MainWindow::instance();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!openNewList());
+    QVERIFY(!StartingUp);
+    QVERIFY(m_platform->messages.isEmpty());
+    const FileList &list = window->fileList();
+    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.rows().at(1).path(), QStringLiteral("/docs/b.doc"));
+    QCOMPARE(list.ListPath(), path);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("ListTypeValue"))->text(), QStringLiteral("WORD"));
+    // The tips still come after the first list.
+    QVERIFY(TipsWindow::instance().isVisible());
+}
+
+void ListArgumentTest::listThatDoesNotOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file
+    QTest::addColumn<QString>("message");  // empty: none expected
+    QTest::newRow("no argument") << QByteArray() << QString();
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Unable to open; Invalid File!");
+    QTest::newRow("not a list") << QByteArray("qly list v1.0\r\n<TEXT>\r\n")
+                                << QStringLiteral("Unable to open; Invalid File!");
+    QTest::newRow("wrong type") << QByteArray("QLY List v1.0\r\n<DOC>\r\n")
+                                << QStringLiteral("Unable to open; Invalid List Type!");
+}
+
+// Whatever keeps the list from opening, the user is told and the New List dialog makes the
+// first list, exactly as a start without a list.
+void ListArgumentTest::listThatDoesNotOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    m_settings = std::make_unique<TemporarySettings>(noSplash);
+    QString path;
+    if (!bytes.isNull())
+        path = writeList(QStringLiteral("bad.qly"), bytes);
+    else if (!message.isEmpty())
+        path = m_folder.filePath(QStringLiteral("missing.qly"));
+    RunStartup(path);
+
+    QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
+    if (message.isEmpty()) {
+        QVERIFY(m_platform->messages.isEmpty());
+    } else {
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages.constFirst().text, message);
+        QCOMPARE(m_platform->messages.constFirst().icon, MessageIcon::Exclamation);
+    }
+    NewList *dialog = openNewList();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(StartingUp);
+    QVERIFY(MainWindow::instance()->fileList().ListPath().isEmpty());
+    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary"));
+}
+
+QTEST_MAIN(ListArgumentTest)
+#include "list_argument_test.moc"

@@ -1,0 +1,203 @@
+#include "settings/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a program to its end; the caller checks how it ended.
+void runToEnd(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        qWarning("%s did not finish: %s", qPrintable(program), qPrintable(process.errorString()));
+}
+
+} // namespace
+
+// The tree `cmake --install` lays out, installed under a temporary root as a package would be.
+class InstalledTreeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void programFolderIsComplete();
+    void desktopFilesAreInstalled_data();
+    void desktopFilesAreInstalled();
+    void iconsHaveTheirSizes();
+    void startedThroughTheLinkItUsesItsFolder();
+    void versionNeedsNoDisplay();
+    void listFilesAreRecognised_data();
+    void listFilesAreRecognised();
+
+private:
+    QString installed(const QString &path) const { return m_root.path() + QStringLiteral("/usr/") + path; }
+    QString programFolder() const { return installed(QStringLiteral("lib/quillary")); }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_home;
+};
+
+void InstalledTreeTest::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_home.isValid());
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), m_root.path());
+    install.setProcessEnvironment(environment);
+    runToEnd(install, QStringLiteral(CMAKE_COMMAND_PATH),
+             {QStringLiteral("--install"), QStringLiteral(BUILD_FOLDER), QStringLiteral("--prefix"),
+              QStringLiteral("/usr")});
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+             install.readAllStandardError().constData());
+
+    // The list files' type as the desktop sees it: the package's XML compiled into the cache.
+    qputenv("XDG_DATA_DIRS", (installed(QStringLiteral("share")) + QStringLiteral(":/usr/share")).toLocal8Bit());
+    QProcess mimeDatabase;
+    runToEnd(mimeDatabase, QStringLiteral("update-mime-database"), {installed(QStringLiteral("share/mime"))});
+    QCOMPARE(mimeDatabase.exitCode(), 0);
+    QCOMPARE(mimeDatabase.readAllStandardError(), QByteArray());
+}
+
+void InstalledTreeTest::programFolderIsComplete()
+{
+    const QString folder = programFolder();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"ReadMe.htm", "Settings.ini", "quillary", "quillary-script"}));
+    QVERIFY(QFileInfo(folder + "/quillary").isExecutable());
+    QVERIFY(QFileInfo(folder + "/quillary-script").isExecutable());
+    QCOMPARE(fileBytes(folder + "/Settings.ini"), fileBytes(QStringLiteral(SOURCE_FOLDER "/resources/Settings.ini")));
+    QCOMPARE(fileBytes(folder + "/ReadMe.htm"), fileBytes(QStringLiteral(SOURCE_FOLDER "/resources/ReadMe.htm")));
+
+    // bin/quillary is a relative link, so that the tree may be unpacked anywhere.
+    const QString link = installed(QStringLiteral("bin/quillary"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QString::fromStdString(std::filesystem::read_symlink(link.toStdString()).string()),
+             QStringLiteral("../lib/quillary/quillary"));
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(folder + "/quillary").canonicalFilePath());
+}
+
+void InstalledTreeTest::desktopFilesAreInstalled_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"share/applications/org.quillary.Quillary.desktop",
+                             "share/metainfo/org.quillary.Quillary.metainfo.xml",
+                             "share/mime/packages/quillary-list.xml", "share/man/man1/quillary.1.gz",
+                             "share/doc/quillary/copyright", "share/doc/quillary/changelog.gz",
+                             "share/icons/hicolor/scalable/apps/org.quillary.Quillary.svg",
+                             "share/icons/hicolor/scalable/mimetypes/application-x-quillary-list.svg"})
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void InstalledTreeTest::desktopFilesAreInstalled()
+{
+    QFETCH(QString, path);
+    const QFileInfo file(installed(path));
+    QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
+}
+
+void InstalledTreeTest::iconsHaveTheirSizes()
+{
+    for (const char *icon : {"apps/org.quillary.Quillary.png", "mimetypes/application-x-quillary-list.png"}) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString path =
+                installed(QStringLiteral("share/icons/hicolor/%1x%1/").arg(size) + QString::fromLatin1(icon));
+            const QImage image(path, "PNG");
+            QVERIFY2(!image.isNull(), qPrintable(path));
+            QCOMPARE(image.size(), QSize(size, size));
+            // Drawn, not blank: the middle of every icon is painted.
+            QVERIFY2(qAlpha(image.pixel(size / 2, size / 2)) > 0, qPrintable(path));
+        }
+    }
+}
+
+// Started as the menu starts it, through bin/quillary, the program finds the distributed
+// Settings.ini in its real folder and starts the user's copy from it, writing nothing into the
+// installed folder. An unknown option is answered with the usage and the program starts anyway.
+void InstalledTreeTest::startedThroughTheLinkItUsesItsFolder()
+{
+    const QString configHome = m_home.filePath(QStringLiteral("config"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(m_home.path());
+    program.start(installed(QStringLiteral("bin/quillary")), {QStringLiteral("--no-such-option")});
+    QVERIFY(program.waitForStarted());
+
+    const QString userSettings = configHome + QStringLiteral("/Quillary/Quillary/Settings.ini");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(userSettings).size() > 0, 30000);
+    QVERIFY(program.state() == QProcess::Running);
+    const QString distributed = programFolder() + QStringLiteral("/Settings.ini");
+    QVERIFY(!ReadIniString(QStringLiteral("Tips"), QStringLiteral("Count"), distributed).isEmpty());
+    QCOMPARE(ReadIniString(QStringLiteral("Tips"), QStringLiteral("Tip1"), userSettings),
+             ReadIniString(QStringLiteral("Tips"), QStringLiteral("Tip1"), distributed));
+    QCOMPARE(QDir(programFolder()).entryList(QDir::Files).size(), 4);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(errors.contains("quillary: unknown option '--no-such-option'; Usage: quillary [LIST.qly"),
+             errors.constData());
+}
+
+// --version is answered before the program looks for a display.
+void InstalledTreeTest::versionNeedsNoDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    runToEnd(program, installed(QStringLiteral("bin/quillary")), {QStringLiteral("--version")});
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("Quillary " PROJECT_VERSION "\n"));
+}
+
+void InstalledTreeTest::listFilesAreRecognised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isList");
+    QTest::newRow("by name") << QStringLiteral("work.qly") << QByteArray("anything\r\n") << true;
+    QTest::newRow("by content") << QStringLiteral("work") << QByteArray("QLY List v1.0\r\n<TEXT>\r\n") << true;
+    QTest::newRow("header not first") << QStringLiteral("notes") << QByteArray("Notes\r\nQLY List v1.0\r\n")
+                                      << false;
+}
+
+void InstalledTreeTest::listFilesAreRecognised()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isList);
+    const QString path = m_home.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QCOMPARE(type.name() == QStringLiteral("application/x-quillary-list"), isList);
+    QVERIFY(type.inherits(QStringLiteral("text/plain")));
+    if (isList)
+        QCOMPARE(type.iconName(), QStringLiteral("application-x-quillary-list"));
+}
+
+QTEST_MAIN(InstalledTreeTest)
+#include "installed_tree_test.moc"
