@@ -1,8 +1,7 @@
 #include "filelist/date_text.h"
 
 #include <QDateTime>
-
-#include <algorithm>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -62,9 +61,12 @@ struct DigitRun {
     int digits = 0;
 };
 
-QList<DigitRun> digitRuns(const QString &text)
+// A date cell has a handful of figures: they are kept without a heap allocation.
+using DigitRuns = QVarLengthArray<DigitRun, 12>;
+
+DigitRuns digitRuns(const QString &text)
 {
-    QList<DigitRun> runs;
+    DigitRuns runs;
     DigitRun run;
     for (const QChar c : text) {
         if (c.isDigit()) {
@@ -73,13 +75,23 @@ QList<DigitRun> digitRuns(const QString &text)
                 run.value = run.value * 10 + c.digitValue();
             ++run.digits;
         } else if (run.digits > 0) {
-            runs << run;
+            runs.append(run);
             run = {};
         }
     }
     if (run.digits > 0)
-        runs << run;
+        runs.append(run);
     return runs;
+}
+
+// A name as it is looked up: its letters in lower case, without the dots of abbreviations.
+QString lettersOf(QStringView text)
+{
+    QString letters;
+    for (const QChar c : text)
+        if (c.isLetter())
+            letters += c.toLower();
+    return letters;
 }
 
 // A two-digit year as files' dates mean it: 69 to 99 are 1969 to 1999, the rest 2000 to 2068.
@@ -100,28 +112,32 @@ DateTextReader::DateTextReader(const QLocale &locale)
     m_fields = date.fields + time.fields;
     m_dateFieldCount = date.fields.size();
     m_twelveHourClock = time.dayPeriod && time.twelveHour;
-    if (date.monthInWords) {
+    if (date.monthInWords)
         for (int month = 1; month <= 12; ++month)
             for (QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat})
                 for (const QString &name : {locale.monthName(month, form), locale.standaloneMonthName(month, form)})
-                    if (!name.isEmpty())
-                        m_monthNames.append({name, month});
-        std::stable_sort(m_monthNames.begin(), m_monthNames.end(),
-                         [](const MonthName &a, const MonthName &b) { return a.name.size() > b.name.size(); });
-    }
+                    if (const QString key = lettersOf(name); !key.isEmpty())
+                        m_monthNames.insert(key, month);
 }
 
 int DateTextReader::monthNamed(const QString &text) const
 {
-    for (const MonthName &name : m_monthNames)
-        if (text.contains(name.name, Qt::CaseInsensitive))
-            return name.month;
+    // Each run of letters in the text is a word that may be a month's name.
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end).isLetter())
+            ++end;
+        if (end > start)
+            if (const int month = m_monthNames.value(lettersOf(QStringView(text).mid(start, end - start))))
+                return month;
+        start = end + 1;
+    }
     return 0;
 }
 
 std::optional<qint64> DateTextReader::moment(const QString &text) const
 {
-    const QList<DigitRun> runs = digitRuns(text);
+    const DigitRuns runs = digitRuns(text);
     // The date in full, then none or the leading part of the time (midnight leaves it out).
     if (runs.size() < m_dateFieldCount || runs.size() > m_fields.size())
         return std::nullopt;
@@ -149,5 +165,22 @@ std::optional<qint64> DateTextReader::moment(const QString &text) const
     const QTime clock(hour, minute, second);
     if (!date.isValid() || !clock.isValid())
         return std::nullopt;
-    return QDateTime(date, clock).toSecsSinceEpoch();
+    return secsSinceEpoch(date, clock);
+}
+
+qint64 DateTextReader::secsSinceEpoch(const QDate &date, const QTime &clock) const
+{
+    // Turning a local time into a moment asks for the zone's rules, which is slow. A day whose
+    // offset is the same at its first and last second has that offset all day long.
+    const qint64 day = date.toJulianDay();
+    auto offset = m_dayOffsets.find(day);
+    if (offset == m_dayOffsets.end()) {
+        const int atStart = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+        const int atEnd = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
+        offset = m_dayOffsets.insert(day, atStart == atEnd ? std::optional<int>(atStart) : std::nullopt);
+    }
+    if (!offset->has_value())
+        return QDateTime(date, clock).toSecsSinceEpoch();
+    constexpr qint64 epochDay = 2440588; // 1970-01-01
+    return (day - epochDay) * 86400 + clock.msecsSinceStartOfDay() / 1000 - **offset;
 }

@@ -226,6 +226,10 @@ void FileListTest::dateTextReadsBack_data()
     QTest::newRow("half past midnight") << "en_US" << "12/31/25 12:30:00 AM" << QDateTime({2025, 12, 31}, {0, 30});
     QTest::newRow("noon") << "en_US" << "12/31/25 12:00:00 PM" << QDateTime({2025, 12, 31}, {12, 0});
     QTest::newRow("midnight, no time") << "en_US" << "2/1/26" << QDateTime({2026, 2, 1}, {0, 0});
+    // Days on which clocks change in Europe and in America.
+    QTest::newRow("spring, Europe") << "en_US" << "3/30/25 3:30:00 AM" << QDateTime({2025, 3, 30}, {3, 30});
+    QTest::newRow("autumn, Europe") << "en_US" << "10/26/25 11:00:00 PM" << QDateTime({2025, 10, 26}, {23, 0});
+    QTest::newRow("spring, America") << "en_US" << "3/9/25 4:00:00 AM" << QDateTime({2025, 3, 9}, {4, 0});
     QTest::newRow("four-digit year") << "en_US" << "1/10/2026 8:00:00 AM" << QDateTime({2026, 1, 10}, {8, 0});
     QTest::newRow("last century") << "en_US" << "7/4/99 9:00:00 AM" << QDateTime({1999, 7, 4}, {9, 0});
     QTest::newRow("day first") << "en_GB" << "10/01/2026 08:00:00" << QDateTime({2026, 1, 10}, {8, 0});
