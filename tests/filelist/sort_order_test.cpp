@@ -1,6 +1,7 @@
 #include "filelist/date_text.h"
 #include "filelist/file_list.h"
 #include "filelist/sort_wizard.h"
+#include "persistence/list_file_format.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void byMoment();
     void byNameAsAPersonReadsIt_data();
     void byNameAsAPersonReadsIt();
+    void rowsReadFromAListFileSortByWhatTheyShow();
     void equalKeysKeepTheirOrder_data();
     void equalKeysKeepTheirOrder();
 };
@@ -134,6 +136,27 @@ void SortOrderTest::byNameAsAPersonReadsIt()
     for (const QString &name : names)
         rows << rowNamed(name);
     QCOMPARE(sortedNames(rows, cell, descending), sorted);
+}
+
+void SortOrderTest::rowsReadFromAListFileSortByWhatTheyShow()
+{
+    QTemporaryDir dir;
+    FileList list;
+    for (const auto &[name, kilobytes, modified] :
+         {std::tuple{"nine.txt", 9, QDateTime({2026, 1, 10}, {8, 0})},
+          std::tuple{"hundred.txt", 100, QDateTime({2025, 12, 31}, {23, 0})},
+          std::tuple{"ten.txt", 10, QDateTime({2026, 1, 2}, {10, 0})}}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kilobytes * 1024));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(list.AppendListItem(file.fileName()));
+    }
+    // The files go; the list file's texts are all that is left to sort by.
+    QVERIFY(dir.remove());
+    const QList<ListRow> reread = readListFileBytes(listFileBytes(QStringLiteral("TEXT"), list.rows())).rows;
+    QCOMPARE(sortedNames(reread, FileList::FilesizeCell, false), (QStringList{"nine.txt", "ten.txt", "hundred.txt"}));
+    QCOMPARE(sortedNames(reread, FileList::DateModifiedCell, false), (QStringList{"hundred.txt", "ten.txt", "nine.txt"}));
 }
 
 void SortOrderTest::equalKeysKeepTheirOrder_data()
