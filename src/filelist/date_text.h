@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHash>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
