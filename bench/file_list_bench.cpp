@@ -1,11 +1,13 @@
 // File list operations at 1,000, 10,000 and 32,767 rows.
 #include "app/main_window.h"
 #include "filelist/file_list.h"
+#include "filelist/sort_wizard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -111,6 +113,31 @@ void BM_ViewRefresh(benchmark::State &state)
     }
 }
 
+// A full list in no order: numbered names, and sizes and dates spread over a wide range.
+QList<ListRow> unorderedRows(int count)
+{
+    QRandomGenerator random(20261215);
+    QList<ListRow> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Chapter %1.txt").arg(random.bounded(count));
+        ListRow row{{name, QString(), QString(), QStringLiteral("/home/user/documents/book/") + name}};
+        row.sizeBytes = random.bounded(1 << 30);
+        row.modifiedSecs = 1'700'000'000 + random.bounded(100'000'000);
+        rows << row;
+    }
+    return rows;
+}
+
+// The order of a full list by one column (0 to 3).
+void BM_SortOrder(benchmark::State &state)
+{
+    const QList<ListRow> rows = unorderedRows(FileList::MaxRows);
+    const int column = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sortedRowOrder(rows, column, false));
+}
+
 qint64 residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -143,3 +170,4 @@ BENCHMARK(BM_UpdateListInfo)->LIST_SIZES;
 BENCHMARK(BM_RemoveDuplicatedFiles)->LIST_SIZES;
 BENCHMARK(BM_RemoveDeadFiles)->LIST_SIZES;
 BENCHMARK(BM_ViewRefresh)->LIST_SIZES;
+BENCHMARK(BM_SortOrder)->DenseRange(FileList::FilenameCell, FileList::FilepathCell)->Unit(benchmark::kMillisecond);

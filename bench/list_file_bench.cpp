@@ -27,7 +27,9 @@ MainWindow &fullListWindow()
         rows.reserve(FileList::MaxRows);
         for (int i = 0; i < FileList::MaxRows; ++i) {
             const QString name = QStringLiteral("report_%1.txt").arg(i, 5, 10, QLatin1Char('0'));
-            rows.append(ListRow{{name, QStringLiteral("1,234 KB"), QStringLiteral("1/2/2004 10:11:12"),
+            // Dates an hour apart, as this locale writes them: reading them back is part of opening.
+            const QString date = FileList::dateCellText(QDateTime({2004, 1, 2}, {10, 11, 12}).addSecs(i * 3607));
+            rows.append(ListRow{{name, FileList::formatSizeKB(1234), date,
                                  QStringLiteral("/home/user/documents/projects/2004/") + name}});
         }
         FileList &list = created->fileList();

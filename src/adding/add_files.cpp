@@ -1,6 +1,7 @@
 #include "adding/add_files.h"
 
 #include "app/main_window.h"
+#include "filelist/natural_order.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -228,9 +229,11 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern)
     // permission filter, unreadable files still count.
     QStringList names = QDir(folder).entryList(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts),
                                                QDir::Files, QDir::NoSort);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    return names;
+    // Names that read alike (a.txt and A.txt) keep a fixed order: the natural order is stable.
+    std::sort(names.begin(), names.end());
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (qsizetype index : naturalOrder(names))
+        sorted.append(names.at(index));
+    return sorted;
 }

@@ -18,6 +18,7 @@ void CancelAdding(MainWindow &mainWindow);
 bool AddInProgress(const MainWindow &mainWindow);
 
 // The names of the folder's own files (no folders, no hidden or special files) that match one of
-// the ";"-separated wildcards without regard to case, sorted by name without regard to case.
+// the ";"-separated wildcards without regard to case, in the order the sort by name gives:
+// chapter2 before chapter10.
 // An unreadable or missing folder lists nothing.
 QStringList ListFolderFiles(const QString &folder, const QString &pattern);

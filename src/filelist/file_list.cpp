@@ -1,5 +1,7 @@
 #include "filelist/file_list.h"
 
+#include "filelist/date_text.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -213,15 +215,42 @@ QString FileList::dateCellText(const QDateTime &moment)
     return maker.text(moment);
 }
 
+std::optional<double> FileList::kilobytesInSizeText(const QString &text)
+{
+    QString figure = text;
+    figure.remove(kbSuffix);
+    bool ok = false;
+    static const QLocale locale = listLocale();
+    const double value = locale.toDouble(figure.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void FileList::setValuesFromTexts(ListRow &row)
+{
+    // Beyond this a figure is no file size and would not fit the byte count.
+    constexpr double largestKilobytes = 1e15;
+    const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]);
+    row.sizeBytes = kilobytes && std::abs(*kilobytes) < largestKilobytes
+                        ? std::optional<qint64>(std::llround(*kilobytes * 1024.0))
+                        : std::nullopt;
+    static const DateTextReader dateReader(listLocale());
+    row.modifiedSecs = dateReader.moment(row.cells[DateModifiedCell]);
+}
+
 void FileList::fillFromDisk(ListRow &row)
 {
     const QString &path = row.cells[FilepathCell];
     row.cells[FilenameCell] = GetFileNameFromPath(path);
-    // A missing or unreadable file shows 1 KB and keeps the date it had.
+    // A missing or unreadable file shows 1 KB, has no size to sort by and keeps the date it had.
     const std::optional<FileFacts> facts = readFileFacts(path);
     row.cells[FilesizeCell] = sizeCellText(facts ? facts->size : 0);
-    if (facts)
+    row.sizeBytes = facts ? std::optional<qint64>(facts->size) : std::nullopt;
+    if (facts) {
         row.cells[DateModifiedCell] = dateCellText(localWallClock(facts->modifiedSecs));
+        row.modifiedSecs = facts->modifiedSecs;
+    }
 }
 
 void FileList::RefreshListItem(int &position)
@@ -252,16 +281,10 @@ bool FileList::AppendListItem(const QString &path)
 void FileList::UpdateListInfo()
 {
     m_countText = QString::number(count());
-    const QLocale locale = listLocale();
     qint64 total = 0;
-    for (const ListRow &row : std::as_const(m_rows)) {
-        QString figure = row.cells[FilesizeCell];
-        figure.remove(kbSuffix);
-        bool ok = false;
-        const double value = locale.toDouble(figure.trimmed(), &ok);
-        if (ok && std::isfinite(value))
-            total += qint64(std::floor(value));
-    }
+    for (const ListRow &row : std::as_const(m_rows))
+        if (const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]))
+            total += qint64(std::floor(*kilobytes));
     m_sizeText = m_rows.isEmpty() ? QStringLiteral("0 KB") : formatSizeKB(total);
     UpdateListStatus();
 }
@@ -340,8 +363,11 @@ int FileList::RemoveDeadFiles()
 void FileList::moveRowTo(int from, int to)
 {
     // The moved row is made anew from its path: its size and date start empty.
-    m_rows[from - 1].cells[FilesizeCell].clear();
-    m_rows[from - 1].cells[DateModifiedCell].clear();
+    ListRow &moved = m_rows[from - 1];
+    moved.cells[FilesizeCell].clear();
+    moved.cells[DateModifiedCell].clear();
+    moved.sizeBytes.reset();
+    moved.modifiedSecs.reset();
     m_rows.swapItemsAt(from - 1, to - 1);
     Q_EMIT dataChanged(index(std::min(from, to) - 1, 0), index(std::max(from, to) - 1, CellCount - 1));
     int passed = from;

@@ -6,13 +6,21 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // One row of the list: the four text cells, cell 3 (the path) being the row's substance.
 struct ListRow {
     std::array<QString, 4> cells;
+    // What the size and date cells show, as values to sort by: the file's length in bytes and its
+    // last-modified moment in seconds since the epoch. Empty when not known; a missing file has
+    // no size.
+    std::optional<qint64> sizeBytes{};
+    std::optional<qint64> modifiedSecs{};
 
     const QString &path() const { return cells[3]; }
-    bool operator==(const ListRow &) const = default;
+    // Rows are alike when they show the same texts: the values behind them are finer than the
+    // texts, and a row read back from a list file has only its texts.
+    bool operator==(const ListRow &other) const { return cells == other.cells; }
 };
 
 // The one current list: its rows, type, file, totals and status.
@@ -77,6 +85,11 @@ public:
     static QString dateCellText(const QDateTime &moment);
     // The locale that writes and reads back the size texts.
     static QLocale listLocale();
+    // The kilobytes a size cell shows; empty when its figure is no number.
+    static std::optional<double> kilobytesInSizeText(const QString &text);
+    // A row that has only its texts (read from a list file) takes its size and date values from
+    // them, so that it sorts as it reads without a look at its file.
+    static void setValuesFromTexts(ListRow &row);
 
 Q_SIGNALS:
     void listTypeChanged(const QString &type);

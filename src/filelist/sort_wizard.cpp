@@ -2,8 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/pictures.h"
+#include "filelist/natural_order.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,9 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -55,19 +52,34 @@ bool isEnterKey(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+template<typename Key>
+QList<Key> columnOf(const QList<ListRow> &rows, Key ListRow::*value)
+{
+    QList<Key> column;
+    column.reserve(rows.size());
+    for (const ListRow &row : rows)
+        column.append(row.*value);
+    return column;
+}
+
 } // namespace
 
 QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool descending)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<qsizetype> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int comparison = collator.compare(rows.at(a).cells[cell], rows.at(b).cells[cell]);
-        return descending ? comparison > 0 : comparison < 0;
-    });
-    return order;
+    // An empty value is less than every other: unknown sizes and dates come first.
+    switch (cell) {
+    case FileList::FilesizeCell:
+        return stableOrder(columnOf(rows, &ListRow::sizeBytes), descending);
+    case FileList::DateModifiedCell:
+        return stableOrder(columnOf(rows, &ListRow::modifiedSecs), descending);
+    default: {
+        QStringList texts;
+        texts.reserve(rows.size());
+        for (const ListRow &row : rows)
+            texts.append(row.cells[cell]);
+        return naturalOrder(texts, descending);
+    }
+    }
 }
 
 SortWizard::SortWizard(MainWindow &mainWindow)

@@ -8,8 +8,9 @@
 class MainWindow;
 class QComboBox;
 
-// The rows' indexes in the order of one cell's text: the user's locale order ignoring letter
-// case, numbers and dates taken as text; rows with equal cells keep their order either way.
+// The rows' indexes in the order of one column: names and paths as a person reads them (the
+// user's locale, letter case ignored, numbers by value), sizes by bytes and dates by moment, an
+// unknown size or date first. Rows with equal keys keep their order either way.
 QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool descending);
 
 // Sorts the whole list once on one column, ascending or descending.

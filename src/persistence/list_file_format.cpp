@@ -41,6 +41,7 @@ ListRow rowFromFields(const QStringList &fields)
     ListRow row;
     for (int cell = 0; cell < FileList::CellCount && cell < fields.size(); ++cell)
         row.cells[cell] = fields.at(cell);
+    FileList::setValuesFromTexts(row);
     return row;
 }
 

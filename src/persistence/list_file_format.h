@@ -14,7 +14,7 @@ inline const QString ListFileHeader = QStringLiteral("QLY List v1.0");
 // One row as a list file line (no line end): the cells joined by "|".
 QString rowLine(const ListRow &row);
 // A row from the fields of a line split at every "|": extra fields are ignored, missing cells
-// stay empty.
+// stay empty. Its size and date values are read from its texts.
 ListRow rowFromFields(const QStringList &fields);
 
 // The first row a list file cannot hold (a cell with "|" or a line break), or -1 when all can.

@@ -1,5 +1,6 @@
 #include "adding/add_files.h"
 #include "app/main_window.h"
+#include "filelist/sort_wizard.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void dialogFilterFollowsListTypeAndLastChoice();
     void folderAddsMatchingFilesByName_data();
     void folderAddsMatchingFilesByName();
+    void folderAddsNumberedFilesInTheNameSortsOrder();
     void folderWithNothingToAddStillUpdatesTotals_data();
     void folderWithNothingToAddStillUpdatesTotals();
     void dropOnListView_data();
@@ -326,6 +329,27 @@ void AddFilesTest::folderAddsMatchingFilesByName()
     QCOMPARE(m_snapshots.constFirst().activity, QStringLiteral("Adding Files..."));
     QCOMPARE(m_window->fileList().countText(), QString::number(added.size()));
     verifyAddEnded();
+}
+
+void AddFilesTest::folderAddsNumberedFilesInTheNameSortsOrder()
+{
+    const QString folder = m_folder->path();
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("chapter%1.txt").arg(i);
+    // Names that differ only in letter case come in a fixed order, which the sort then keeps.
+    expected.insert(0, QStringLiteral("Chapter1.txt"));
+    expected.insert(0, QStringLiteral("CHAPTER1.txt"));
+    for (const QString &name : expected)
+        touch(folder + QLatin1Char('/') + name);
+    m_platform->folderAnswers.enqueue(folder);
+
+    AddFilesFromDirectory(*m_window);
+
+    QCOMPARE(listedPaths(), pathsIn(folder, expected));
+    QList<qsizetype> unchanged(expected.size());
+    std::iota(unchanged.begin(), unchanged.end(), 0);
+    QCOMPARE(sortedRowOrder(m_window->fileList().rows(), FileList::FilenameCell, false), unchanged);
 }
 
 void AddFilesTest::folderWithNothingToAddStillUpdatesTotals_data()

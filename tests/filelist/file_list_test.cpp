@@ -1,3 +1,4 @@
+#include "filelist/date_text.h"
 #include "filelist/file_list.h"
 
 #include <QDir>
@@ -56,6 +57,11 @@ private Q_SLOTS:
     void statusFollowsRowCount();
     void refreshOfLastRowUpdatesCallersPosition();
     void dateCellLeavesOutMidnight();
+    void dateTextReadsBack_data();
+    void dateTextReadsBack();
+    void dateCellReadsBackAsItsMoment();
+    void valuesFromTexts_data();
+    void valuesFromTexts();
     void startNewListResetsEverything();
     void listHoldsAtMost32767Rows();
     void removeDuplicatedFilesKeepsLastOfEachGroup_data();
@@ -93,6 +99,8 @@ void FileListTest::sizeCellOfAFile()
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("file.txt"));
     QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(path).lastModified()));
     QCOMPARE(list.sizeText(), cell);
+    QCOMPARE(list.rows().at(0).sizeBytes, std::optional<qint64>(bytes));
+    QCOMPARE(list.rows().at(0).modifiedSecs, std::optional<qint64>(QFileInfo(path).lastModified().toSecsSinceEpoch()));
 }
 
 void FileListTest::rowOfMissingFileKeepsItsDate()
@@ -109,10 +117,15 @@ void FileListTest::rowOfMissingFileKeepsItsDate()
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("gone.log"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
     QCOMPARE(list.cell(1, FileList::DateModifiedCell), date);
+    // Its size is no longer known; its date, like the cell, stays.
+    QCOMPARE(list.rows().at(0).sizeBytes, std::nullopt);
+    QVERIFY(list.rows().at(0).modifiedSecs.has_value());
 
     FileList fresh;
     fill(fresh, {dir.filePath(QStringLiteral("never.txt"))});
     QCOMPARE(fresh.cell(1, FileList::DateModifiedCell), QString());
+    QCOMPARE(fresh.rows().at(0).sizeBytes, std::nullopt);
+    QCOMPARE(fresh.rows().at(0).modifiedSecs, std::nullopt);
 }
 
 void FileListTest::fileNameFromPath_data()
@@ -200,6 +213,77 @@ void FileListTest::dateCellLeavesOutMidnight()
     QCOMPARE(dateOnly, FileList::listLocale().toString(midnight.date(), QLocale::ShortFormat));
     QVERIFY(FileList::dateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
     QVERIFY(FileList::dateCellText(afternoon).contains(QStringLiteral("05:07")));
+}
+
+void FileListTest::dateTextReadsBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("moment");
+    const QDateTime none;
+    QTest::newRow("month first, morning") << "en_US" << "1/10/26 8:00:00 AM" << QDateTime({2026, 1, 10}, {8, 0});
+    QTest::newRow("month first, evening") << "en_US" << "12/31/25 11:05:09 PM" << QDateTime({2025, 12, 31}, {23, 5, 9});
+    QTest::newRow("half past midnight") << "en_US" << "12/31/25 12:30:00 AM" << QDateTime({2025, 12, 31}, {0, 30});
+    QTest::newRow("noon") << "en_US" << "12/31/25 12:00:00 PM" << QDateTime({2025, 12, 31}, {12, 0});
+    QTest::newRow("midnight, no time") << "en_US" << "2/1/26" << QDateTime({2026, 2, 1}, {0, 0});
+    // Days on which clocks change in Europe and in America.
+    QTest::newRow("spring, Europe") << "en_US" << "3/30/25 3:30:00 AM" << QDateTime({2025, 3, 30}, {3, 30});
+    QTest::newRow("autumn, Europe") << "en_US" << "10/26/25 11:00:00 PM" << QDateTime({2025, 10, 26}, {23, 0});
+    QTest::newRow("spring, America") << "en_US" << "3/9/25 4:00:00 AM" << QDateTime({2025, 3, 9}, {4, 0});
+    QTest::newRow("four-digit year") << "en_US" << "1/10/2026 8:00:00 AM" << QDateTime({2026, 1, 10}, {8, 0});
+    QTest::newRow("last century") << "en_US" << "7/4/99 9:00:00 AM" << QDateTime({1999, 7, 4}, {9, 0});
+    QTest::newRow("day first") << "en_GB" << "10/01/2026 08:00:00" << QDateTime({2026, 1, 10}, {8, 0});
+    QTest::newRow("day first, dots") << "de_DE" << "31.12.25 23:00:00" << QDateTime({2025, 12, 31}, {23, 0});
+    QTest::newRow("month by name") << "C" << "31 Dec 2025 23:00:00" << QDateTime({2025, 12, 31}, {23, 0});
+    QTest::newRow("long month name") << "C" << "4 June 2025" << QDateTime({2025, 6, 4}, {0, 0});
+    QTest::newRow("empty") << "en_US" << "" << none;
+    QTest::newRow("no date") << "en_US" << "yesterday" << none;
+    QTest::newRow("month 13") << "en_US" << "13/1/26" << none;
+    QTest::newRow("day first read month first") << "en_US" << "31/12/2025 23:00:00" << none;
+    QTest::newRow("too many figures") << "en_GB" << "10/01/2026 08:00:00 7 8" << none;
+}
+
+void FileListTest::dateTextReadsBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, moment);
+    const std::optional<qint64> expected =
+        moment.isValid() ? std::optional<qint64>(moment.toSecsSinceEpoch()) : std::nullopt;
+    QCOMPARE(DateTextReader(QLocale(locale)).moment(text), expected);
+}
+
+void FileListTest::dateCellReadsBackAsItsMoment()
+{
+    const DateTextReader reader(FileList::listLocale());
+    for (const QDateTime &moment : {QDateTime({2024, 3, 9}, {0, 0}), QDateTime({2024, 3, 9}, {14, 5, 7}),
+                                    QDateTime({1999, 12, 31}, {23, 59, 59})})
+        QCOMPARE(reader.moment(FileList::dateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));
+}
+
+void FileListTest::valuesFromTexts_data()
+{
+    QTest::addColumn<QString>("sizeText");
+    QTest::addColumn<QString>("dateText");
+    QTest::addColumn<std::optional<qint64>>("sizeBytes");
+    QTest::addColumn<bool>("hasDate");
+    QTest::newRow("grouped size and a date") << FileList::formatSizeKB(1024) << FileList::dateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
+                                             << std::optional<qint64>(1048576) << true;
+    QTest::newRow("smallest size, no date") << "1 KB" << "" << std::optional<qint64>(1024) << false;
+    QTest::newRow("unreadable") << "abc KB" << "soon" << std::optional<qint64>() << false;
+    QTest::newRow("beyond any file") << "1e300 KB" << "" << std::optional<qint64>() << false;
+}
+
+void FileListTest::valuesFromTexts()
+{
+    QFETCH(QString, sizeText);
+    QFETCH(QString, dateText);
+    QFETCH(std::optional<qint64>, sizeBytes);
+    QFETCH(bool, hasDate);
+    ListRow row{{QStringLiteral("a.txt"), sizeText, dateText, QStringLiteral("/d/a.txt")}};
+    FileList::setValuesFromTexts(row);
+    QCOMPARE(row.sizeBytes, sizeBytes);
+    QCOMPARE(row.modifiedSecs.has_value(), hasDate);
 }
 
 void FileListTest::startNewListResetsEverything()
@@ -331,6 +415,8 @@ void FileListTest::moveRefreshesBothRowsButNotTotals()
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("second.txt"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
     QCOMPARE(list.cell(1, FileList::DateModifiedCell), QString());
+    QCOMPARE(list.rows().at(0).sizeBytes, std::nullopt);
+    QCOMPARE(list.rows().at(0).modifiedSecs, std::nullopt);
     // The row it passed was read again from disk.
     QCOMPARE(list.cell(2, FileList::FilesizeCell), QStringLiteral("10 KB"));
     QCOMPARE(list.sizeText(), totalBefore);

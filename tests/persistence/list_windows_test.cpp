@@ -13,13 +13,18 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <numeric>
-
 namespace {
 
 ListRow makeRow(const QString &name, const QString &size = {}, const QString &path = {})
 {
     return ListRow{{name, size, QString(), path.isEmpty() ? QStringLiteral("/d/") + name : path}};
+}
+
+ListRow sizedRow(const QString &name, qint64 kilobytes)
+{
+    ListRow row = makeRow(name, FileList::formatSizeKB(kilobytes));
+    row.sizeBytes = kilobytes * 1024;
+    return row;
 }
 
 QStringList cellTexts(const QList<ListRow> &rows, int cell)
@@ -38,9 +43,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void sortOrder_data();
-    void sortOrder();
-    void equalKeysKeepTheirOrder();
     void sortWizardChoices();
     void enterAnywhereSortsAndKeepsTheRest();
     void escapeLeavesListUnchanged();
@@ -82,48 +84,6 @@ void ListWindowsTest::fillList(const QList<ListRow> &rows)
     list().UpdateListInfo();
 }
 
-void ListWindowsTest::sortOrder_data()
-{
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<bool>("descending");
-    QTest::addColumn<QStringList>("sorted");
-    QTest::newRow("names ignore case") << QStringList{"b.txt", "A.txt", "c.txt"} << false
-                                       << QStringList{"A.txt", "b.txt", "c.txt"};
-    QTest::newRow("names descending") << QStringList{"b.txt", "A.txt", "c.txt"} << true
-                                      << QStringList{"c.txt", "b.txt", "A.txt"};
-    QTest::newRow("sizes as text") << QStringList{"9 KB", "100 KB", "10 KB"} << false
-                                   << QStringList{"10 KB", "100 KB", "9 KB"};
-    QTest::newRow("dates as text") << QStringList{"1/2/2004", "1/10/2004"} << false
-                                   << QStringList{"1/10/2004", "1/2/2004"};
-    QTest::newRow("empty list") << QStringList{} << false << QStringList{};
-}
-
-void ListWindowsTest::sortOrder()
-{
-    QFETCH(QStringList, texts);
-    QFETCH(bool, descending);
-    QFETCH(QStringList, sorted);
-    QList<ListRow> rows;
-    for (const QString &text : texts)
-        rows << makeRow(text);
-    QStringList result;
-    for (qsizetype index : sortedRowOrder(rows, FileList::FilenameCell, descending))
-        result << texts.at(index);
-    QCOMPARE(result, sorted);
-}
-
-void ListWindowsTest::equalKeysKeepTheirOrder()
-{
-    // Enough rows that an unstable sort would reorder them.
-    QList<ListRow> rows;
-    for (int i = 0; i < 40; ++i)
-        rows << makeRow(i % 2 ? QStringLiteral("same.txt") : QStringLiteral("SAME.txt"));
-    QList<qsizetype> unchanged(rows.size());
-    std::iota(unchanged.begin(), unchanged.end(), 0);
-    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, false), unchanged);
-    QCOMPARE(sortedRowOrder(rows, FileList::FilenameCell, true), unchanged);
-}
-
 void ListWindowsTest::sortWizardChoices()
 {
     SortWizard wizard(*m_window);
@@ -146,8 +106,8 @@ void ListWindowsTest::sortWizardChoices()
 void ListWindowsTest::enterAnywhereSortsAndKeepsTheRest()
 {
     // Equal sizes keep their order: b before B before a in descending size order.
-    fillList({makeRow(QStringLiteral("b"), QStringLiteral("1 KB")), makeRow(QStringLiteral("x"), QStringLiteral("2 KB")),
-              makeRow(QStringLiteral("B"), QStringLiteral("1 KB")), makeRow(QStringLiteral("a"), QStringLiteral("1 KB"))});
+    fillList({sizedRow(QStringLiteral("b"), 1), sizedRow(QStringLiteral("x"), 2), sizedRow(QStringLiteral("B"), 1),
+              sizedRow(QStringLiteral("a"), 1)});
     list().setListPath(QStringLiteral("/lists/work.qly"));
     m_window->selectRow(2); // "x"
     const QString size = list().sizeText();
