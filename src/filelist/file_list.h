@@ -13,6 +13,10 @@ struct ListRow {
 
     const QString &path() const { return cells[3]; }
     bool operator==(const ListRow &) const = default;
+
+    // Read from a list file line in 8-bit text rather than UTF-8: saved back the same way, so
+    // its bytes (its path among them) stay as they were.
+    bool eightBitText = false;
 };
 
 // The one current list: its rows, type, file, totals and status.

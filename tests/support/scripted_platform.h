@@ -32,6 +32,8 @@ public:
 
     // Scripted answers; when a queue is empty the cancelling answer is given.
     QQueue<MessageAnswer> messageAnswers;
+    // A save answer naming an existing file is followed by the replace question, answered from
+    // messageAnswers; No takes the next dialog answer.
     QQueue<FileDialogResult> dialogAnswers;
     QQueue<QString> folderAnswers;
     // The objectName of the entry to choose in the next popup menus; empty chooses nothing.
@@ -46,6 +48,7 @@ public:
     QList<Message> messages;
     QList<DialogRequest> dialogs;
     QStringList folderBrowserTitles;
+    QStringList folderBrowserStarts;
     QList<Popup> popups;
     QStringList opened;
     QStringList propertiesShown;
@@ -58,7 +61,7 @@ public:
     FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
-    QString browseForFolder(QWidget *owner, const QString &title) override;
+    QString browseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
