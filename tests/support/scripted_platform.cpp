@@ -53,16 +53,16 @@ FileDialogResult ScriptedPlatform::openFiles(QWidget *, const FileDialogRequest 
     return nextDialogAnswer(QStringLiteral("openMany"), request);
 }
 
-FileDialogResult ScriptedPlatform::saveFile(QWidget *owner, const FileDialogRequest &request)
+FileDialogResult ScriptedPlatform::saveFile(QWidget *, const FileDialogRequest &request)
 {
     // As the real dialog: an existing file is replaced only on Yes; No shows the dialog again.
     for (;;) {
         FileDialogResult result = nextDialogAnswer(QStringLiteral("save"), request);
         if (result.cancelled() || !QFileInfo::exists(result.paths.constFirst()))
             return result;
-        const QString question = QFileInfo(result.paths.constFirst()).fileName()
-                                 + QStringLiteral(" already exists.\rDo you want to replace it?");
-        if (showMessage(owner, question, MessageIcon::Exclamation, MessageButtons::YesNo) == MessageAnswer::Yes)
+        replaceQuestions.append(result.paths.constFirst());
+        const bool replace = replaceAnswers.isEmpty() || replaceAnswers.dequeue() == MessageAnswer::Yes;
+        if (replace)
             return result;
     }
 }

@@ -32,9 +32,11 @@ public:
 
     // Scripted answers; when a queue is empty the cancelling answer is given.
     QQueue<MessageAnswer> messageAnswers;
-    // A save answer naming an existing file is followed by the replace question, answered from
-    // messageAnswers; No takes the next dialog answer.
     QQueue<FileDialogResult> dialogAnswers;
+    // The save dialog's question before replacing an existing file: No takes the next dialog
+    // answer; when the queue is empty the answer is Yes (a test that picks an existing file
+    // means to replace it).
+    QQueue<MessageAnswer> replaceAnswers;
     QQueue<QString> folderAnswers;
     // The objectName of the entry to choose in the next popup menus; empty chooses nothing.
     QQueue<QString> popupChoices;
@@ -47,6 +49,7 @@ public:
     // What was asked.
     QList<Message> messages;
     QList<DialogRequest> dialogs;
+    QStringList replaceQuestions; // the existing files the save dialog asked about
     QStringList folderBrowserTitles;
     QStringList folderBrowserStarts;
     QList<Popup> popups;
