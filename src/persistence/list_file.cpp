@@ -49,7 +49,7 @@ bool writeListFile(MainWindow &mainWindow, const QString &target)
     QSaveFile file(target);
     // Unbuffered, so a short write shows at the write itself rather than in a later flush.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                         && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+                         && file.write(bytes) == bytes.size() && file.commit();
     if (!written)
         showWarning(mainWindow, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
     return written;

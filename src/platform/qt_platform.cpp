@@ -57,11 +57,6 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
-bool isWildcard(const QString &name)
-{
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
-
 // The toolkit's dialog refuses names that do not exist in its existing-files mode; this one can
 // return them as typed, beside the chosen ones. A typed wildcard filters the listing instead.
 class FileDialog : public QFileDialog {
@@ -103,7 +98,7 @@ private:
         QStringList wildcards;
         for (const QString &file : missing) {
             const QString name = QFileInfo(file).fileName();
-            if (isWildcard(name))
+            if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
                 wildcards << name;
         }
         return wildcards;
