@@ -21,7 +21,7 @@ namespace {
 class PreparedFolderPlatform : public QtPlatform {
 public:
     QString folder;
-    QString browseForFolder(QWidget *, const QString &) override { return folder; }
+    QString browseForFolder(QWidget *, const QString &, const QString &) override { return folder; }
 };
 
 // One folder of `count` matching files per size, made once.

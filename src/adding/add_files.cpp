@@ -22,6 +22,8 @@ const QString wordType = QStringLiteral("WORD");
 // Kept from one use to the next: a list of any other type reuses what was used last.
 QString lastDialogFilter;
 QString lastFolderPattern = QStringLiteral("*.*");
+// The folder browser starts where the last Add Directory was made.
+QString lastChosenFolder;
 
 QString dialogFilterFor(const QString &listType)
 {
@@ -133,9 +135,7 @@ public:
     {
         m_window.fileList().UpdateListInfo();
         if (m_listFull)
-            Platform::instance().showMessage(&m_window,
-                                             QStringLiteral("The list is full: it holds at most 32,767 files."),
-                                             MessageIcon::Exclamation);
+            ShowListFullMessage(m_window);
     }
 
 private:
@@ -183,9 +183,10 @@ void AddFilesFromDirectory(MainWindow &mainWindow)
 {
     const QString pattern = folderPatternFor(mainWindow.fileList().listType());
     const QString chosen = Platform::instance().browseForFolder(
-        &mainWindow, QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern);
+        &mainWindow, QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern, lastChosenFolder);
     AddingRun run(mainWindow);
     if (!chosen.isEmpty()) {
+        lastChosenFolder = chosen;
         // The folder in its clean form: a root folder keeps its separator, so its paths get two.
         const QString folder = QDir::cleanPath(chosen);
         const QStringList names = ListFolderFiles(folder, pattern);
@@ -210,6 +211,12 @@ void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths)
             break;
     }
     run.finish();
+}
+
+void ShowListFullMessage(MainWindow &mainWindow)
+{
+    Platform::instance().showMessage(&mainWindow, QStringLiteral("The list is full: it holds at most 32,767 files."),
+                                     MessageIcon::Exclamation);
 }
 
 void CancelAdding(MainWindow &mainWindow)

@@ -12,6 +12,8 @@ void AddFilesFromDialog(MainWindow &mainWindow);
 void AddFilesFromDirectory(MainWindow &mainWindow);
 // Adds dropped local files and folders in the drop's order.
 void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths);
+// Tells the user that the list cannot take another file.
+void ShowListFullMessage(MainWindow &mainWindow);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
 void CancelAdding(MainWindow &mainWindow);
 // True while an add runs (its progress bar is not hidden); the join refuses to start then.

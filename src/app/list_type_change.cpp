@@ -15,9 +15,9 @@ void ChangeListType(MainWindow &mainWindow)
             MessageIcon::Exclamation, MessageButtons::YesNoCancel);
         if (answer != MessageAnswer::Yes && answer != MessageAnswer::No)
             return;
-        // The list is cleared whatever became of the save, a cancelled dialog included.
-        if (answer == MessageAnswer::Yes)
-            SaveListFile(mainWindow, false);
+        // The user asked to keep the list: unless it was written, nothing changes.
+        if (answer == MessageAnswer::Yes && !SaveListFile(mainWindow, false))
+            return;
         list.ClearList();
     }
     list.SetListType(list.listType() == QLatin1String("TEXT") ? QStringLiteral("WORD") : QStringLiteral("TEXT"));

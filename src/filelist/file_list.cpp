@@ -1,6 +1,7 @@
 #include "filelist/file_list.h"
 
 #include "filelist/date_text.h"
+#include "filelist/date_cell_format.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,8 +31,8 @@ class DateTextMaker {
 public:
     explicit DateTextMaker(const QLocale &locale)
         : m_locale(locale)
-        , m_dateFormat(locale.dateFormat(QLocale::ShortFormat))
-        , m_timeFormat(longTimeWithoutZone(locale))
+        , m_dateFormat(shortDateFormatWithFullYear(locale))
+        , m_timeFormat(longTimeFormatWithoutZone(locale))
     {
     }
 
@@ -48,13 +49,6 @@ public:
     }
 
 private:
-    static QString longTimeWithoutZone(const QLocale &locale)
-    {
-        QString format = locale.timeFormat(QLocale::LongFormat);
-        format.remove(QLatin1Char('t'));
-        return format.trimmed();
-    }
-
     template<typename Make>
     static const QString &cached(QHash<qint64, QString> &texts, qint64 key, Make make)
     {
@@ -81,9 +75,10 @@ struct FileFacts {
 std::optional<FileFacts> readFileFacts(const QString &path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return FileFacts{qint64(info.st_size), qint64(info.st_mtim.tv_sec)};
+    // A folder has a date but no length of its own: it shows as an unreadable length does.
+    return FileFacts{S_ISDIR(info.st_mode) ? 0 : qint64(info.st_size), qint64(info.st_mtim.tv_sec)};
 }
 
 // A file time as the local wall clock shows it. Asking for the zone's offset costs a system call,

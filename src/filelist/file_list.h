@@ -21,6 +21,9 @@ struct ListRow {
     // Rows are alike when they show the same texts: the values behind them are finer than the
     // texts, and a row read back from a list file has only its texts.
     bool operator==(const ListRow &other) const { return cells == other.cells; }
+    // Read from a list file line in 8-bit text rather than UTF-8: saved back the same way, so
+    // its bytes (its path among them) stay as they were.
+    bool eightBitText = false;
 };
 
 // The one current list: its rows, type, file, totals and status.

@@ -30,7 +30,8 @@ QString listClipboardText(const QList<ListRow> &rows)
         for (int cell = 0; cell < FileList::CellCount; ++cell) {
             if (cell > 0)
                 text += QLatin1Char(',');
-            text += quote + row.cells[cell] + quote;
+            // CSV: a quote inside a field is doubled.
+            text += quote + QString(row.cells[cell]).replace(quote, QStringLiteral("\"\"")) + quote;
         }
         text += QStringLiteral("\r\n");
     }

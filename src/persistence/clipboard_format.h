@@ -13,6 +13,6 @@ QString clipboardEntry(const ListRow &row);
 // "QLY:" prefix, or fewer than four fields.
 std::optional<QString> clipboardEntryPath(const QString &text);
 
-// The whole list for other programs: each row's four cells in double quotes, separated by
-// commas, every line ended by CR LF.
+// The whole list for other programs as CSV: each row's four cells in double quotes (a quote
+// inside a cell doubled), separated by commas, every line ended by CR LF.
 QString listClipboardText(const QList<ListRow> &rows);

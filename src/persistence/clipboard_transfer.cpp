@@ -1,7 +1,9 @@
 #include "persistence/clipboard_transfer.h"
 
+#include "adding/add_files.h"
 #include "app/main_window.h"
 #include "persistence/clipboard_format.h"
+#include "persistence/list_file_format.h"
 #include "platform/platform.h"
 
 void CopyListItem(MainWindow &mainWindow, int position, bool cut)
@@ -9,7 +11,15 @@ void CopyListItem(MainWindow &mainWindow, int position, bool cut)
     FileList &list = mainWindow.fileList();
     if (!list.isValidPosition(position))
         return;
-    Platform::instance().setClipboardText(clipboardEntry(list.rows().at(position - 1)));
+    const ListRow &row = list.rows().at(position - 1);
+    // Such an entry would paste another path than this one; a cut would lose the row.
+    if (!isStorableRow(row)) {
+        Platform::instance().showMessage(
+            &mainWindow, QStringLiteral("Unable to copy; a clipboard entry cannot hold this path:\r") + row.path(),
+            MessageIcon::Exclamation);
+        return;
+    }
+    Platform::instance().setClipboardText(clipboardEntry(row));
     if (cut)
         list.RemoveListItem(position);
 }
@@ -23,7 +33,10 @@ void PasteListItem(MainWindow &mainWindow)
         return;
     }
     FileList &list = mainWindow.fileList();
-    list.AppendListItem(*path);
+    if (!list.AppendListItem(*path)) {
+        ShowListFullMessage(mainWindow);
+        return;
+    }
     mainWindow.selectRow(list.count());
     list.UpdateListInfo();
 }

@@ -40,38 +40,49 @@ void showWarning(MainWindow &mainWindow, const QString &text)
     Platform::instance().showMessage(&mainWindow, text, MessageIcon::Exclamation);
 }
 
-// Writes the file anew and renames it over the target, so a failed save leaves the old file.
+// Writes the file anew and renames it over the target only once every byte is written, so a
+// failed save leaves the old file as it was.
 bool writeListFile(MainWindow &mainWindow, const QString &target)
 {
     const FileList &list = mainWindow.fileList();
+    const QByteArray bytes = listFileBytes(list.listType(), list.rows());
     QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(listFileBytes(list.listType(), list.rows()));
-        if (file.commit())
-            return true;
-    }
-    showWarning(mainWindow, QStringLiteral("Unable to save; ") + file.errorString());
-    return false;
+    // Unbuffered, so a short write shows at the write itself rather than in a later flush.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                         && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
+        showWarning(mainWindow, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
+    return written;
+}
+
+// A list file with more rows than a list holds opens cut short, and untitled, so that no save
+// can write the shorter list over it.
+void warnOfCutList(MainWindow &mainWindow, qsizetype rowsInFile)
+{
+    const QLocale locale = FileList::listLocale();
+    showWarning(mainWindow, QStringLiteral("This list file holds %1 files; a list holds at most %2. "
+                                           "Only the first %2 were opened.")
+                                .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
 }
 
 } // namespace
 
-void SaveListFile(MainWindow &mainWindow, bool ask)
+bool SaveListFile(MainWindow &mainWindow, bool ask)
 {
     FileList &list = mainWindow.fileList();
     const qsizetype unstorable = firstUnstorableRow(list.rows());
     if (unstorable >= 0) {
         showWarning(mainWindow, QStringLiteral("Unable to save; a list file cannot hold this path:\r")
                                     + list.rows().at(unstorable).path());
-        return;
+        return false;
     }
     QString target = list.ListPath();
     if (target.isEmpty() || ask)
         target = chooseListFile(mainWindow, ListDialog::Save);
-    if (target.isEmpty())
-        return;
-    if (writeListFile(mainWindow, target))
-        list.setListPath(target);
+    if (target.isEmpty() || !writeListFile(mainWindow, target))
+        return false;
+    list.setListPath(target);
+    return true;
 }
 
 void OpenListFile(MainWindow &mainWindow)
@@ -85,8 +96,8 @@ bool LoadListFile(MainWindow &mainWindow, const QString &path)
 {
     QFile file(path);
     // A file that cannot be read has no header that matches.
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    ListFileContents contents = readListFileBytes(bytes);
+    ListFileContents contents = file.open(QIODevice::ReadOnly) ? readListFile(file) : ListFileContents();
+    file.close();
     switch (contents.status) {
     case ListFileContents::Status::InvalidFile:
         showWarning(mainWindow, QStringLiteral("Unable to open; Invalid File!"));
@@ -98,9 +109,15 @@ bool LoadListFile(MainWindow &mainWindow, const QString &path)
         break;
     }
     FileList &list = mainWindow.fileList();
+    const qsizetype rowsInFile = contents.rows.size();
+    const bool cut = rowsInFile > FileList::MaxRows;
+    if (cut)
+        contents.rows.resize(FileList::MaxRows);
     list.SetListType(contents.listType);
     list.setRows(std::move(contents.rows));
-    list.setListPath(path);
+    list.setListPath(cut ? QString() : path);
     list.UpdateListInfo();
+    if (cut)
+        warnOfCutList(mainWindow, rowsInFile);
     return true;
 }

@@ -5,7 +5,9 @@
 class MainWindow;
 
 // Saves the current list to its file; asks for a name when ask is true or the list has none.
-void SaveListFile(MainWindow &mainWindow, bool ask);
+// True when the list was written; a cancelled dialog or a failed save (told to the user)
+// leaves the file, ListPath and the caption as they were.
+bool SaveListFile(MainWindow &mainWindow, bool ask);
 // Asks for a list file and makes it the current list.
 void OpenListFile(MainWindow &mainWindow);
 // Makes the list file at path the current list, or says why it cannot; true when loaded.

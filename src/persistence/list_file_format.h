@@ -6,10 +6,15 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 // The list file: a header line, the type line "<TYPE>", then one line per row with the four
-// cells joined by "|". Lines end with CR LF; the text is in the system's 8-bit encoding.
+// cells joined by "|". Lines end with CR LF. Each line is UTF-8, or 8-bit Windows-1252 text as
+// older tools wrote it; a row keeps the encoding it came in.
 
 inline const QString ListFileHeader = QStringLiteral("QLY List v1.0");
+// The header line is read on its own, and no further than this, before the rest of a file.
+constexpr qint64 ListFileHeaderLimit = 256;
 
 // One row as a list file line (no line end): the cells joined by "|".
 QString rowLine(const ListRow &row);
@@ -17,7 +22,9 @@ QString rowLine(const ListRow &row);
 // stay empty. Its size and date values are read from its texts.
 ListRow rowFromFields(const QStringList &fields);
 
-// The first row a list file cannot hold (a cell with "|" or a line break), or -1 when all can.
+// Whether a row can be a line of its own: no cell holds "|" or a line break.
+bool isStorableRow(const ListRow &row);
+// The first row a list file cannot hold, or -1 when all can.
 qsizetype firstUnstorableRow(const QList<ListRow> &rows);
 
 QByteArray listFileBytes(const QString &listType, const QList<ListRow> &rows);
@@ -26,9 +33,13 @@ struct ListFileContents {
     enum class Status { Ok, InvalidFile, InvalidListType };
     Status status = Status::InvalidFile;
     QString listType;
+    // Every row of the file, also beyond what a list holds.
     QList<ListRow> rows;
 };
 
-// Reads a list file's bytes. Accepts CR LF and LF line ends, any "<" and ">" around the type,
-// and rows with any number of fields; empty lines add no row.
+// Reads a list file from the device: the header line first (a device that does not start with it
+// is refused without reading further), then the rest. Accepts CR LF and LF line ends, a UTF-8
+// byte order mark, any "<" and ">" around the type, and rows with any number of fields; empty
+// lines add no row.
+ListFileContents readListFile(QIODevice &device);
 ListFileContents readListFileBytes(const QByteArray &bytes);

@@ -49,12 +49,16 @@ public:
 
     // Open dialog for one existing file.
     virtual FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) = 0;
-    // Open dialog for several files; names that do not exist are accepted as typed.
+    // Open dialog for several files; names that do not exist are accepted as typed, except
+    // names with "*" or "?", which filter the dialog's listing.
     virtual FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) = 0;
-    // Save dialog without an overwrite prompt and without a default extension.
+    // Save dialog without a default extension. Choosing a file that exists asks the usual
+    // question ("... already exists. Do you want to replace it?", Yes/No, default No); No
+    // returns to the dialog.
     virtual FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) = 0;
-    // Folder browser; empty text when cancelled.
-    virtual QString browseForFolder(QWidget *owner, const QString &title) = 0;
+    // Folder browser starting in startFolder (the home folder when empty); a line break in the
+    // title is the single CR. Empty text when cancelled.
+    virtual QString browseForFolder(QWidget *owner, const QString &title, const QString &startFolder) = 0;
 
     // Shows a popup menu at a global position and waits until it is dismissed; the chosen
     // entry's command has run when it returns. Returns the chosen entry or nullptr.
@@ -88,7 +92,7 @@ public:
     FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
-    QString browseForFolder(QWidget *owner, const QString &title) override;
+    QString browseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;

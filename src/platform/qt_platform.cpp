@@ -58,7 +58,7 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
 }
 
 // The toolkit's dialog refuses names that do not exist in its existing-files mode; this one can
-// return them as typed, beside the chosen ones.
+// return them as typed, beside the chosen ones. A typed wildcard filters the listing instead.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget *owner, const QString &title, const QString &folder, bool acceptsMissingNames)
@@ -73,12 +73,19 @@ protected:
     void accept() override
     {
         const QStringList files = m_acceptsMissingNames ? selectedFiles() : QStringList();
-        const bool anyMissing = std::any_of(files.cbegin(), files.cend(),
-                                            [](const QString &file) { return !QFileInfo::exists(file); });
+        QStringList missing;
+        for (const QString &file : files)
+            if (!QFileInfo::exists(file))
+                missing << file;
         const bool anyFolder = std::any_of(files.cbegin(), files.cend(),
                                            [](const QString &file) { return QFileInfo(file).isDir(); });
+        const QStringList wildcards = typedWildcards(missing);
+        if (!wildcards.isEmpty()) {
+            filterListing(wildcards);
+            return;
+        }
         // A folder still opens in the dialog; otherwise the names are returned as they are.
-        if (anyMissing && !anyFolder) {
+        if (!missing.isEmpty() && !anyFolder) {
             QDialog::accept();
             return;
         }
@@ -86,6 +93,28 @@ protected:
     }
 
 private:
+    static QStringList typedWildcards(const QStringList &missing)
+    {
+        QStringList wildcards;
+        for (const QString &file : missing) {
+            const QString name = QFileInfo(file).fileName();
+            if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
+                wildcards << name;
+        }
+        return wildcards;
+    }
+
+    // Lists what the typed wildcards match, as a filter entry of its own.
+    void filterListing(const QStringList &wildcards)
+    {
+        const QString typed = wildcards.join(QLatin1Char(' '));
+        QStringList filters = nameFilters();
+        if (!filters.contains(typed))
+            filters << typed;
+        setNameFilters(filters);
+        selectNameFilter(typed);
+    }
+
     bool m_acceptsMissingNames;
 };
 
@@ -96,7 +125,6 @@ FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
     FileDialog dialog(owner, request.title, request.initialFolder, acceptsMissingNames);
     dialog.setAcceptMode(acceptMode);
     dialog.setFileMode(fileMode);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = qtNameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
@@ -157,9 +185,12 @@ FileDialogResult QtPlatform::saveFile(QWidget *owner, const FileDialogRequest &r
     return runFileDialog(owner, request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
-QString QtPlatform::browseForFolder(QWidget *owner, const QString &title)
+QString QtPlatform::browseForFolder(QWidget *owner, const QString &title, const QString &startFolder)
 {
-    QFileDialog dialog(owner, title);
+    // A window title has one line.
+    QString shownTitle = title;
+    shownTitle.replace(QLatin1Char('\r'), QStringLiteral(" \u2014 "));
+    QFileDialog dialog(owner, shownTitle, startFolder.isEmpty() ? QDir::homePath() : startFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,6 +1,7 @@
 #include "adding/add_files.h"
 #include "app/main_window.h"
 #include "filelist/sort_wizard.h"
+#include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void fullListStopsWithOneMessage();
     void realDialogReturnsTypedNamesThatDoNotExist_data();
     void realDialogReturnsTypedNamesThatDoNotExist();
+    void folderBrowserStartsWhereTheLastAddWasMade();
+    void realFolderBrowserTitleAndStart();
 
 private:
     QStringList listedPaths() const;
@@ -519,17 +522,22 @@ void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("one name") << "missing.txt" << QStringList{"missing.txt"};
-    QTest::newRow("two names") << "\"m2.txt\" \"m1.txt\"" << QStringList{"m2.txt", "m1.txt"};
-    QTest::newRow("an existing file") << "a.txt" << QStringList{"a.txt"};
+    QTest::addColumn<QString>("filterLeft"); // the dialog's filter when it stayed open
+    QTest::newRow("one name") << "missing.txt" << QStringList{"missing.txt"} << "";
+    QTest::newRow("two names") << "\"m2.txt\" \"m1.txt\"" << QStringList{"m2.txt", "m1.txt"} << "";
+    QTest::newRow("an existing file") << "a.txt" << QStringList{"a.txt"} << "";
+    QTest::newRow("a wildcard") << "*.log" << QStringList{} << "*.log";
+    QTest::newRow("a wildcard of one letter") << "?.txt" << QStringList{} << "?.txt";
 }
 
 void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, names);
+    QFETCH(QString, filterLeft);
     touch(m_folder->filePath(QStringLiteral("a.txt")));
     QString typedInto;
+    QString openFilter;
     // Types into the dialog once it runs, then accepts it; gives up after a while
     // so that the test cannot hang on the dialog.
     std::function<void(int)> typeNames = [&](int triesLeft) {
@@ -550,8 +558,10 @@ void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist()
                 box->reject();
         });
         QMetaObject::invokeMethod(dialog, "accept");
-        if (dialog->isVisible())
+        if (dialog->isVisible()) {
+            openFilter = dialog->selectedNameFilter();
             dialog->reject();
+        }
     };
     QTimer::singleShot(0, [&] { typeNames(200); });
     FileDialogRequest request{QStringLiteral("Add File(s)"), QStringLiteral("TEXT Files|*.txt|All Files|*.*"),
@@ -562,6 +572,38 @@ void AddFilesTest::realDialogReturnsTypedNamesThatDoNotExist()
 
     QCOMPARE(typedInto, QStringLiteral("Add File(s)"));
     QCOMPARE(result.paths, pathsIn(m_folder->path(), names));
+    QCOMPARE(openFilter, filterLeft);
+}
+
+void AddFilesTest::folderBrowserStartsWhereTheLastAddWasMade()
+{
+    touch(m_folder->filePath(QStringLiteral("a.txt")));
+    m_platform->folderAnswers.enqueue(m_folder->path());
+    AddFilesFromDirectory(*m_window);
+    AddFilesFromDirectory(*m_window); // cancelled: remembers nothing
+    AddFilesFromDirectory(*m_window);
+    QCOMPARE(m_platform->folderBrowserStarts.size(), 3);
+    QCOMPARE(m_platform->folderBrowserStarts.mid(1), (QStringList{m_folder->path(), m_folder->path()}));
+}
+
+void AddFilesTest::realFolderBrowserTitleAndStart()
+{
+    QStringList titles;
+    QStringList folders;
+    const ModalDriver driver([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            titles << dialog->windowTitle();
+            folders << dialog->directory().absolutePath();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    QtPlatform real;
+    QCOMPARE(real.browseForFolder(m_window.get(), QStringLiteral("Browse...\rSupported Filetypes: *.txt"), QString()),
+             QString());
+    QCOMPARE(real.browseForFolder(m_window.get(), QStringLiteral("Browse..."), m_folder->path()), QString());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Browse... \u2014 Supported Filetypes: *.txt"),
+                                  QStringLiteral("Browse...")}));
+    QCOMPARE(folders, (QStringList{QDir::homePath(), m_folder->path()}));
 }
 
 QTEST_MAIN(AddFilesTest)

@@ -1,9 +1,11 @@
 #include "filelist/date_text.h"
+#include "filelist/date_cell_format.h"
 #include "filelist/file_list.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void sizeCellOfAFile_data();
     void sizeCellOfAFile();
     void rowOfMissingFileKeepsItsDate();
+    void folderRowHasItsDate();
     void fileNameFromPath_data();
     void fileNameFromPath();
     void totals_data();
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void dateCellReadsBackAsItsMoment();
     void valuesFromTexts_data();
     void valuesFromTexts();
+    void dateTextsInEveryLocale();
     void startNewListResetsEverything();
     void listHoldsAtMost32767Rows();
     void removeDuplicatedFilesKeepsLastOfEachGroup_data();
@@ -126,6 +130,19 @@ void FileListTest::rowOfMissingFileKeepsItsDate()
     QCOMPARE(fresh.cell(1, FileList::DateModifiedCell), QString());
     QCOMPARE(fresh.rows().at(0).sizeBytes, std::nullopt);
     QCOMPARE(fresh.rows().at(0).modifiedSecs, std::nullopt);
+}
+
+void FileListTest::folderRowHasItsDate()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    QVERIFY(QDir().mkdir(folder));
+    FileList list;
+    fill(list, {folder});
+    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("sub"));
+    QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
+    QVERIFY(!list.cell(1, FileList::DateModifiedCell).isEmpty());
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(folder).lastModified()));
 }
 
 void FileListTest::fileNameFromPath_data()
@@ -210,7 +227,9 @@ void FileListTest::dateCellLeavesOutMidnight()
     const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0));
     const QDateTime afternoon(QDate(2024, 3, 9), QTime(14, 5, 7));
     const QString dateOnly = FileList::dateCellText(midnight);
-    QCOMPARE(dateOnly, FileList::listLocale().toString(midnight.date(), QLocale::ShortFormat));
+    const QLocale locale = FileList::listLocale();
+    QCOMPARE(dateOnly, locale.toString(midnight.date(), shortDateFormatWithFullYear(locale)));
+    QVERIFY(dateOnly.contains(QStringLiteral("2024")));
     QVERIFY(FileList::dateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
     QVERIFY(FileList::dateCellText(afternoon).contains(QStringLiteral("05:07")));
 }
@@ -284,6 +303,34 @@ void FileListTest::valuesFromTexts()
     FileList::setValuesFromTexts(row);
     QCOMPARE(row.sizeBytes, sizeBytes);
     QCOMPARE(row.modifiedSecs.has_value(), hasDate);
+}
+
+void FileListTest::dateTextsInEveryLocale()
+{
+    const QDate date(2004, 11, 23);
+    const QTime time(13, 14, 15);
+    // The cells' moments are wall-clock times; one in UTC names its zone when a format asks.
+    const QDateTime moment(date, time, Qt::UTC);
+    static const QRegularExpression emptyBrackets(
+        QStringLiteral("[(\\[{\uFF08\uFF3B\u3010]\\s*[)\\]}\uFF09\uFF3D\u3011]"));
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    for (const QLocale &locale : locales) {
+        const QString dateText = locale.toString(date, shortDateFormatWithFullYear(locale));
+        const QString timeText = locale.toString(moment, longTimeFormatWithoutZone(locale));
+        const QByteArray shown = (locale.name() + QStringLiteral(": ") + dateText + QLatin1Char(' ') + timeText
+                                  + QStringLiteral(" from ") + locale.dateFormat(QLocale::ShortFormat)
+                                  + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat))
+                                     .toUtf8();
+        QVERIFY2(dateText.contains(locale.toString(date, QStringLiteral("yyyy"))), shown.constData());
+        QVERIFY2(timeText.contains(locale.toString(moment, QStringLiteral("mm")))
+                     && timeText.contains(locale.toString(moment, QStringLiteral("ss"))),
+                 shown.constData());
+        QVERIFY2(!timeText.contains(locale.toString(moment, QStringLiteral("t"))), shown.constData());
+        QVERIFY2(!timeText.contains(emptyBrackets), shown.constData());
+        QVERIFY2(!timeText.front().isSpace() && !timeText.back().isSpace(), shown.constData());
+    }
 }
 
 void FileListTest::startNewListResetsEverything()

@@ -36,6 +36,9 @@ private Q_SLOTS:
     void cutAndPasteMovesRowToBottom();
     void copyAndPasteAddsADuplicate();
     void pasteRejectsInvalidEntry();
+    void onlyRowsThatPasteBackAreCopied_data();
+    void onlyRowsThatPasteBackAreCopied();
+    void pasteIntoFullListSaysSo();
     void nothingToCopyLeavesClipboard();
     void copyListPutsTheListText();
 
@@ -73,12 +76,12 @@ void ClipboardTransferTest::entryAndListTextAreExact()
 {
     const ListRow first = makeRow(QStringLiteral("a.txt"), QStringLiteral("1,028 KB"),
                                   QStringLiteral("1/2/2004 10:11:12"), QStringLiteral("/docs/a.txt"));
-    const ListRow second = makeRow(QStringLiteral("b.log"), QStringLiteral("1 KB"), QString(),
-                                   QStringLiteral("/docs/b.log"));
+    const ListRow second = makeRow(QStringLiteral("\"q\"x.log"), QStringLiteral("1 KB"), QString(),
+                                   QStringLiteral("/docs/\"q\"x.log"));
     QCOMPARE(clipboardEntry(first), QStringLiteral("QLY:a.txt|1,028 KB|1/2/2004 10:11:12|/docs/a.txt"));
     QCOMPARE(listClipboardText({first, second}),
              QStringLiteral("\"a.txt\",\"1,028 KB\",\"1/2/2004 10:11:12\",\"/docs/a.txt\"\r\n"
-                            "\"b.log\",\"1 KB\",\"\",\"/docs/b.log\"\r\n"));
+                            "\"\"\"q\"\"x.log\",\"1 KB\",\"\",\"/docs/\"\"q\"\"x.log\"\r\n"));
 }
 
 void ClipboardTransferTest::entryPath_data()
@@ -151,6 +154,51 @@ void ClipboardTransferTest::pasteRejectsInvalidEntry()
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(m_platform->messages.at(0).buttons, MessageButtons::Ok);
     QCOMPARE(list().rows(), rows);
+}
+
+void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("plain") << "/d/a.txt" << true;
+    QTest::newRow("bar") << "/d/a|b.txt" << false;
+    QTest::newRow("CR") << "/d/a\rb.txt" << false;
+    QTest::newRow("LF") << "/d/a\nb.txt" << false;
+}
+
+void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, copied);
+    for (const bool cut : {false, true}) {
+        list().StartNewList(QStringLiteral("TEXT"));
+        QVERIFY(list().AppendListItem(path));
+        m_platform->clipboard = QStringLiteral("kept");
+        m_platform->messages.clear();
+        CopyListItem(*m_window, 1, cut);
+        if (!copied) {
+            QCOMPARE(m_platform->messages.size(), 1);
+            QCOMPARE(m_platform->messages.at(0).text,
+                     QStringLiteral("Unable to copy; a clipboard entry cannot hold this path:\r") + path);
+            QCOMPARE(m_platform->clipboard, QStringLiteral("kept"));
+            QCOMPARE(list().count(), 1);
+            continue;
+        }
+        QCOMPARE(list().count(), cut ? 0 : 1);
+        PasteListItem(*m_window);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(list().cell(list().count(), FileList::FilepathCell), path);
+    }
+}
+
+void ClipboardTransferTest::pasteIntoFullListSaysSo()
+{
+    CopyListItem(*m_window, 1, false);
+    list().setRows(QList<ListRow>(FileList::MaxRows));
+    PasteListItem(*m_window);
+    QCOMPARE(list().count(), FileList::MaxRows);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text, QStringLiteral("The list is full: it holds at most 32,767 files."));
 }
 
 void ClipboardTransferTest::nothingToCopyLeavesClipboard()

@@ -1,14 +1,24 @@
 #include "app/main_window.h"
 #include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
+#include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 #include "settings/settings_file.h"
 
+#include <QAbstractButton>
+#include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using Status = ListFileContents::Status;
 
@@ -32,6 +42,37 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+QByteArray listOfRows(int count)
+{
+    QByteArray bytes = "QLY List v1.0\r\n<TEXT>\r\n";
+    for (int i = 0; i < count; ++i)
+        bytes += "r.txt|1 KB||/d/r" + QByteArray::number(i) + ".txt\r\n";
+    return bytes;
+}
+
+// Files this process writes stop growing at the limit, as on a full disk: with SIGXFSZ ignored
+// the write that crosses it fails with EFBIG. The old limit comes back at the end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 } // namespace
 
 class ListFileTest : public QObject {
@@ -46,13 +87,21 @@ private Q_SLOTS:
     void readerLeniency_data();
     void readerLeniency();
     void unstorableCells();
+    void changedEightBitRowsReadBackAsWritten();
+    void headerIsCheckedBeforeTheRest();
 
     // Saving and opening through the main window.
     void savedListOpensAgainAsItWas();
     void dialogsAreSetUpAndCancelChangesNothing();
     void dialogsRememberTheirFolders();
     void failedSaveKeepsListPath();
+    void failedWriteKeepsTheOldFile();
+    void openThenSaveKeepsEveryByte_data();
+    void openThenSaveKeepsEveryByte();
+    void longListFileOpensCutAndUntitled_data();
+    void longListFileOpensCutAndUntitled();
     void unstorablePathIsNotSaved();
+    void realSaveDialogAsksBeforeReplacing();
     void invalidFileLeavesListAsItWas_data();
     void invalidFileLeavesListAsItWas();
 
@@ -144,6 +193,10 @@ void ListFileTest::readerLeniency_data()
                                           << "" << QStringList{};
     QTest::newRow("header with a blank") << QByteArray("QLY List v1.0 \r\n<TEXT>\r\n") << Status::InvalidFile
                                          << "" << QStringList{};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFQLY List v1.0\r\n<TEXT>\r\na|b|c|d\r\n")
+                                     << Status::Ok << "TEXT" << QStringList{"a|b|c|d"};
+    QTest::newRow("8-bit row") << header + "<TEXT>\r\n\xe9|b|c|/\xe9\r\n" << Status::Ok << "TEXT"
+                               << QStringList{QString::fromUtf8("\xc3\xa9|b|c|/\xc3\xa9")};
     QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << "" << QStringList{};
     QTest::newRow("header alone") << header << Status::InvalidFile << "" << QStringList{};
 }
@@ -171,6 +224,39 @@ void ListFileTest::unstorableCells()
     for (const QString &path : {QStringLiteral("/x/a|b.txt"), QStringLiteral("/x/a\nb.txt"),
                                 QStringLiteral("/x/a\rb.txt")})
         QCOMPARE(firstUnstorableRow({clean, makeRow(QStringLiteral("n"), QString(), QString(), path), clean}), 1);
+}
+
+void ListFileTest::changedEightBitRowsReadBackAsWritten()
+{
+    // 8-bit rows whose cells changed after reading: each is written so it reads back the same.
+    const QStringList paths{QString::fromUtf8("/d/caf\xc3\xa9 \xe2\x82\xac.txt"),
+                            QString::fromUtf8("/d/\xe6\x97\xa5\xe6\x9c\xac.txt"),
+                            QString::fromUtf8("/d/\xc3\x83\xc2\xa9.txt")};
+    QList<ListRow> rows;
+    for (const QString &path : paths) {
+        ListRow row = makeRow(QStringLiteral("n"), QStringLiteral("1 KB"), QString(), path);
+        row.eightBitText = true;
+        rows << row;
+    }
+    const QByteArray bytes = listFileBytes(QStringLiteral("TEXT"), rows);
+    // The first still fits 8-bit text and keeps its bytes; the others need UTF-8.
+    QVERIFY(bytes.contains("/d/caf\xe9 \x80.txt\r\n"));
+    const ListFileContents contents = readListFileBytes(bytes);
+    QCOMPARE(contents.rows.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(contents.rows.at(i).cells, rows.at(i).cells);
+}
+
+void ListFileTest::headerIsCheckedBeforeTheRest()
+{
+    const QByteArray junk(4 * 1024 * 1024, 'x');
+    for (const QByteArray &start : {QByteArray("not a list\r\n"), QByteArray("QLY List v1.0")}) {
+        QBuffer buffer;
+        buffer.setData(start + junk);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(readListFile(buffer).status, Status::InvalidFile);
+        QVERIFY2(buffer.pos() <= ListFileHeaderLimit, qPrintable(QString::number(buffer.pos())));
+    }
 }
 
 void ListFileTest::savedListOpensAgainAsItWas()
@@ -276,12 +362,112 @@ void ListFileTest::failedSaveKeepsListPath()
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({fileIn(QStringLiteral("missing/folder/x.qly"))}));
     SaveListFile(*m_window, true);
     QCOMPARE(m_platform->messages.size(), 1);
-    QVERIFY2(m_platform->messages.at(0).text.startsWith(QStringLiteral("Unable to save; ")),
-             qPrintable(m_platform->messages.at(0).text));
-    QVERIFY(m_platform->messages.at(0).text.size() > QStringLiteral("Unable to save; ").size());
+    const QString start = QStringLiteral("Unable to save; ") + fileIn(QStringLiteral("missing/folder/x.qly: "));
+    QVERIFY2(m_platform->messages.at(0).text.startsWith(start), qPrintable(m_platform->messages.at(0).text));
+    QVERIFY(m_platform->messages.at(0).text.size() > start.size());
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(list.ListPath(), listPath);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)"));
+}
+
+void ListFileTest::failedWriteKeepsTheOldFile()
+{
+    FileList &list = m_window->fileList();
+    const QString listPath = fileIn(QStringLiteral("kept.qly"));
+    const QByteArray old = listOfRows(3);
+    writeFile(listPath, old);
+    QVERIFY(LoadListFile(*m_window, listPath));
+    list.setRows(readListFileBytes(listOfRows(2000)).rows);
+
+    const QString otherPath = fileIn(QStringLiteral("other.qly"));
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({otherPath}));
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        QVERIFY(!SaveListFile(*m_window, false));
+        QVERIFY(!SaveListFile(*m_window, true));
+    }
+    QCOMPARE(readAll(listPath), old);
+    QVERIFY(!QFile::exists(otherPath));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qly")});
+    QCOMPARE(m_platform->messages.size(), 2);
+    for (const QString &path : {listPath, otherPath}) {
+        const QString text = m_platform->messages.takeFirst().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Unable to save; ") + path + QStringLiteral(": ")), qPrintable(text));
+    }
+    QCOMPARE(list.ListPath(), listPath);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)"));
+    QCOMPARE(list.count(), 2000);
+}
+
+void ListFileTest::openThenSaveKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("rowLines");
+    QTest::addColumn<QString>("firstPath");
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.txt|1 KB|23/11/2004 13:14:15|/d/caf\xc3\xa9.txt\r\n")
+                           << QString::fromUtf8("/d/caf\xc3\xa9.txt");
+    QTest::newRow("Windows-1252") << QByteArray("caf\xe9.txt|1 KB||/d/caf\xe9 \x80\x93.txt\r\n")
+                                  << QString::fromUtf8("/d/caf\xc3\xa9 \xe2\x82\xac\xe2\x80\x9c.txt");
+    QTest::newRow("bytes 1252 leaves undefined") << QByteArray("x|1 KB||/d/\x81\x8d\x8f\x90\x9d\r\n")
+                                                 << QStringLiteral("/d/\u0081\u008d\u008f\u0090\u009d");
+    QTest::newRow("UTF-8 cut short") << QByteArray("x|1 KB||/d/\xc3\r\n") << QStringLiteral("/d/\u00c3");
+    QTest::newRow("mixed") << QByteArray("a|1 KB||/d/\xc3\xa9\r\nb|1 KB||/d/\xe9\r\nc|1 KB||/d/c\r\n")
+                           << QString::fromUtf8("/d/\xc3\xa9");
+}
+
+void ListFileTest::openThenSaveKeepsEveryByte()
+{
+    QFETCH(QByteArray, rowLines);
+    QFETCH(QString, firstPath);
+    const QString listPath = fileIn(QStringLiteral("round.qly"));
+    const QByteArray bytes = "QLY List v1.0\r\n<WORD>\r\n" + rowLines;
+    writeFile(listPath, bytes);
+    QVERIFY(LoadListFile(*m_window, listPath));
+    QCOMPARE(m_window->fileList().cell(1, FileList::FilepathCell), firstPath);
+    QVERIFY(QFile::remove(listPath));
+    QVERIFY(SaveListFile(*m_window, false));
+    QCOMPARE(readAll(listPath), bytes);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void ListFileTest::longListFileOpensCutAndUntitled_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("32,767") << 32767 << QString();
+    QTest::newRow("32,768") << 32768
+                            << "This list file holds 32,768 files; a list holds at most 32,767. "
+                               "Only the first 32,767 were opened.";
+    QTest::newRow("40,000") << 40000
+                            << "This list file holds 40,000 files; a list holds at most 32,767. "
+                               "Only the first 32,767 were opened.";
+}
+
+void ListFileTest::longListFileOpensCutAndUntitled()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    FileList &list = m_window->fileList();
+    const QString listPath = fileIn(QStringLiteral("long.qly"));
+    const QByteArray bytes = listOfRows(rows);
+    writeFile(listPath, bytes);
+    QVERIFY(LoadListFile(*m_window, listPath));
+    QCOMPARE(list.count(), FileList::MaxRows);
+    QCOMPARE(list.countText(), QStringLiteral("32767"));
+    QCOMPARE(list.cell(FileList::MaxRows, FileList::FilepathCell), QStringLiteral("/d/r32766.txt"));
+    if (message.isEmpty()) {
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(list.ListPath(), listPath);
+        return;
+    }
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text, message);
+    QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
+    QVERIFY(list.ListPath().isEmpty());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    // "Save List" now asks for a name (cancelled here) instead of writing the shorter list.
+    QVERIFY(!SaveListFile(*m_window, false));
+    QCOMPARE(m_platform->dialogs.size(), 1);
+    QCOMPARE(readAll(listPath), bytes);
 }
 
 void ListFileTest::unstorablePathIsNotSaved()
@@ -338,6 +524,37 @@ void ListFileTest::invalidFileLeavesListAsItWas()
     QCOMPARE(list.listType(), QStringLiteral("TEXT"));
     QCOMPARE(list.ListPath(), fileIn(QStringLiteral("current.qly")));
     QCOMPARE(list.countText(), QStringLiteral("1"));
+}
+
+void ListFileTest::realSaveDialogAsksBeforeReplacing()
+{
+    const QString existing = fileIn(QStringLiteral("old.qly"));
+    writeFile(existing, "kept");
+    QStringList questions;
+    bool defaultIsNo = true;
+    // Types the existing name and accepts; answers the first question No, the second Yes.
+    const ModalDriver driver([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            defaultIsNo = defaultIsNo && static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::No);
+            QAbstractButton *answer = box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes);
+            QMetaObject::invokeMethod(answer, "click", Qt::QueuedConnection);
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameEdit->setText(QStringLiteral("old.qly"));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    FileDialogRequest request{QStringLiteral("Save List"), QStringLiteral("QLY Files|*.qly"), m_dir->path(), 1};
+
+    QtPlatform real;
+    const FileDialogResult result = real.saveFile(m_window.get(), request);
+
+    QCOMPARE(result.paths, QStringList{existing});
+    const QString question = QStringLiteral("old.qly already exists.\nDo you want to replace it?");
+    QCOMPARE(questions, (QStringList{question, question}));
+    QVERIFY(defaultIsNo);
+    QCOMPARE(readAll(existing), QByteArray("kept"));
 }
 
 QTEST_MAIN(ListFileTest)

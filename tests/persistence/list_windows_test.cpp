@@ -55,7 +55,8 @@ private Q_SLOTS:
     void changeOnEmptyListSwitchesAtOnce();
     void changeCancelLeavesList();
     void changeNoClearsAndSwitches();
-    void changeYesSavesFirst();
+    void changeYesClearsOnlyWhatWasSaved_data();
+    void changeYesClearsOnlyWhatWasSaved();
 
 private:
     FileList &list() { return m_window->fileList(); }
@@ -253,34 +254,51 @@ void ListWindowsTest::changeNoClearsAndSwitches()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
 }
 
-void ListWindowsTest::changeYesSavesFirst()
+void ListWindowsTest::changeYesClearsOnlyWhatWasSaved_data()
 {
+    QTest::addColumn<QString>("listFile");   // the list's file before the change, or empty
+    QTest::addColumn<QString>("chosenFile"); // the save dialog's answer, or empty to cancel it
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("dialog cancelled") << "" << "" << false;
+    QTest::newRow("write fails") << "missing/work.qly" << "" << false;
+    QTest::newRow("written through the dialog") << "" << "new.qly" << true;
+    QTest::newRow("written to its file") << "work.qly" << "" << true;
+}
+
+void ListWindowsTest::changeYesClearsOnlyWhatWasSaved()
+{
+    QFETCH(QString, listFile);
+    QFETCH(QString, chosenFile);
+    QFETCH(bool, saved);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString listPath = listFile.isEmpty() ? QString() : dir.filePath(listFile);
+    const QString target = listFile.isEmpty() ? dir.filePath(chosenFile) : listPath;
     fillList({makeRow(QStringLiteral("a.txt"), QStringLiteral("1 KB"))});
-
-    // Untitled: the save dialog is shown; cancelling it still clears and switches.
-    m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
-    ChangeListType(*m_window);
-    QCOMPARE(m_platform->dialogs.size(), 1);
-    QCOMPARE(m_platform->dialogs.at(0).kind, QStringLiteral("save"));
-    QCOMPARE(list().count(), 0);
-    QCOMPARE(list().listType(), QStringLiteral("WORD"));
-    QVERIFY(list().ListPath().isEmpty());
-
-    // With a file: saved there without a dialog, then cleared; the file stays the list's file.
-    const QString listPath = dir.filePath(QStringLiteral("work.qly"));
-    fillList({makeRow(QStringLiteral("a.doc"), QStringLiteral("1 KB"))});
     list().setListPath(listPath);
+    const QList<ListRow> rows = list().rows();
+    if (!chosenFile.isEmpty())
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({target}));
     m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+
     ChangeListType(*m_window);
-    QCOMPARE(m_platform->dialogs.size(), 1);
-    QFile saved(listPath);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("QLY List v1.0\r\n<WORD>\r\na.doc|1 KB||/d/a.doc\r\n"));
+
+    QCOMPARE(m_platform->dialogs.size(), listFile.isEmpty() ? 1 : 0);
+    if (!saved) {
+        QCOMPARE(list().rows(), rows);
+        QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+        QCOMPARE(list().ListPath(), listPath);
+        QCOMPARE(m_platform->messages.size(), listFile.isEmpty() ? 1 : 2);
+        return;
+    }
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||/d/a.txt\r\n"));
     QCOMPARE(list().count(), 0);
-    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
-    QCOMPARE(list().ListPath(), listPath);
+    QCOMPARE(list().countText(), QStringLiteral("0"));
+    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QCOMPARE(list().ListPath(), target);
+    QCOMPARE(m_platform->messages.size(), 1);
 }
 
 QTEST_MAIN(ListWindowsTest)

@@ -55,12 +55,22 @@ FileDialogResult ScriptedPlatform::openFiles(QWidget *, const FileDialogRequest 
 
 FileDialogResult ScriptedPlatform::saveFile(QWidget *, const FileDialogRequest &request)
 {
-    return nextDialogAnswer(QStringLiteral("save"), request);
+    // As the real dialog: an existing file is replaced only on Yes; No shows the dialog again.
+    for (;;) {
+        FileDialogResult result = nextDialogAnswer(QStringLiteral("save"), request);
+        if (result.cancelled() || !QFileInfo::exists(result.paths.constFirst()))
+            return result;
+        replaceQuestions.append(result.paths.constFirst());
+        const bool replace = replaceAnswers.isEmpty() || replaceAnswers.dequeue() == MessageAnswer::Yes;
+        if (replace)
+            return result;
+    }
 }
 
-QString ScriptedPlatform::browseForFolder(QWidget *, const QString &title)
+QString ScriptedPlatform::browseForFolder(QWidget *, const QString &title, const QString &startFolder)
 {
     folderBrowserTitles.append(title);
+    folderBrowserStarts.append(startFolder);
     return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
 }
 

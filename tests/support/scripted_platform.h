@@ -33,6 +33,10 @@ public:
     // Scripted answers; when a queue is empty the cancelling answer is given.
     QQueue<MessageAnswer> messageAnswers;
     QQueue<FileDialogResult> dialogAnswers;
+    // The save dialog's question before replacing an existing file: No takes the next dialog
+    // answer; when the queue is empty the answer is Yes (a test that picks an existing file
+    // means to replace it).
+    QQueue<MessageAnswer> replaceAnswers;
     QQueue<QString> folderAnswers;
     // The objectName of the entry to choose in the next popup menus; empty chooses nothing.
     QQueue<QString> popupChoices;
@@ -45,7 +49,9 @@ public:
     // What was asked.
     QList<Message> messages;
     QList<DialogRequest> dialogs;
+    QStringList replaceQuestions; // the existing files the save dialog asked about
     QStringList folderBrowserTitles;
+    QStringList folderBrowserStarts;
     QList<Popup> popups;
     QStringList opened;
     QStringList propertiesShown;
@@ -58,7 +64,7 @@ public:
     FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
-    QString browseForFolder(QWidget *owner, const QString &title) override;
+    QString browseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
