@@ -117,6 +117,13 @@ JoinFolder JoinFolder::create(const QString &parent, QString *error)
     return folder;
 }
 
+JoinFolder JoinFolder::at(const QString &path)
+{
+    JoinFolder folder;
+    folder.m_path = path;
+    return folder;
+}
+
 void JoinFolder::removeEntries(const QStringList &names) const
 {
     if (isNull())

@@ -16,6 +16,9 @@ public:
     // folder, with the reason in error, when it cannot.
     static JoinFolder create(const QString &parent, QString *error);
 
+    // An existing folder taken as it is, without a lock (a join laid out by hand).
+    static JoinFolder at(const QString &path);
+
     bool isNull() const { return m_path.isEmpty(); }
     const QString &path() const { return m_path; }
 
