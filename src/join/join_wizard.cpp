@@ -312,8 +312,10 @@ void JoinWizard::finishTextJoin()
         setOptionsEnabled(false);
     } else if (!failure.isEmpty()) {
         // A partial output is no output: nothing is left that could pass for the joined files.
-        QFile::remove(m_outputPath);
-        setWrittenSizeText(FileList::sizeCellText(0));
+        // An interpreter that never started has touched nothing.
+        if (m_interpreter)
+            QFile::remove(m_outputPath);
+        setWrittenSizeText(QStringLiteral("0 KB"));
         setOptionsEnabled(false);
     } else {
         setProgressValue(m_maximum);
