@@ -45,10 +45,12 @@ public:
         return MessageAnswer::Ok;
     }
     QString privateTempFolder() override { return privateFolder; }
-    std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
+    // The interpreter the build put in the program's folder (a benchmark's own folder is not it).
+    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &arguments,
                                                 const QString &folder) override
     {
-        std::unique_ptr<QProcess> process = QtPlatform::startChildProcess(program, arguments, folder);
+        std::unique_ptr<QProcess> process =
+            QtPlatform::startChildProcess(QString::fromStdString(joinbench::interpreterPath()), arguments, folder);
         interpreterPid = process ? process->processId() : 0;
         return process;
     }
@@ -145,6 +147,7 @@ void BM_CancelLargeJoin(benchmark::State &state)
     state.counters["interpreter_gone"] = interpreterGone;
     state.counters["output_gone"] = outputGone;
     state.counters["next_join_exact"] = exactAfter;
+    state.SetLabel(platform.messages.join(QLatin1Char(' ')).toStdString());
     Platform::install(previous);
 }
 
