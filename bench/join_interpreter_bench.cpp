@@ -1,6 +1,7 @@
 // The join script's interpreter against cat joining the same files, page cache warm. Each
-// iteration runs both on equal work: both outputs are removed first (outside the timing), so each
-// creates its output anew, and which of the two goes first alternates. The counters give each
+// iteration runs both on equal work: both outputs are removed first and the page cache is written
+// back before each run (outside the timing), so each creates its output anew on a quiet disk, and
+// which of the two goes first alternates. The counters give each
 // one's median time, the ratio of the medians, and each one's peak memory through GNU time (both
 // are run under it, so both pay its start).
 #include "join/join_script.h"
@@ -68,6 +69,8 @@ double timedRun(const std::vector<std::string> &command, const std::string &outp
 {
     std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", peakFile};
     timed.insert(timed.end(), command.begin(), command.end());
+    // Neither run pays for writing back what the one before it left in the page cache.
+    ::sync();
     const auto start = std::chrono::steady_clock::now();
     joinbench::runChild(timed, output);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
