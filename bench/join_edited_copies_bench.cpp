@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
-#include "join/join_script.h"
 #include "join_bench_support.h"
 
 #include <sys/resource.h>
@@ -72,13 +71,15 @@ void BM_MakeEditedCopies(benchmark::State &state)
     for (const std::string &file : sourceFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
     SetJoinEditingOptionsReader(bothStripOptions);
+    const QString joinFolders = QString::fromStdString(joinbench::workFolder("edited-copies-joins").string());
     for (auto _ : state) {
-        const QString failure = MakeEditedCopies(mainWindow);
+        QString failure;
+        JoinPlan plan;
+        plan.folder = JoinFolder::create(joinFolders, &failure);
+        plan = MakeEditedCopies(mainWindow, plan, &failure);
         if (!failure.isEmpty())
             state.SkipWithError(qPrintable(failure));
-        for (qsizetype i = 1; i < FilesToJoin.size(); ++i)
-            QFile::remove(FilesToJoin.at(i));
-        FilesToJoin.clear();
+        plan.removeFolder();
     }
     SetJoinEditingOptionsReader({});
 }

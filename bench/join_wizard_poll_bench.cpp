@@ -2,7 +2,6 @@
 // wizard is shown over a join that never ends, and the process's CPU time is set against the
 // wall time. cpu_percent is the share of one core.
 #include "filelist/file_list.h"
-#include "join/join_paths.h"
 #include "join/join_wizard.h"
 #include "join_bench_support.h"
 
@@ -15,14 +14,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
 
-// The real services, except that the script "starts" without anything running.
+// The real services, except that the interpreter's stand-in copies nothing: it waits until the
+// marker folder is gone, as the interpreter ends after removing it.
 class IdleJoinPlatform : public QtPlatform {
 public:
-    bool startDetached(const QString &, const QStringList &, const QString &) override { return true; }
+    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &, const QString &folder) override
+    {
+        return QtPlatform::startChildProcess(QStringLiteral("sh"),
+                                             {QStringLiteral("-c"), QStringLiteral("while [ -d qly.tmp ]; do sleep 0.05; done")},
+                                             folder);
+    }
 };
 
 double cpuSeconds()
@@ -47,9 +53,13 @@ void BM_WizardPolling(benchmark::State &state)
     list.UpdateListInfo();
     double cpu = 0;
     double wall = 0;
+    const QString joinFolders = QString::fromStdString(joinbench::workFolder("wizard-poll-joins").string());
     for (auto _ : state) {
-        QDir().mkpath(markerFolderPath());
-        JoinWizard wizard(nullptr, list, output, false);
+        JoinPlan plan;
+        plan.folder = JoinFolder::create(joinFolders, nullptr);
+        const QString marker = plan.markerFolder();
+        QDir().mkdir(marker);
+        JoinWizard wizard(nullptr, list, output, plan);
         wizard.show();
         QElapsedTimer clock;
         clock.start();
@@ -60,7 +70,7 @@ void BM_WizardPolling(benchmark::State &state)
         cpu += cpuSeconds() - cpuBefore;
         wall += double(clock.elapsed()) / 1000.0;
         // Removing the marker ends the join: the wizard finishes and stops polling.
-        QDir().rmdir(markerFolderPath());
+        QDir().rmdir(marker);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
     state.counters["cpu_percent"] = 100.0 * cpu / wall;

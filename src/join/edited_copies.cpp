@@ -2,8 +2,6 @@
 
 #include "app/main_window.h"
 #include "join/join_options.h"
-#include "join/join_paths.h"
-#include "join/join_script.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -234,13 +232,9 @@ std::optional<StripCounts> stripCountsForRow(const EditingOptions &options, int 
     return counts;
 }
 
-QString copyPathForRow(const QString &fileName, int row)
-{
-    return copiesFolderPath() + fileName + QStringLiteral(".qly") + QString::number(row);
-}
-
-// Makes the copy of row r and records it in FilesToJoin; returns what failed.
-QString makeCopyOfRow(const FileList &list, int row)
+// Makes the copy of row r as a new file of the join's copies folder and records it in the plan;
+// returns what failed.
+QString makeCopyOfRow(const FileList &list, int row, JoinPlan &plan)
 {
     if (!list.isValidPosition(row))
         return QStringLiteral("row %1 is no longer in the list").arg(row);
@@ -248,18 +242,15 @@ QString makeCopyOfRow(const FileList &list, int row)
     const std::optional<StripCounts> counts = stripCountsForRow(JoinEditingOptions(), row, failure);
     if (!counts)
         return failure;
-    if (!QDir().mkpath(copiesFolderPath()))
-        return QStringLiteral("the folder \"%1\" cannot be created").arg(copiesFolderPath());
-    const QString fileName = list.cell(row, FileList::FilenameCell);
-    const QString copyPath = copyPathForRow(fileName, row);
-    failure = WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *counts, fileName);
-    if (!failure.isEmpty()) {
-        QFile::remove(copyPath);
-        return failure;
-    }
-    FilesToJoin.resize(row + 1);
-    FilesToJoin[row] = copyPath;
-    return {};
+    const QString copyPath = plan.copyPath(row);
+    // Made new first: a file or link already at that name is never written through.
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(copyPath, copy.errorString());
+    copy.close();
+    plan.sources << copyPath;
+    return WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *counts,
+                           list.cell(row, FileList::FilenameCell));
 }
 
 } // namespace
@@ -294,7 +285,7 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Stri
     return {};
 }
 
-QString MakeEditedCopies(MainWindow &mainWindow)
+JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failure)
 {
     const FileList &list = mainWindow.fileList();
     QProgressBar *progress = mainWindow.addFilesProgressBar();
@@ -303,20 +294,27 @@ QString MakeEditedCopies(MainWindow &mainWindow)
     progress->setMaximum(rows);
     progress->show();
 
-    FilesToJoin.clear();
-    QString failure;
-    for (int row = 1; row <= rows && failure.isEmpty(); ++row) {
+    plan.sources.clear();
+    plan.madeCopies = true;
+    QString failed;
+    if (!QDir().mkdir(plan.copiesFolder()))
+        failed = QStringLiteral("the folder \"%1\" cannot be created").arg(plan.copiesFolder());
+    for (int row = 1; row <= rows && failed.isEmpty(); ++row) {
         progress->setValue(row);
         QCoreApplication::processEvents();
-        failure = makeCopyOfRow(list, row);
+        failed = makeCopyOfRow(list, row, plan);
     }
 
     mainWindow.setActivityText(QString());
     progress->hide();
-    if (!failure.isEmpty()) {
-        for (qsizetype i = 1; i < FilesToJoin.size(); ++i)
-            QFile::remove(FilesToJoin.at(i));
-        FilesToJoin.clear();
+    if (!failed.isEmpty()) {
+        for (const QString &copy : std::as_const(plan.sources))
+            QFile::remove(copy);
+        QDir().rmdir(plan.copiesFolder());
+        plan.sources.clear();
+        plan.madeCopies = false;
     }
-    return failure;
+    if (failure)
+        *failure = failed;
+    return plan;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "join/join_plan.h"
+
 #include <QString>
 
 #include <optional>
@@ -24,7 +26,8 @@ std::optional<double> ParseStripCount(const QString &text);
 QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
                         const QString &fileName, qsizetype blockSize = 1 << 20);
 
-// Writes the edited copy of every listed file into the copies folder and puts their paths into
-// FilesToJoin, showing its progress in the main window. Stops at the first failure, deletes the
-// copies it made and leaves FilesToJoin empty; returns what failed, or an empty text.
-QString MakeEditedCopies(MainWindow &mainWindow);
+// Writes the edited copy of every listed file, each a new file of the plan's copies folder named
+// by its row, and returns the plan with the copies as its sources. Shows its progress in the main
+// window. Stops at the first failure, deletes the copies it made and returns the plan with no
+// sources; failure receives what failed, or an empty text.
+JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failure);

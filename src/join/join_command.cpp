@@ -5,6 +5,7 @@
 #include "join/edited_copies.h"
 #include "join/join_options.h"
 #include "join/join_paths.h"
+#include "join/join_plan.h"
 #include "join/join_script.h"
 #include "join/join_wizard.h"
 #include "platform/platform.h"
@@ -80,76 +81,80 @@ QString unreadableReason(const QStringList &paths)
     return QStringLiteral("these files cannot be read:\r") + named.join(QLatin1Char('\r'));
 }
 
-// Why a TEXT join of these sources into outputPath would go wrong, or an empty text: the first
-// copy would destroy an output that is also a source, a source that cannot be read would be left
-// out without a word, and a path the script cannot carry would name another file.
-QString textJoinRefusal(const QStringList &sources, const QString &outputPath, bool makesCopies)
+// Why the insert option cannot be followed, or an empty text.
+QString insertFileRefusal(const EditingOptions &options)
 {
-    for (const QString &source : sources)
+    if (!options.insertBetweenFiles)
+        return {};
+    if (options.insertBetweenFilesValue.isEmpty())
+        return QStringLiteral("the file to insert between files is not set.");
+    const QFileInfo insert(options.insertBetweenFilesValue);
+    if (!insert.isFile() || !insert.isReadable())
+        return QStringLiteral("the file to insert between files cannot be read: ") + options.insertBetweenFilesValue;
+    return {};
+}
+
+// Why a TEXT join of the listed files (with the insert file, when on) into outputPath would go
+// wrong, or an empty text: the first copy would destroy an output that is also a source, a
+// source that cannot be read would be left out without a word, and a path the script cannot
+// carry would name another file.
+QString textJoinRefusal(const QStringList &listed, const EditingOptions &options, const QString &outputPath)
+{
+    QStringList sources = listed;
+    if (options.insertBetweenFiles)
+        sources << options.insertBetweenFilesValue;
+    for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
             return QStringLiteral("the output file is one of the files to be joined!");
-    if (const QStringList failing = unreadable(sources); !failing.isEmpty())
+    if (const QStringList failing = unreadable(listed); !failing.isEmpty())
         return unreadableReason(failing);
-    if (GetWindowsDirectoryPath().isEmpty())
-        return QStringLiteral("the private folder for temporary files cannot be created.");
-    QStringList scriptPaths = sources;
-    scriptPaths << outputPath << markerFolderPath();
-    if (makesCopies)
-        scriptPaths << copiesFolderPath();
-    for (const QString &path : std::as_const(scriptPaths))
+    if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
+        return refusal;
+    sources << outputPath;
+    for (const QString &path : std::as_const(sources))
         if (!ScriptCanCarry(path))
             return QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(path);
     return {};
 }
 
-void removeFiles(const QStringList &paths)
+// The join's own folder, or why there is none.
+JoinFolder makeJoinFolder(QString &refusal)
 {
-    for (const QString &path : paths)
-        if (!path.isEmpty())
-            QFile::remove(path);
+    QString why;
+    JoinFolder folder = JoinFolder::create(GetWindowsDirectoryPath(), &why);
+    if (folder.isNull())
+        refusal = QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+    else if (!ScriptCanCarry(folder.path()))
+        refusal = QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(folder.path());
+    return folder;
 }
 
-// Copies (when a strip option is on), FilesToJoin, the script and the marker folder.
-// False, after telling the user why, when the join must not start.
-bool prepareTextJoin(MainWindow &mainWindow, const QString &outputPath, bool &madeCopies)
+// The plan of a TEXT join in its own folder, with its copies (when a strip option is on), its
+// script and its marker folder; nothing when the join must not start, after telling the user
+// why and removing what was made.
+std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &outputPath)
 {
-    const FileList &list = mainWindow.fileList();
     const EditingOptions options = JoinEditingOptions();
-    madeCopies = options.stripFirstLines || options.stripLastLines;
-    QStringList sources;
-    for (const ListRow &row : list.rows())
-        sources << row.path();
+    JoinPlan plan;
+    for (const ListRow &row : mainWindow.fileList().rows())
+        plan.sources << row.path();
+    plan.outputPath = outputPath;
     if (options.insertBetweenFiles)
-        sources << options.insertBetweenFilesValue;
-    if (const QString refusal = textJoinRefusal(sources, outputPath, madeCopies); !refusal.isEmpty()) {
-        refuse(mainWindow, refusal);
-        return false;
-    }
-
-    if (madeCopies) {
-        if (const QString failure = MakeEditedCopies(mainWindow); !failure.isEmpty()) {
-            refuse(mainWindow, failure);
-            return false;
-        }
-    } else {
-        FilesToJoin = QStringList{QString()};
-        for (const ListRow &row : list.rows())
-            FilesToJoin << row.path();
-    }
-    const QStringList copies = madeCopies ? FilesToJoin : QStringList();
-
-    if (!WriteJoinScript(outputPath)) {
-        removeFiles(copies);
-        refuse(mainWindow, QStringLiteral("the join script \"%1\" cannot be written.").arg(joinScriptPath()));
-        return false;
-    }
-    const QString marker = markerFolderPath();
-    if (!QFileInfo(marker).isDir() && !QDir().mkdir(marker)) {
-        removeFiles(copies + QStringList{joinScriptPath()});
-        refuse(mainWindow, QStringLiteral("the folder \"%1\" cannot be created.").arg(marker));
-        return false;
-    }
-    return true;
+        plan.insertFile = options.insertBetweenFilesValue;
+    QString refusal = textJoinRefusal(plan.sources, options, outputPath);
+    if (refusal.isEmpty())
+        plan.folder = makeJoinFolder(refusal);
+    if (refusal.isEmpty() && (options.stripFirstLines || options.stripLastLines))
+        plan = MakeEditedCopies(mainWindow, plan, &refusal);
+    if (refusal.isEmpty() && !WriteJoinScript(plan))
+        refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(plan.scriptPath());
+    if (refusal.isEmpty() && !QDir().mkdir(plan.markerFolder()))
+        refusal = QStringLiteral("the folder \"%1\" cannot be created.").arg(plan.markerFolder());
+    if (refusal.isEmpty())
+        return plan;
+    plan.removeFolder();
+    refuse(mainWindow, refusal);
+    return std::nullopt;
 }
 
 } // namespace
@@ -169,9 +174,12 @@ void StartJoin(MainWindow &mainWindow)
     const QString outputPath = askOutputPath(mainWindow);
     if (outputPath.isEmpty())
         return;
-    bool madeCopies = false;
-    if (mainWindow.fileList().listType() == QLatin1String("TEXT") && !prepareTextJoin(mainWindow, outputPath, madeCopies))
-        return;
-    JoinWizard wizard(&mainWindow, mainWindow.fileList(), outputPath, madeCopies);
+    std::optional<JoinPlan> textPlan;
+    if (mainWindow.fileList().listType() == QLatin1String("TEXT")) {
+        textPlan = prepareTextJoin(mainWindow, outputPath);
+        if (!textPlan)
+            return;
+    }
+    JoinWizard wizard(&mainWindow, mainWindow.fileList(), outputPath, std::move(textPlan));
     wizard.exec();
 }

@@ -1,75 +1,54 @@
 #include "join/join_script.h"
 
-#include "join/join_paths.h"
-#include "join/join_options.h"
+#include "script_line.h"
 #include "version.h"
 
 #include <QFile>
-#include <QStringEncoder>
-
-QStringList FilesToJoin;
 
 namespace {
 
-// A path as the script quotes it: the interpreter reads "%%" as one "%".
-QString quoted(const QString &path)
+// Paths stand in the script as the file system's bytes, quoted as the interpreter reads them.
+QByteArray quoted(const QString &path)
 {
-    QString escaped = path;
-    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return QByteArray::fromStdString(QuotedScriptPath(QFile::encodeName(path).toStdString()));
 }
 
-QString appendLine(const QString &output, const QString &file)
+QByteArray appendLine(const QString &output, const QString &file)
 {
-    return QStringLiteral("Copy /b %1+%2 %1").arg(quoted(output), quoted(file));
+    return "Copy /b " + quoted(output) + '+' + quoted(file) + ' ' + quoted(output);
 }
 
 } // namespace
 
-QByteArray JoinScriptBytes(const JoinScriptInput &input)
+QByteArray JoinScriptBytes(const JoinPlan &plan)
 {
-    QStringList lines{
-        QStringLiteral("@echo off"),
-        QStringLiteral("echo Generated with Quillary"),
-        QStringLiteral("echo Visit us at: ") + QString::fromUtf8(Version::MakerUrl),
-    };
-    const qsizetype n = input.filesToJoin.size() - 1;
-    if (n >= 1)
-        lines << QStringLiteral("Copy /b %1 %2").arg(quoted(input.filesToJoin.at(1)), quoted(input.outputPath));
-    for (qsizetype k = 2; k <= n; ++k) {
-        if (input.insertFile)
-            lines << appendLine(input.outputPath, *input.insertFile);
-        lines << appendLine(input.outputPath, input.filesToJoin.at(k));
+    QList<QByteArray> lines{"@echo off", "echo Generated with Quillary",
+                            QByteArray("echo Visit us at: ") + Version::MakerUrl};
+    if (!plan.sources.isEmpty())
+        lines << "Copy /b " + quoted(plan.sources.constFirst()) + ' ' + quoted(plan.outputPath);
+    for (qsizetype k = 1; k < plan.sources.size(); ++k) {
+        if (plan.insertFile)
+            lines << appendLine(plan.outputPath, *plan.insertFile);
+        lines << appendLine(plan.outputPath, plan.sources.at(k));
     }
-    lines << QStringLiteral("echo Joined Succesfully!") << QStringLiteral("rmdir ") + input.markerFolder
-          << QStringLiteral("cls") << QStringLiteral("exit");
-
-    QStringEncoder encoder(QStringEncoder::System);
-    return encoder.encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    lines << "echo Joined Succesfully!" << "rmdir " + quoted(plan.markerFolder()) << "cls" << "exit";
+    return lines.join("\r\n") + "\r\n";
 }
 
 bool ScriptCanCarry(const QString &path)
 {
-    if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
-        return false;
-    QStringEncoder encoder(QStringEncoder::System);
-    const QByteArray bytes = encoder.encode(path);
-    return !encoder.hasError() && QStringDecoder(QStringDecoder::System).decode(bytes) == path;
+    const QByteArray bytes = QFile::encodeName(path);
+    return ScriptPathCarriable(bytes.toStdString()) && QFile::decodeName(bytes) == path;
 }
 
-bool WriteJoinScript(const QString &outputPath)
+bool WriteJoinScript(const JoinPlan &plan)
 {
-    const EditingOptions options = JoinEditingOptions();
-    JoinScriptInput input{FilesToJoin, outputPath, std::nullopt, markerFolderPath()};
-    if (options.insertBetweenFiles)
-        input.insertFile = options.insertBetweenFilesValue;
-    FilesToJoin.clear();
-
-    const QByteArray script = JoinScriptBytes(input);
-    QFile file(joinScriptPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QByteArray script = JoinScriptBytes(plan);
+    QFile file(plan.scriptPath());
+    // New only: a file or link already at that name is never written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    const bool written = file.write(script) == script.size();
+    const bool written = file.write(script) == script.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
 }

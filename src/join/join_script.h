@@ -1,30 +1,17 @@
 #pragma once
 
+#include "join/join_plan.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-#include <optional>
-
-// The paths a TEXT join concatenates, in list order. Index 0 exists and is never used, so row r's
-// path sits at index r; the script writer empties it.
-extern QStringList FilesToJoin;
-
-struct JoinScriptInput {
-    // Index 0 unused, as in FilesToJoin.
-    QStringList filesToJoin;
-    QString outputPath;
-    // The file put between every two files, when that option is on.
-    std::optional<QString> insertFile;
-    QString markerFolder;
-};
-
-// The whole script in the system's 8-bit encoding, every line ending CR LF.
-QByteArray JoinScriptBytes(const JoinScriptInput &input);
+// The whole script that joins the plan's sources into its output (with its insert file between
+// every two) and then removes its marker folder; every line ends CR LF, every path is quoted.
+QByteArray JoinScriptBytes(const JoinPlan &plan);
 
 // True when the path can stand between double quotes in a script and be read back unchanged.
 bool ScriptCanCarry(const QString &path);
 
-// Writes the script that joins FilesToJoin into outputPath (with the insert file of the editing
-// options) and empties FilesToJoin. False when the script file could not be written.
-bool WriteJoinScript(const QString &outputPath);
+// Writes the plan's script as a new file in the plan's folder. False when it could not be
+// written (an existing file or link there is left alone).
+bool WriteJoinScript(const JoinPlan &plan);

@@ -10,16 +10,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 
 #include <climits>
 
@@ -53,24 +53,33 @@ qint64 listedBytes(const FileList &list)
     return ok ? value * 1024 : 0;
 }
 
-void deleteFilesIn(const QString &folder)
+// How long a cancelled interpreter may take to end before it is killed, and how long the
+// wizard then waits for it.
+constexpr int terminateGraceMs = 1000;
+constexpr int killWaitMs = 10000;
+// How long an interpreter that has removed its marker may take to exit.
+constexpr int endWaitMs = 5000;
+
+// The first line of the interpreter's report, or an empty text.
+QString firstReportedFailure(const QString &reportPath)
 {
-    QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        dir.remove(name);
+    QFile report(reportPath);
+    if (!report.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(report.readLine()).trimmed();
 }
 
 } // namespace
 
-JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, bool removeCopiesAtEnd)
+JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath,
+                       std::optional<JoinPlan> textPlan)
+    // A title and nothing else in the frame: no system menu, no minimise, maximise or close.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(list)
     , m_outputPath(outputPath)
-    , m_markerFolder(markerFolderPath())
-    , m_scriptPath(joinScriptPath())
-    , m_copiesFolder(copiesFolderPath())
+    , m_plan(std::move(textPlan))
+    , m_markerFolder(m_plan ? m_plan->markerFolder() : QString())
     , m_textJoin(list.listType() == QLatin1String("TEXT"))
-    , m_removeCopiesAtEnd(removeCopiesAtEnd)
 {
     setObjectName(QStringLiteral("JoinWizard"));
     setWindowTitle(QStringLiteral("Join Wizard"));
@@ -93,6 +102,14 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &out
     m_elapsedTimer.setInterval(1000);
     connect(&m_elapsedTimer, &QTimer::timeout, this, &JoinWizard::elapsedTimerTick);
     m_elapsedTimer.start();
+}
+
+JoinWizard::~JoinWizard()
+{
+    if (m_interpreter)
+        m_interpreter->disconnect(this);
+    stopInterpreter(false);
+    removeJoinFolder();
 }
 
 void JoinWizard::buildControls()
@@ -238,16 +255,23 @@ void JoinWizard::activate()
 
 void JoinWizard::startTextJoin()
 {
-    if (Platform::instance().startDetached(scriptInterpreterPath(), {m_scriptPath}, ProgramFolder())) {
-        m_timer.start();
+    if (!m_plan) {
+        finishTextJoin();
         return;
     }
-    // Nothing will remove the marker: end the join here rather than wait for ever.
-    QDir().rmdir(m_markerFolder);
-    finishTextJoin();
-    setOptionsEnabled(false);
-    Platform::instance().showMessage(this, QStringLiteral("Unable to join; the join script could not be started."),
-                                     MessageIcon::Error);
+    m_interpreter = Platform::instance().startChildProcess(
+        scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath()}, m_plan->folder.path());
+    if (!m_interpreter) {
+        finishTextJoin();
+        return;
+    }
+    // An interpreter that ends without removing the marker (it failed, or was killed) ends the
+    // join as well.
+    connect(m_interpreter.get(), &QProcess::finished, this, [this] {
+        if (!m_cancelled)
+            finishTextJoin();
+    });
+    m_timer.start();
 }
 
 // The WORD join runs here, inside the window, and ends by calling ZetControls.
@@ -277,17 +301,73 @@ void JoinWizard::timerTick()
 
 void JoinWizard::finishTextJoin()
 {
+    // Waiting for the interpreter below delivers its end, which leads here again.
+    if (m_textEnding)
+        return;
+    m_textEnding = true;
     m_timer.stop();
-    setProgressValue(m_maximum);
-    QFile::remove(m_scriptPath);
-    QDir().rmdir(m_markerFolder);
-    if (m_removeCopiesAtEnd)
-        deleteFilesIn(m_copiesFolder);
+    const QString failure = m_cancelled ? QString() : interpreterFailure();
     if (m_cancelled) {
         setWrittenSizeText(QStringLiteral("[Cancelled]"));
         setOptionsEnabled(false);
+    } else if (!failure.isEmpty()) {
+        // A partial output is no output: nothing is left that could pass for the joined files.
+        // An interpreter that never started has touched nothing.
+        if (m_interpreter)
+            QFile::remove(m_outputPath);
+        setWrittenSizeText(QStringLiteral("0 KB"));
+        setOptionsEnabled(false);
+    } else {
+        setProgressValue(m_maximum);
+        setWrittenSizeText(FileList::sizeCellText(QFileInfo(m_outputPath).size()));
     }
+    removeJoinFolder();
     ZetControls();
+    if (!failure.isEmpty())
+        Platform::instance().showMessage(this, QStringLiteral("Unable to join; ") + failure, MessageIcon::Exclamation);
+}
+
+QString JoinWizard::interpreterFailure()
+{
+    if (!m_interpreter)
+        return QStringLiteral("the join script could not be started.");
+    if (!m_interpreter->waitForFinished(endWaitMs) && m_interpreter->state() != QProcess::NotRunning) {
+        stopInterpreter(false);
+        return QStringLiteral("the join script did not end.");
+    }
+    if (m_interpreter->exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the join script stopped unexpectedly.");
+    if (m_interpreter->exitCode() == 0 && !QFileInfo::exists(m_markerFolder))
+        return {};
+    const QString reported = firstReportedFailure(m_plan->reportPath());
+    if (!reported.isEmpty())
+        return reported;
+    return QStringLiteral("the join script ended with exit code %1.").arg(m_interpreter->exitCode());
+}
+
+void JoinWizard::stopInterpreter(bool keepResponding)
+{
+    if (!m_interpreter || m_interpreter->state() == QProcess::NotRunning)
+        return;
+    m_interpreter->terminate();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_interpreter->waitForFinished(20) && m_interpreter->state() != QProcess::NotRunning
+           && clock.elapsed() < terminateGraceMs) {
+        if (keepResponding)
+            QCoreApplication::processEvents();
+    }
+    if (m_interpreter->state() != QProcess::NotRunning) {
+        m_interpreter->kill();
+        m_interpreter->waitForFinished(killWaitMs);
+    }
+}
+
+void JoinWizard::removeJoinFolder()
+{
+    if (m_plan && !m_folderRemoved)
+        m_plan->removeFolder();
+    m_folderRemoved = true;
 }
 
 void JoinWizard::elapsedTimerTick()
@@ -314,36 +394,18 @@ void JoinWizard::cancelTextJoin()
 {
     if (m_cancelled)
         return;
-    m_timer.stop();
-    // With the script gone the interpreter stops after the command in hand.
-    QFile::remove(m_scriptPath);
-    QDir().rmdir(m_markerFolder);
     m_cancelled = true;
-    if (!deletePartialOutput()) {
-        finishTextJoin();
+    m_timer.stop();
+    setWindowTitle(QStringLiteral("Join Wizard (Cancelling...)"));
+    // The output goes only once nothing can write to it any more.
+    stopInterpreter(true);
+    const bool removed = !QFileInfo::exists(m_outputPath) || QFile::remove(m_outputPath);
+    finishTextJoin();
+    m_ford->setFocus();
+    if (!removed)
         Platform::instance().showMessage(
             this, QStringLiteral("The partial output file could not be removed:\r%1").arg(m_outputPath),
             MessageIcon::Exclamation);
-        return;
-    }
-    m_timer.start();
-    m_ford->setFocus();
-}
-
-bool JoinWizard::deletePartialOutput()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (QFileInfo::exists(m_outputPath)) {
-        setWindowTitle(QStringLiteral("Join Wizard (Cancelling...)"));
-        if (QFile::remove(m_outputPath))
-            return true;
-        if (clock.elapsed() >= m_cancelDeletionTimeout)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 void JoinWizard::showOptionsMenu()

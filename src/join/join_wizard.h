@@ -1,13 +1,18 @@
 #pragma once
 
+#include "join/join_plan.h"
 #include "join/join_progress_view.h"
 
 #include <QDialog>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 class FileList;
 class QLabel;
 class QMenu;
+class QProcess;
 class QProgressBar;
 class QPushButton;
 
@@ -16,8 +21,11 @@ class QPushButton;
 class JoinWizard : public QDialog, public JoinProgressView {
     Q_OBJECT
 public:
-    // removeCopiesAtEnd: the TEXT join joins edited copies, whose files go when it ends.
-    JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, bool removeCopiesAtEnd);
+    // textPlan: the prepared TEXT join, whose interpreter, folder and copies the wizard owns
+    // from now on; none for a WORD list.
+    JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, std::optional<JoinPlan> textPlan);
+    // Stops an interpreter still running and removes the join's folder.
+    ~JoinWizard() override;
 
     QString outputPath() const override { return m_outputPath; }
     qint64 progressMaximum() const override { return m_maximum; }
@@ -29,9 +37,6 @@ public:
     void setOptionsEnabled(bool enabled) override;
     bool cancelled() const override { return m_cancelled; }
     void ZetControls() override;
-
-    // How long Cancel keeps trying to delete a partial output that resists.
-    void setCancelDeletionTimeout(int milliseconds) { m_cancelDeletionTimeout = milliseconds; }
 
     // "hh:mm:ss"; hours go on past a day.
     static QString elapsedText(qint64 seconds);
@@ -49,21 +54,25 @@ private:
     void runWordJoin();
     void timerTick();
     void finishTextJoin();
+    // Why the finished interpreter's join failed, or an empty text.
+    QString interpreterFailure();
+    // Ends the interpreter (terminate, then kill after a short grace) and waits for it.
+    void stopInterpreter(bool keepResponding);
+    void removeJoinFolder();
     void elapsedTimerTick();
     void cancelButtonClicked();
     void cancelTextJoin();
-    // Deletes the output within the time allowed; false when it resists.
-    bool deletePartialOutput();
     void showOptionsMenu();
 
     const FileList &m_list;
     const QString m_outputPath;
+    const std::optional<JoinPlan> m_plan;
     // Taken once: the tick runs a hundred times a second.
     const QString m_markerFolder;
-    const QString m_scriptPath;
-    const QString m_copiesFolder;
     const bool m_textJoin;
-    const bool m_removeCopiesAtEnd;
+    std::unique_ptr<QProcess> m_interpreter;
+    bool m_folderRemoved = false;
+    bool m_textEnding = false;
     qint64 m_maximum = 0;
     qint64 m_value = 0;
     // The output's length at the last tick (-1: none yet), so that an unchanged length costs nothing.
@@ -74,7 +83,6 @@ private:
     bool m_cancelled = false;
     bool m_activated = false;
     bool m_finished = false;
-    int m_cancelDeletionTimeout = 10000;
 
     QLabel *m_headerSubText = nullptr;
     QLabel *m_elapsedTime = nullptr;

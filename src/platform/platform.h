@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QProcess;
 class QWidget;
 class WordApplication;
 
@@ -70,14 +71,16 @@ public:
     virtual bool showFileProperties(QWidget *owner, const QString &path) = 0;
     // Shows the file selected in the file manager.
     virtual void revealInFileManager(const QString &path) = 0;
-    // Starts a program detached and without a window.
-    virtual bool startDetached(const QString &program, const QStringList &arguments,
-                               const QString &workingFolder) = 0;
+    // Starts a program as a child of this process, without a window and with nothing on its
+    // standard streams; the child is killed when this process dies. Null when it cannot start.
+    virtual std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
+                                                        const QString &workingFolder) = 0;
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString &text) = 0;
 
-    // The user's private folder (mode 0700) for the join's temporary files.
+    // The user's private folder (mode 0700, on disk in the per-user cache) that holds the joins'
+    // own folders; empty when it cannot be had.
     virtual QString privateTempFolder() = 0;
 
     // A new word processor session; nullptr when none can be driven here.
@@ -97,8 +100,8 @@ public:
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
     void revealInFileManager(const QString &path) override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingFolder) override;
+    std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
+                                                const QString &workingFolder) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     QString privateTempFolder() override;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +160,18 @@ bool ensurePrivateFolder(const QString &path)
     return true;
 }
 
+// Creates the missing folders of the path, each with mode 0700.
+bool makePrivateParents(const QString &path)
+{
+    QString made;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        made += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(path).isDir();
+}
+
 } // namespace
 
 MessageAnswer QtPlatform::showMessage(QWidget *owner, const QString &text, MessageIcon icon,
@@ -226,17 +240,26 @@ void QtPlatform::revealInFileManager(const QString &path)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-bool QtPlatform::startDetached(const QString &program, const QStringList &arguments,
-                               const QString &workingFolder)
+std::unique_ptr<QProcess> QtPlatform::startChildProcess(const QString &program, const QStringList &arguments,
+                                                    const QString &workingFolder)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(workingFolder);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    // Nothing we start may outlive us: the kernel kills the child when we die, even by a crash.
+    process->setChildProcessModifier([parent] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+    });
+    process->start();
+    if (!process->waitForStarted())
+        return nullptr;
+    return process;
 }
 
 QString QtPlatform::clipboardText()
@@ -251,10 +274,11 @@ void QtPlatform::setClipboardText(const QString &text)
 
 QString QtPlatform::privateTempFolder()
 {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QFileInfo(base).isDir())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    QDir().mkpath(base);
+    // On disk rather than in the runtime folder, which is a small in-memory file system on most
+    // desktops: edited copies can be as large as the files joined.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty() || !makePrivateParents(base))
+        return {};
     const QString folder = base + QStringLiteral("/quillary");
     return ensurePrivateFolder(folder) ? folder : QString();
 }

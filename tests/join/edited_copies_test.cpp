@@ -1,8 +1,6 @@
 #include "app/main_window.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
-#include "join/join_paths.h"
-#include "join/join_script.h"
 #include "join_test_files.h"
 #include "scripted_platform.h"
 
@@ -153,7 +151,6 @@ private slots:
     {
         ScriptedPlatform platform;
         QTemporaryDir temp;
-        platform.tempFolder = temp.path();
         MainWindow mainWindow;
         FileList &list = mainWindow.fileList();
         list.StartNewList("TEXT");
@@ -163,18 +160,22 @@ private slots:
             list.AppendListItem(temp.filePath(name));
         SetJoinEditingOptionsReader([] { return editingOptions("1", "1", true); });
 
-        QCOMPARE(MakeEditedCopies(mainWindow), QString());
+        JoinPlan plan;
+        plan.folder = JoinFolder::at(temp.path());
+        QString failure = "not run";
 
-        const QString folder = copiesFolderPath();
-        QCOMPARE(folder, temp.path() + "/qly.tmp.files/");
-        QCOMPARE(FilesToJoin, (QStringList{QString(), folder + "a.txt.qly1", folder + "b.txt.qly2", folder + "a.txt.qly3"}));
-        QCOMPARE(readFile(FilesToJoin[1]), QByteArray("a1\r\na2\r\na3\r\n"));
-        QCOMPARE(readFile(FilesToJoin[2]), QByteArray("b2\r\n"));
-        QCOMPARE(readFile(FilesToJoin[3]), QByteArray("a2\r\n"));
+        plan = MakeEditedCopies(mainWindow, plan, &failure);
+
+        QCOMPARE(failure, QString());
+        const QString folder = temp.path() + "/qly.tmp.files/";
+        QCOMPARE(plan.sources, (QStringList{folder + "00001.qly", folder + "00002.qly", folder + "00003.qly"}));
+        QVERIFY(plan.madeCopies);
+        QCOMPARE(readFile(plan.sources[0]), QByteArray("a1\r\na2\r\na3\r\n"));
+        QCOMPARE(readFile(plan.sources[1]), QByteArray("b2\r\n"));
+        QCOMPARE(readFile(plan.sources[2]), QByteArray("a2\r\n"));
         QVERIFY(mainWindow.addFilesProgressBar()->isHidden());
         QCOMPARE(mainWindow.addFilesProgressBar()->maximum(), 3);
         QCOMPARE(mainWindow.activityText(), QString());
-        FilesToJoin.clear();
     }
 
     void failureStopsAndRemovesTheCopies_data()
@@ -192,7 +193,6 @@ private slots:
         QFETCH(QString, failure);
         ScriptedPlatform platform;
         QTemporaryDir temp;
-        platform.tempFolder = temp.path();
         MainWindow mainWindow;
         FileList &list = mainWindow.fileList();
         list.StartNewList("TEXT");
@@ -205,10 +205,14 @@ private slots:
         // Row 1 is spared, so a bad count only shows at row 2, after a copy has been made.
         SetJoinEditingOptionsReader([firstCount] { return editingOptions(firstCount, QString(), true); });
 
-        QCOMPARE(MakeEditedCopies(mainWindow), failure.arg(temp.filePath("b.txt")));
+        JoinPlan plan;
+        plan.folder = JoinFolder::at(temp.path());
+        QString failed;
+        plan = MakeEditedCopies(mainWindow, plan, &failed);
 
-        QVERIFY(FilesToJoin.isEmpty());
-        QCOMPARE(QDir(copiesFolderPath()).entryList(QDir::Files), QStringList());
+        QCOMPARE(failed, failure.arg(temp.filePath("b.txt")));
+        QVERIFY(plan.sources.isEmpty());
+        QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
         QVERIFY(mainWindow.addFilesProgressBar()->isHidden());
         QCOMPARE(mainWindow.activityText(), QString());
     }

@@ -1,7 +1,5 @@
-#include "join/join_options.h"
-#include "join/join_paths.h"
 #include "join/join_script.h"
-#include "scripted_platform.h"
+#include "join_test_files.h"
 #include "version.h"
 
 #include <QFile>
@@ -13,7 +11,7 @@ namespace {
 QByteArray scriptOf(const QList<QByteArray> &copyLines)
 {
     QList<QByteArray> lines{"@echo off", "echo Generated with Quillary", QByteArray("echo Visit us at: ") + Version::MakerUrl};
-    lines << copyLines << "echo Joined Succesfully!" << "rmdir /run/q/qly.tmp" << "cls" << "exit";
+    lines << copyLines << "echo Joined Succesfully!" << "rmdir \"/run/q/qly.tmp\"" << "cls" << "exit";
     return lines.join("\r\n") + "\r\n";
 }
 
@@ -29,7 +27,7 @@ private slots:
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QByteArray>("expected");
 
-        const QStringList three{QString(), "/in/a.txt", "/in/b.txt", "/in/c.txt"};
+        const QStringList three{"/in/a.txt", "/in/b.txt", "/in/c.txt"};
         QTest::newRow("three files") << three << "/out/all.txt" << QString()
                                      << scriptOf({R"(Copy /b "/in/a.txt" "/out/all.txt")",
                                                   R"(Copy /b "/out/all.txt"+"/in/b.txt" "/out/all.txt")",
@@ -41,16 +39,15 @@ private slots:
                          R"(Copy /b "/out/all.txt"+"/in/sep.txt" "/out/all.txt")",
                          R"(Copy /b "/out/all.txt"+"/in/c.txt" "/out/all.txt")"});
         QTest::newRow("percent signs doubled in every path")
-            << QStringList{QString(), "/in/50% off.txt", "/in/%PATH%.txt"} << "/out/%%.txt" << "/in/1%.txt"
+            << QStringList{"/in/50% off.txt", "/in/%PATH%.txt"} << "/out/%%.txt" << "/in/1%.txt"
             << scriptOf({R"(Copy /b "/in/50%% off.txt" "/out/%%%%.txt")",
                          R"(Copy /b "/out/%%%%.txt"+"/in/1%%.txt" "/out/%%%%.txt")",
                          R"(Copy /b "/out/%%%%.txt"+"/in/%%PATH%%.txt" "/out/%%%%.txt")"});
-        QTest::newRow("empty FilesToJoin") << QStringList() << "/out/all.txt" << "/in/sep.txt" << scriptOf({});
-        QTest::newRow("index 0 only") << QStringList{QString()} << "/out/all.txt" << QString() << scriptOf({});
-        QTest::newRow("one file, insert unused") << QStringList{QString(), "/in/a.txt"} << "/out/all.txt" << "/in/sep.txt"
+        QTest::newRow("no sources") << QStringList() << "/out/all.txt" << "/in/sep.txt" << scriptOf({});
+        QTest::newRow("one file, insert unused") << QStringList{"/in/a.txt"} << "/out/all.txt" << "/in/sep.txt"
                                                  << scriptOf({R"(Copy /b "/in/a.txt" "/out/all.txt")"});
         QTest::newRow("non-ASCII in system encoding")
-            << QStringList{QString(), "/in/café.txt", "/in/b.txt"} << "/out/all.txt" << QString()
+            << QStringList{"/in/café.txt", "/in/b.txt"} << "/out/all.txt" << QString()
             << scriptOf({"Copy /b \"/in/caf\xc3\xa9.txt\" \"/out/all.txt\"",
                          R"(Copy /b "/out/all.txt"+"/in/b.txt" "/out/all.txt")"});
     }
@@ -60,39 +57,32 @@ private slots:
         QFETCH(QString, output);
         QFETCH(QString, insert);
         QFETCH(QByteArray, expected);
-        JoinScriptInput input{files, output, std::nullopt, QStringLiteral("/run/q/qly.tmp")};
+        JoinPlan plan;
+        plan.sources = files;
+        plan.outputPath = output;
+        plan.folder = JoinFolder::at(QStringLiteral("/run/q"));
         if (!insert.isEmpty())
-            input.insertFile = insert;
-        QCOMPARE(JoinScriptBytes(input), expected);
+            plan.insertFile = insert;
+        QCOMPARE(JoinScriptBytes(plan), expected);
     }
 
-    void writeJoinScriptWritesTheFileAndEmptiesFilesToJoin()
+    // The script is a new file of the join's folder: whatever already stands at its name, a
+    // link above all, is neither followed nor replaced.
+    void writeJoinScriptMakesANewFileOnly()
     {
-        ScriptedPlatform platform;
         QTemporaryDir temp;
-        platform.tempFolder = temp.path();
-        SetJoinEditingOptionsReader([] {
-            EditingOptions options;
-            options.insertBetweenFiles = true;
-            options.insertBetweenFilesValue = QStringLiteral("/in/sep.txt");
-            return options;
-        });
-        FilesToJoin = QStringList{QString(), "/in/a.txt", "/in/b.txt"};
-        QVERIFY(WriteJoinScript(QStringLiteral("/out/all.txt")));
-        SetJoinEditingOptionsReader({});
-        QVERIFY(FilesToJoin.isEmpty());
+        JoinPlan plan;
+        plan.sources = QStringList{"/in/a.txt", "/in/b.txt"};
+        plan.outputPath = "/out/all.txt";
+        plan.folder = JoinFolder::at(temp.path());
+        QVERIFY(WriteJoinScript(plan));
+        QCOMPARE(readFile(plan.scriptPath()), JoinScriptBytes(plan));
 
-        QFile script(joinScriptPath());
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        const QByteArray expected = QByteArray("@echo off\r\necho Generated with Quillary\r\necho Visit us at: ")
-            + Version::MakerUrl
-            + "\r\nCopy /b \"/in/a.txt\" \"/out/all.txt\"\r\n"
-              "Copy /b \"/out/all.txt\"+\"/in/sep.txt\" \"/out/all.txt\"\r\n"
-              "Copy /b \"/out/all.txt\"+\"/in/b.txt\" \"/out/all.txt\"\r\n"
-              "echo Joined Succesfully!\r\nrmdir "
-            + QFile::encodeName(temp.path()) + "/qly.tmp\r\ncls\r\nexit\r\n";
-        QCOMPARE(script.readAll(), expected);
-        script.remove();
+        QVERIFY(QFile::remove(plan.scriptPath()));
+        QVERIFY(writeFile(temp.filePath("target"), "untouched"));
+        QVERIFY(QFile::link(temp.filePath("target"), plan.scriptPath()));
+        QVERIFY(!WriteJoinScript(plan));
+        QCOMPARE(readFile(temp.filePath("target")), QByteArray("untouched"));
     }
 
     void scriptCanCarry_data()
@@ -105,6 +95,7 @@ private slots:
         QTest::newRow("carriage return") << "/in/a\rb.txt" << false;
         QTest::newRow("line feed") << "/in/a\nb.txt" << false;
         QTest::newRow("not encodable") << QStringLiteral("/in/") + QChar(0xD800) + QStringLiteral(".txt") << false;
+        QTest::newRow("shell characters") << "/in/&^!;$`'-x %%.txt" << true;
     }
     void scriptCanCarry()
     {

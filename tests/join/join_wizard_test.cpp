@@ -16,29 +16,75 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(EditingOptions)
 
 namespace {
 
-// Records every start like the scripted platform and, when asked, really runs the interpreter
-// the build made (the program's folder of a test is not the program's).
+// Starts the interpreter the build made (the program's folder of a test is not the program's)
+// with the program's own child start, or an idle stand-in that never ends, or nothing.
 class JoinPlatform : public ScriptedPlatform {
 public:
-    bool runInterpreter = true;
+    enum class Child { Interpreter, Idle, None };
+    Child child = Child::Interpreter;
+    // Runs just before the interpreter starts, when the script has been written.
+    std::function<void()> beforeStart;
+    // The file size limit the interpreter starts with; 0 for none.
+    rlim_t fileSizeLimit = 0;
+    QList<qint64> pids;
 
-    bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder) override
+    JoinPlatform()
     {
-        ScriptedPlatform::startDetached(program, arguments, workingFolder);
-        if (!startDetachedSucceeds || !runInterpreter)
-            return startDetachedSucceeds;
-        QProcess interpreter;
-        interpreter.setProgram(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER));
-        interpreter.setArguments(arguments);
-        interpreter.setWorkingDirectory(workingFolder);
-        interpreter.setStandardOutputFile(QProcess::nullDevice());
-        return interpreter.startDetached();
+        childProcess = [this](const QStringList &command, const QString &folder) { return start(command, folder); };
+    }
+
+private:
+    std::unique_ptr<QProcess> start(const QStringList &command, const QString &folder)
+    {
+        if (child == Child::None)
+            return nullptr;
+        if (beforeStart)
+            beforeStart();
+        const bool idle = child == Child::Idle;
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (fileSizeLimit) {
+            struct rlimit low = saved;
+            low.rlim_cur = fileSizeLimit;
+            ::setrlimit(RLIMIT_FSIZE, &low); // inherited by the child, given back at once
+        }
+        std::unique_ptr<QProcess> process = QtPlatform().startChildProcess(
+            idle ? QStringLiteral("sleep") : QStringLiteral(QUILLARY_SCRIPT_INTERPRETER),
+            idle ? QStringList{"600"} : command.mid(1), folder);
+        if (fileSizeLimit)
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        if (process)
+            pids << process->processId();
+        return process;
     }
 };
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Waits until the interpreter has opened the pipe for reading, then returns its writing end.
+int openPipeForWriting(const QString &fifo)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int writer = -1;
+    while ((writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0 && clock.elapsed() < 10000)
+        QTest::qWait(5);
+    return writer;
+}
 
 // What the wizard showed when the join had finished.
 struct FinishedWizard {
@@ -84,8 +130,10 @@ private:
 
     // Runs StartJoin to its end: whileRunning acts on the wizard once it is up, and the wizard is
     // closed as soon as it has finished (or forced shut after a generous deadline).
-    FinishedWizard runJoin(const QString &output, std::function<void(JoinWizard *)> whileRunning = {})
+    FinishedWizard runJoin(const QString &output, std::function<void(JoinWizard *)> whileRunning = {},
+                           MainWindow *window = nullptr)
     {
+        MainWindow &mainWindow = window ? *window : *m_mainWindow;
         m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
         FinishedWizard finished;
         QTimer watcher;
@@ -93,7 +141,7 @@ private:
         clock.start();
         bool acted = false;
         connect(&watcher, &QTimer::timeout, [&] {
-            auto *wizard = m_mainWindow->findChild<JoinWizard *>();
+            auto *wizard = mainWindow.findChild<JoinWizard *>();
             if (!wizard || !wizard->isVisible())
                 return;
             if (!acted && whileRunning) {
@@ -117,19 +165,22 @@ private:
             }
         });
         watcher.start(5);
-        StartJoin(*m_mainWindow);
+        StartJoin(mainWindow);
         return finished;
     }
 
     void verifyNoJoinStarted()
     {
         QVERIFY(m_platform->started.isEmpty());
-        QVERIFY(!QFileInfo::exists(joinScriptPath()));
-        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QCOMPARE(privateLeftovers(), QStringList());
         QVERIFY(!m_mainWindow->findChild<JoinWizard *>());
     }
 
-    QStringList copiesLeft() const { return QDir(copiesFolderPath()).entryList(QDir::Files); }
+    // What is left in the user's private folder: a join leaves nothing.
+    QStringList privateLeftovers() const
+    {
+        return QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
 
 private slots:
     void init()
@@ -140,7 +191,6 @@ private slots:
         QVERIFY(QDir(m_temp->path()).mkdir("private"));
         m_platform->tempFolder = path("private");
         m_mainWindow = std::make_unique<MainWindow>();
-        QFile::remove(joinScriptPath());
     }
     void cleanup()
     {
@@ -237,35 +287,193 @@ private slots:
         QVERIFY(finished.seen);
         QCOMPARE(readFile(output), expected);
         QCOMPARE(m_platform->started.size(), 1);
-        QCOMPARE(m_platform->started[0], (QStringList{scriptInterpreterPath(), joinScriptPath()}));
+        const QStringList &command = m_platform->started[0];
+        QCOMPARE(command.size(), 3);
+        QCOMPARE(command[0], scriptInterpreterPath());
+        const QString joinFolder = QFileInfo(command[1]).path();
+        QVERIFY(joinFolder.startsWith(m_platform->tempFolder + "/join-"));
+        QCOMPARE(command[1], joinFolder + "/TempFile.bat");
+        QCOMPARE(command[2], joinFolder + "/report.txt");
         QCOMPARE(finished.title, QStringLiteral("Join Wizard"));
         QCOMPARE(finished.elapsedCaption, QStringLiteral("Time taken:"));
         QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
         QCOMPARE(finished.closeButtonLeft, qRound(1313 / 15.0));
         QVERIFY(finished.optionsVisible && finished.optionsEnabled);
-        QVERIFY(finished.writtenSize.endsWith(" KB"));
-        QVERIFY(!QFileInfo::exists(joinScriptPath()));
-        QVERIFY(!QFileInfo::exists(markerFolderPath()));
-        QCOMPARE(copiesLeft(), QStringList());
+        // The final size, even when the join ended before a tick saw the output.
+        QCOMPARE(finished.writtenSize, FileList::sizeCellText(expected.size()));
+        QCOMPARE(privateLeftovers(), QStringList());
         QCOMPARE(readFile(path("a.txt")), QByteArray("a1\r\na2\na3\r"));
         QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(processGone(m_platform->pids.value(0)));
     }
 
-    // The script is started but never runs here, so the join stays "running" until Cancel.
+    // Copies are named by their row: no Filename cell steers a path, and any name works.
+    void hostileFilenameCells()
+    {
+        SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
+        const QStringList cells{"../x", "a/b", "\"", QString(254, QLatin1Char('n')), "../../escape"};
+        QList<ListRow> rows;
+        QByteArray expected;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString file = path(QStringLiteral("f%1.txt").arg(i));
+            QVERIFY(writeFile(file, "drop\r\nkeep" + QByteArray::number(i)));
+            rows << ListRow{{cells[i], "1 KB", "", file}};
+            expected += "keep" + QByteArray::number(i) + "\r\n";
+        }
+        FileList &list = m_mainWindow->fileList();
+        list.StartNewList("TEXT");
+        list.setRows(rows);
+        list.UpdateListInfo();
+        QStringList expectedEntries = QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        expectedEntries << "out.txt";
+        expectedEntries.sort();
+
+        const FinishedWizard finished = runJoin(path("out.txt"));
+
+        QVERIFY(finished.seen);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(path("out.txt")), expected);
+        QCOMPARE(QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expectedEntries);
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // Percent signs in the join's folder reach the marker line doubled: the join finishes.
+    void privateFolderWithPercents()
+    {
+        QVERIFY(QDir(m_temp->path()).mkdir("50%% of %TEMP%"));
+        m_platform->tempFolder = path("50%% of %TEMP%");
+        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+
+        const FinishedWizard finished = runJoin(path("out.txt"));
+
+        QVERIFY(finished.seen);
+        QVERIFY(finished.optionsEnabled);
+        QCOMPARE(readFile(path("out.txt")), QByteArray("AB"));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // A join that fails says why, leaves no output and does not end as a success: a full file
+    // system (a file size limit) and a source gone once the join has started.
+    void failedJoinSaysWhy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("full file system") << "full" << "Unable to join; Cannot copy \"%1\" to \"%2\": File too large";
+        QTest::newRow("source gone") << "gone" << "Unable to join; Cannot find \"%1\": No such file or directory";
+    }
+    void failedJoinSaysWhy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        makeList("TEXT", {{"a.txt", QByteArray(40000, 'a')}, {"b.txt", QByteArray(40000, 'b')}});
+        const QString output = path("out.txt");
+        if (fault == "full")
+            m_platform->fileSizeLimit = 64 * 1024;
+        else
+            m_platform->beforeStart = [this] { QFile::remove(path("b.txt")); };
+
+        const FinishedWizard finished = runJoin(output);
+
+        QVERIFY(finished.seen);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, QString(message).replace("%1", path("b.txt")).replace("%2", output));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(!finished.optionsEnabled);
+        QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // Cancel during a long first copy (its source a pipe the test feeds): the interpreter is
+    // gone before the output is removed, no output appears later, and a join started at once
+    // is exact.
+    void cancelDuringALongCopyThenJoinAgain()
+    {
+        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+        const QString fifo = path("a.txt");
+        m_platform->beforeStart = [fifo] {
+            QFile::remove(fifo);
+            ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        };
+        const QString output = path("out.txt");
+        int writer = -1;
+
+        const FinishedWizard cancelled = runJoin(output, [&](JoinWizard *wizard) {
+            writer = openPipeForWriting(fifo);
+            QVERIFY(writer >= 0);
+            QCOMPARE(::write(writer, "partial", 7), ssize_t(7));
+            QTRY_COMPARE(QFileInfo(output).size(), qint64(7));
+            control<QPushButton>(wizard, "CancelButton")->click();
+        });
+
+        QVERIFY(cancelled.seen);
+        QCOMPARE(cancelled.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(!cancelled.optionsEnabled);
+        QVERIFY(processGone(m_platform->pids.value(0)));
+        QVERIFY(!QFileInfo::exists(output));
+        ::close(writer);
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(privateLeftovers(), QStringList());
+
+        m_platform->beforeStart = {};
+        makeList("TEXT", {{"c.txt", "C1"}, {"b.txt", "B"}});
+        const FinishedWizard again = runJoin(output);
+        QVERIFY(again.seen && again.optionsEnabled);
+        QCOMPARE(readFile(output), QByteArray("C1B"));
+    }
+
+    // Two joins at once share nothing: the second runs to its end, folder removal included,
+    // while the first waits on its pipe, and both outputs are exact.
+    void twoJoinsAtOnce()
+    {
+        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+        MainWindow second;
+        second.fileList().StartNewList("TEXT");
+        QVERIFY(writeFile(path("c.txt"), "C"));
+        QVERIFY(writeFile(path("d.txt"), "D"));
+        second.fileList().AppendListItem(path("c.txt"));
+        second.fileList().AppendListItem(path("d.txt"));
+        second.fileList().UpdateListInfo();
+        const QString fifo = path("a.txt");
+        int starts = 0;
+        m_platform->beforeStart = [&] {
+            if (starts++ > 0)
+                return;
+            QFile::remove(fifo);
+            ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        };
+        FinishedWizard secondFinished;
+
+        const FinishedWizard firstFinished = runJoin(path("first.txt"), [&](JoinWizard *) {
+            const int writer = openPipeForWriting(fifo);
+            QVERIFY(writer >= 0);
+            secondFinished = runJoin(path("second.txt"), {}, &second);
+            QCOMPARE(::write(writer, "piped", 5), ssize_t(5));
+            ::close(writer);
+        });
+
+        QVERIFY(firstFinished.seen && firstFinished.optionsEnabled);
+        QVERIFY(secondFinished.seen && secondFinished.optionsEnabled);
+        QCOMPARE(readFile(path("first.txt")), QByteArray("pipedB"));
+        QCOMPARE(readFile(path("second.txt")), QByteArray("CD"));
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // The interpreter stands in idle here, so the join stays "running" until Cancel.
     void cancelRemovesTheOutputAndTheCopies()
     {
-        m_platform->runInterpreter = false;
+        m_platform->child = JoinPlatform::Child::Idle;
         SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
         makeList("TEXT", {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
         const QString output = path("out.txt");
         QString runningTitle;
-        QString runningSize;
 
         const FinishedWizard finished = runJoin(output, [&](JoinWizard *wizard) {
             QVERIFY(writeFile(output, QByteArray(1536, 'x'))); // what a copy has written so far
             QTRY_COMPARE(control<QLabel>(wizard, "WrittenSizeLabel")->text(), QStringLiteral("2 KB"));
             runningTitle = wizard->windowTitle();
-            QCOMPARE(copiesLeft().size(), 2);
             control<QPushButton>(wizard, "CancelButton")->click();
         });
 
@@ -275,21 +483,19 @@ private slots:
         QVERIFY(finished.optionsVisible);
         QVERIFY(!finished.optionsEnabled);
         QVERIFY(!QFileInfo::exists(output));
-        QVERIFY(!QFileInfo::exists(joinScriptPath()));
-        QVERIFY(!QFileInfo::exists(markerFolderPath()));
-        QCOMPARE(copiesLeft(), QStringList());
+        QVERIFY(processGone(m_platform->pids.value(0)));
+        QCOMPARE(privateLeftovers(), QStringList());
     }
 
     void cancelGivesUpOnAnOutputThatCannotBeDeleted()
     {
-        m_platform->runInterpreter = false;
+        m_platform->child = JoinPlatform::Child::Idle;
         makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
         // A folder with something in it: no file deletion removes it.
         const QString output = path("stuck");
         QVERIFY(QDir(m_temp->path()).mkpath("stuck/inner"));
 
         const FinishedWizard finished = runJoin(output, [](JoinWizard *wizard) {
-            wizard->setCancelDeletionTimeout(200);
             control<QPushButton>(wizard, "CancelButton")->click();
         });
 
@@ -301,7 +507,7 @@ private slots:
 
     void interpreterThatCannotStartEndsTheJoin()
     {
-        m_platform->startDetachedSucceeds = false;
+        m_platform->child = JoinPlatform::Child::None;
         makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
 
         const FinishedWizard finished = runJoin(path("out.txt"));
@@ -310,8 +516,7 @@ private slots:
         QVERIFY(!finished.optionsEnabled);
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text, QStringLiteral("Unable to join; the join script could not be started."));
-        QVERIFY(!QFileInfo::exists(joinScriptPath()));
-        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QCOMPARE(privateLeftovers(), QStringList());
     }
 
     void refusals_data()
@@ -323,6 +528,8 @@ private slots:
         QTest::newRow("unreadable files") << "unreadable";
         QTest::newRow("count not a number") << "count";
         QTest::newRow("path the script cannot carry") << "quote";
+        QTest::newRow("insert file not set") << "insert unset";
+        QTest::newRow("insert file missing") << "insert missing";
     }
     void refusals()
     {
@@ -353,6 +560,12 @@ private slots:
         } else if (kind == "count") {
             editing = editingOptions("abc", {}, false, {});
             expected = "Unable to join; Strip off first lines: \"abc\" is not a number";
+        } else if (kind == "insert unset") {
+            editing.insertBetweenFiles = true;
+            expected = "Unable to join; the file to insert between files is not set.";
+        } else if (kind == "insert missing") {
+            editing = editingOptions({}, {}, false, path("gone.txt"));
+            expected = "Unable to join; the file to insert between files cannot be read: " + path("gone.txt");
         } else if (kind == "quote") {
             files.append({QStringLiteral("say \"hi\".txt"), QByteArray("Q")});
             expected = "Unable to join; the path \"" + path("say \"hi\".txt") + "\" cannot be written into the join script.";
@@ -367,12 +580,11 @@ private slots:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
         verifyNoJoinStarted();
         QCOMPARE(readFile(path("b.txt")), QByteArray("B"));
-        QCOMPARE(copiesLeft(), QStringList());
     }
 
     void optionsMenuOpensTheOutputOrItsFolder()
     {
-        m_platform->startDetachedSucceeds = false;
+        m_platform->child = JoinPlatform::Child::None;
         makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
         const QString output = path("out.txt");
         m_platform->popupChoices << "OptionsLaunchFile" << "OptionsOpenFolder";
@@ -411,8 +623,7 @@ private slots:
         QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc"));
         QVERIFY(finished.seen);
         QVERIFY(m_platform->started.isEmpty());
-        QVERIFY(!QFileInfo::exists(joinScriptPath()));
-        QVERIFY(!QFileInfo::exists(markerFolderPath()));
+        QCOMPARE(privateLeftovers(), QStringList());
     }
 
     void elapsedText_data()
@@ -431,6 +642,20 @@ private slots:
         QCOMPARE(JoinWizard::elapsedText(seconds), text);
     }
 
+    // A title and nothing else: no system menu, no minimise, maximise or close button.
+    void frameHasOnlyATitle()
+    {
+        FileList list;
+        list.StartNewList("TEXT");
+        JoinWizard wizard(nullptr, list, path("out"), std::nullopt);
+        const Qt::WindowFlags flags = wizard.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        for (const Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                            Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+            QVERIFY(!flags.testFlag(button));
+    }
+
     // Sizes beyond the int range of the bar are scaled, not wrapped.
     void progressBeyondTwoGigabytes()
     {
@@ -438,7 +663,7 @@ private slots:
         list.StartNewList("TEXT");
         list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
         list.UpdateListInfo();
-        JoinWizard wizard(nullptr, list, path("out"), false);
+        JoinWizard wizard(nullptr, list, path("out"), std::nullopt);
         QCOMPARE(wizard.progressMaximum(), qint64(6000000) * 1024);
         wizard.setProgressValue(wizard.progressMaximum() / 2);
         auto *bar = control<QProgressBar>(&wizard, "ProgressBar");

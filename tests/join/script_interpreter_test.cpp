@@ -1,4 +1,5 @@
 #include "join/join_script.h"
+#include "script_line.h"
 #include "join_test_files.h"
 
 #include <QDir>
@@ -13,16 +14,43 @@
 
 namespace {
 
-// Runs a script to its end; returns what the interpreter printed.
-QByteArray runScript(const QString &scriptPath)
+// Runs a script to its end; returns what the interpreter printed. exitCode receives its exit
+// code; a report path, when given, is passed on.
+QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {})
 {
     QProcess interpreter;
-    interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), {scriptPath});
+    QStringList arguments{scriptPath};
+    if (!reportPath.isEmpty())
+        arguments << reportPath;
+    interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), arguments);
     if (!interpreter.waitForFinished(30000)) {
         interpreter.kill();
         return "<timed out>";
     }
+    if (exitCode)
+        *exitCode = interpreter.exitStatus() == QProcess::NormalExit ? interpreter.exitCode() : -1;
     return interpreter.readAllStandardOutput();
+}
+
+// Makes a file whose name is any bytes.
+bool writeNamedFile(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readNamedFile(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    QByteArray bytes;
+    char block[4096];
+    for (ssize_t got = 0; fd >= 0 && (got = ::read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, got);
+    if (fd < 0)
+        return "<missing>";
+    ::close(fd);
+    return bytes;
 }
 
 QByteArray randomBytes(qsizetype size, quint32 seed)
@@ -51,7 +79,7 @@ private slots:
         const QByteArray third = "50% done %PATH% %%";
         const QByteArray insert = "--sep--";
         const QStringList names{"a b.txt", "100% real.bin", "%PATH%.txt"};
-        QStringList files{QString()};
+        QStringList files;
         for (int i = 0; i < 3; ++i) {
             files << temp.filePath(names[i]);
             QVERIFY(writeFile(files.last(), QList<QByteArray>{first, second, third}[i]));
@@ -61,14 +89,66 @@ private slots:
         QVERIFY(writeFile(output, randomBytes(5 * 1024 * 1024, 9)));
         QVERIFY(QDir(temp.path()).mkdir("qly.tmp"));
         const QString script = temp.filePath("TempFile.bat");
-        QVERIFY(writeFile(script, JoinScriptBytes({files, output, temp.filePath("sep%%.txt"), temp.filePath("qly.tmp")})));
+        JoinPlan plan;
+        plan.sources = files;
+        plan.outputPath = output;
+        plan.insertFile = temp.filePath("sep%%.txt");
+        plan.folder = JoinFolder::at(temp.path());
+        QVERIFY(writeFile(script, JoinScriptBytes(plan)));
 
-        const QByteArray printed = runScript(script);
+        int exitCode = -1;
+        const QByteArray printed = runScript(script, &exitCode, temp.filePath("report"));
 
         QVERIFY2(readFile(output) == first + insert + second + insert + third, printed.constData());
         QVERIFY(!QFileInfo::exists(temp.filePath("qly.tmp")));
         QVERIFY(printed.contains("Joined Succesfully!"));
         QVERIFY(!printed.contains("Copy /b")); // "@echo off" keeps the commands quiet
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readFile(temp.filePath("report")), QByteArray());
+    }
+
+    // Every path the writer quotes is read back byte for byte, whatever it holds: each name is a
+    // real file joined through a script made with the writer's quoting, in a folder whose name
+    // holds percent signs too.
+    void hostilePathsRoundTrip()
+    {
+        QTemporaryDir temp;
+        const QByteArray folder = QFile::encodeName(temp.path()) + "/50%% of %PATH%";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        const QList<QByteArray> names{"%", "%%", "50% off", "%PATH%", "a&b|c", "^caret", "bang!", "semi;colon",
+                                      "$HOME", "`tick`", "it's", "  two  spaces  ", "-leading", "+plus+",
+                                      QByteArray(255, 'n'), "\xff\xfe latin\xe9", "tab\there"};
+        QByteArray expected;
+        QByteArray script = "@echo off\r\n";
+        const QByteArray output = folder + "/out %% put";
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QByteArray path = folder + '/' + names[i];
+            const QByteArray content = "<" + QByteArray::number(i) + ">";
+            QVERIFY2(writeNamedFile(path, content), path.constData());
+            expected += content;
+            QVERIFY(ScriptPathCarriable(path.toStdString()));
+            const std::string quotedPath = QuotedScriptPath(path.toStdString());
+            const std::string quotedOutput = QuotedScriptPath(output.toStdString());
+            const std::string line = i == 0 ? "Copy /b " + quotedPath + " " + quotedOutput
+                                            : "Copy /b " + quotedOutput + "+" + quotedPath + " " + quotedOutput;
+            const ScriptCommand parsed = ParseScriptLine(line);
+            QCOMPARE(int(parsed.kind), int(ScriptCommand::Kind::Copy));
+            QCOMPARE(QByteArray::fromStdString(parsed.sources.back()), path);
+            QCOMPARE(QByteArray::fromStdString(parsed.destination), output);
+            script += QByteArray::fromStdString(line) + "\r\n";
+        }
+        const QByteArray marker = folder + "/qly.tmp";
+        QVERIFY(::mkdir(marker.constData(), 0700) == 0);
+        script += "rmdir " + QByteArray::fromStdString(QuotedScriptPath(marker.toStdString())) + "\r\n";
+        QVERIFY(writeNamedFile(folder + "/s.bat", script));
+
+        int exitCode = -1;
+        const QByteArray printed = runScript(QFile::decodeName(folder + "/s.bat"), &exitCode);
+
+        QVERIFY2(exitCode == 0, printed.constData());
+        QCOMPARE(readNamedFile(output), expected);
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(marker)));
+        QVERIFY(!ScriptPathCarriable("/in/say \"hi\""));
     }
 
     // Appending must not read or rewrite what the output already holds: a sparse output keeps
@@ -114,9 +194,16 @@ private slots:
                                   "echo done\r\n";
         QVERIFY(writeFile(temp.filePath("s.bat"), script));
 
-        const QByteArray printed = runScript(temp.filePath("s.bat"));
+        int exitCode = 0;
+        const QByteArray printed = runScript(temp.filePath("s.bat"), &exitCode, temp.filePath("report"));
 
         QVERIFY2(printed.contains("'frobnicate' is not recognized"), printed.constData());
+        QCOMPARE(exitCode, 1);
+        const QList<QByteArray> reported = readFile(temp.filePath("report")).split('\n');
+        QCOMPARE(reported.size(), 7); // six failures, each on its own line
+        QVERIFY(reported[0].startsWith("'frobnicate' is not recognized"));
+        QCOMPARE(reported[1], "Cannot find \"" + folder + "/missing\": No such file or directory");
+        QVERIFY(reported[5].startsWith("Cannot remove the folder \"" + folder + "/not-there\""));
         QVERIFY(printed.contains("Cannot find \"" + folder + "/missing\""));
         QVERIFY(printed.contains("Cannot write \"" + folder + "/no/such/folder/o2\""));
         QVERIFY(printed.contains("The file cannot be copied onto itself."));
@@ -128,10 +215,18 @@ private slots:
         QCOMPARE(readFile(temp.filePath("o4")), QByteArray("AAA"));
     }
 
-    // The interpreter reads the script afresh before each line: deleting it while a copy runs
-    // ends the run after that copy. The copy reads a pipe, so the test decides when it ends.
-    void deletedScriptStopsTheRun()
+    // Before each line the interpreter makes sure its script is still the file it opened:
+    // deleting or replacing it while a copy runs ends the run after that copy, and none of a new
+    // script's lines run. The copy reads a pipe, so the test decides when it ends.
+    void deletedOrReplacedScriptStopsTheRun_data()
     {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void deletedOrReplacedScriptStopsTheRun()
+    {
+        QFETCH(bool, replace);
         QTemporaryDir temp;
         const QString fifo = temp.filePath("fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -151,13 +246,23 @@ private slots:
         while ((writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0 && clock.elapsed() < 10000)
             QTest::qWait(5);
         QVERIFY(writer >= 0);
-        QVERIFY(QFile::remove(script));
+        if (replace) {
+            // The new script is longer, so reading on at the old offset would run its lines.
+            QVERIFY(writeFile(temp.filePath("new.bat"),
+                              QFile::encodeName(QStringLiteral("echo padding padding padding padding padding\r\n"
+                                                               "Copy /b \"%1\" \"%2\"\r\nCopy /b \"%1\" \"%3\"\r\n")
+                                                    .arg(temp.filePath("a"), temp.filePath("o3"), temp.filePath("o2")))));
+            QCOMPARE(::rename(QFile::encodeName(temp.filePath("new.bat")).constData(), QFile::encodeName(script).constData()), 0);
+        } else {
+            QVERIFY(QFile::remove(script));
+        }
         QCOMPARE(::write(writer, "piped", 5), ssize_t(5));
         ::close(writer);
         QVERIFY(interpreter.waitForFinished(10000));
 
         QCOMPARE(readFile(temp.filePath("o1")), QByteArray("piped"));
         QVERIFY(!QFileInfo::exists(temp.filePath("o2")));
+        QVERIFY(!QFileInfo::exists(temp.filePath("o3")));
     }
 
     void keywordsIgnoreCaseAndExitEndsTheRun()

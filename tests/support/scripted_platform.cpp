@@ -113,11 +113,12 @@ void ScriptedPlatform::revealInFileManager(const QString &path)
     revealed.append(path);
 }
 
-bool ScriptedPlatform::startDetached(const QString &program, const QStringList &arguments,
-                                     const QString &)
+std::unique_ptr<QProcess> ScriptedPlatform::startChildProcess(const QString &program, const QStringList &arguments,
+                                                          const QString &workingFolder)
 {
-    started.append(QStringList{program} + arguments);
-    return startDetachedSucceeds;
+    const QStringList programAndArguments = QStringList{program} + arguments;
+    started.append(programAndArguments);
+    return childProcess ? childProcess(programAndArguments, workingFolder) : nullptr;
 }
 
 QString ScriptedPlatform::clipboardText()

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QProcess>
 #include <QQueue>
 #include <functional>
 
@@ -40,7 +41,9 @@ public:
     QQueue<QString> folderAnswers;
     // The objectName of the entry to choose in the next popup menus; empty chooses nothing.
     QQueue<QString> popupChoices;
-    bool startDetachedSucceeds = true;
+    // Starts the child process asked for (program followed by its arguments, then the working
+    // folder); when unset, no child can be started.
+    std::function<std::unique_ptr<QProcess>(const QStringList &, const QString &)> childProcess;
     QString tempFolder;
     std::function<std::unique_ptr<WordApplication>()> wordFactory;
     // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
@@ -69,8 +72,8 @@ public:
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
     void revealInFileManager(const QString &path) override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingFolder) override;
+    std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
+                                                const QString &workingFolder) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     QString privateTempFolder() override;

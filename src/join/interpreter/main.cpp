@@ -1,67 +1,126 @@
-// The join script's interpreter: runs a script of copy commands line by line, detached from the
-// program that wrote it.
+// The join script's interpreter: runs a script of copy commands line by line, as a child of the
+// program that wrote it. Usage: quillary-script SCRIPT [REPORT]. Each failed command is written
+// to REPORT (created new); the exit status is 1 when any command failed.
 #include "script_commands.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-struct ScriptLine {
-    std::string text;
-    off_t next = 0;
-};
-
-// Opens the script afresh and reads the line starting at offset: a script deleted meanwhile, or
-// one that has no more lines, ends the run.
-std::optional<ScriptLine> readLineAt(const char *scriptPath, off_t offset)
-{
-    const int fd = ::open(scriptPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    ScriptLine line;
-    char block[4096];
-    bool ended = false;
-    off_t position = offset;
-    while (!ended) {
-        const ssize_t got = ::pread(fd, block, sizeof block, position);
-        if (got <= 0)
-            break;
-        for (ssize_t i = 0; i < got && !ended; ++i) {
-            ended = block[i] == '\n';
-            if (!ended)
-                line.text += block[i];
+// Reads the script through the one handle opened at the start. Before each line it makes sure
+// that the script's path still names that file: a script deleted or replaced meanwhile ends the
+// run, and no other file's lines are ever run.
+class ScriptReader {
+public:
+    explicit ScriptReader(const char *path) : m_path(path), m_fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
+    {
+        if (m_fd >= 0 && ::fstat(m_fd, &m_opened) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
         }
-        position += got;
     }
-    ::close(fd);
-    const off_t consumed = off_t(line.text.size()) + (ended ? 1 : 0);
-    if (consumed == 0)
-        return std::nullopt;
-    line.next = offset + consumed;
-    if (!line.text.empty() && line.text.back() == '\r')
-        line.text.pop_back();
-    return line;
-}
+    ~ScriptReader()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ScriptReader(const ScriptReader &) = delete;
+    ScriptReader &operator=(const ScriptReader &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    std::optional<std::string> nextLine()
+    {
+        if (!stillTheScript())
+            return std::nullopt;
+        std::string line;
+        for (;;) {
+            if (m_position == m_filled && !fill())
+                break;
+            const char *const begin = m_block + m_position;
+            const auto *end = static_cast<const char *>(std::memchr(begin, '\n', m_filled - m_position));
+            if (end) {
+                line.append(begin, size_t(end - begin));
+                m_position += size_t(end - begin) + 1;
+                return withoutCarriageReturn(std::move(line));
+            }
+            line.append(begin, m_filled - m_position);
+            m_position = m_filled;
+        }
+        if (line.empty())
+            return std::nullopt;
+        return withoutCarriageReturn(std::move(line));
+    }
+
+private:
+    bool stillTheScript() const
+    {
+        struct stat now {};
+        return ::lstat(m_path, &now) == 0 && now.st_dev == m_opened.st_dev && now.st_ino == m_opened.st_ino;
+    }
+
+    bool fill()
+    {
+        ssize_t got = 0;
+        do
+            got = ::read(m_fd, m_block, sizeof m_block);
+        while (got < 0 && errno == EINTR);
+        m_position = 0;
+        m_filled = got > 0 ? size_t(got) : 0;
+        return got > 0;
+    }
+
+    static std::string withoutCarriageReturn(std::string line)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return line;
+    }
+
+    const char *m_path;
+    int m_fd;
+    struct stat m_opened {};
+    char m_block[1 << 16];
+    size_t m_position = 0;
+    size_t m_filled = 0;
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s SCRIPT\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: %s SCRIPT [REPORT]\n", argv[0]);
         return 2;
     }
-    ScriptCommands commands;
-    off_t offset = 0;
-    while (const std::optional<ScriptLine> line = readLineAt(argv[1], offset)) {
-        offset = line->next;
-        if (commands.run(withSinglePercents(line->text)) == ScriptCommands::Next::Exit)
-            break;
+    // A file size limit then fails the write with EFBIG, which is reported like any other failure.
+    std::signal(SIGXFSZ, SIG_IGN);
+    int reportFd = -1;
+    if (argc == 3) {
+        reportFd = ::open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
+        if (reportFd < 0) {
+            std::fprintf(stderr, "Cannot create the report \"%s\": %s\n", argv[2], std::strerror(errno));
+            return 2;
+        }
     }
-    return 0;
+    ScriptReader script(argv[1]);
+    if (!script.isOpen()) {
+        std::fprintf(stderr, "Cannot read the script \"%s\": %s\n", argv[1], std::strerror(errno));
+        return 2;
+    }
+    ScriptCommands commands(reportFd);
+    while (const std::optional<std::string> line = script.nextLine())
+        if (commands.run(*line) == ScriptCommands::Next::Exit)
+            break;
+    const bool reportWritten = reportFd < 0 || ::close(reportFd) == 0;
+    return commands.failed() || !reportWritten ? 1 : 0;
 }

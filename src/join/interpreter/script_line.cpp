@@ -1,0 +1,169 @@
+#include "script_line.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// One argument of a copy command: a path (quoted or not), a switch, or the "+" joining sources.
+struct Token {
+    enum Kind { Path, Switch, Plus } kind;
+    std::string text;
+};
+
+std::optional<std::vector<Token>> tokenize(const std::string &arguments)
+{
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < arguments.size()) {
+        const char c = arguments[i];
+        if (isBlank(c)) {
+            ++i;
+        } else if (c == '+') {
+            tokens.push_back({Token::Plus, "+"});
+            ++i;
+        } else if (c == '"') {
+            const size_t close = arguments.find('"', i + 1);
+            if (close == std::string::npos)
+                return std::nullopt;
+            tokens.push_back({Token::Path, arguments.substr(i + 1, close - i - 1)});
+            i = close + 1;
+        } else {
+            size_t end = i;
+            while (end < arguments.size() && !isBlank(arguments[end]) && arguments[end] != '+'
+                   && arguments[end] != '"')
+                ++end;
+            const std::string text = arguments.substr(i, end - i);
+            tokens.push_back({text[0] == '/' ? Token::Switch : Token::Path, text});
+            i = end;
+        }
+    }
+    return tokens;
+}
+
+// Sources joined by "+", then the destination; switches may stand anywhere.
+void parseCopy(const std::string &arguments, ScriptCommand &command)
+{
+    const std::optional<std::vector<Token>> tokens = tokenize(arguments);
+    command.kind = ScriptCommand::Kind::Invalid;
+    command.error = "The syntax of the command is incorrect.";
+    if (!tokens)
+        return;
+    std::vector<const Token *> operands;
+    for (const Token &token : *tokens) {
+        if (token.kind != Token::Switch)
+            operands.push_back(&token);
+        else if (const std::string name = lowered(token.text);
+                 name != "/b" && name != "/y" && name != "/-y" && name != "/v") {
+            command.error = "Invalid switch - " + token.text;
+            return;
+        }
+    }
+    size_t i = 0;
+    bool expectSource = true;
+    for (; i < operands.size() && expectSource; ++i) {
+        if (operands[i]->kind != Token::Path)
+            break;
+        command.sources.push_back(operands[i]->text);
+        expectSource = i + 1 < operands.size() && operands[i + 1]->kind == Token::Plus;
+        if (expectSource)
+            ++i;
+    }
+    if (expectSource || i + 1 != operands.size() || operands[i]->kind != Token::Path) {
+        command.sources.clear();
+        return;
+    }
+    command.destination = operands[i]->text;
+    command.kind = ScriptCommand::Kind::Copy;
+    command.error.clear();
+}
+
+} // namespace
+
+std::string QuotedScriptPath(std::string_view path)
+{
+    std::string quoted = "\"";
+    quoted.reserve(path.size() + 2);
+    for (const char c : path) {
+        quoted += c;
+        if (c == '%')
+            quoted += '%';
+    }
+    return quoted + '"';
+}
+
+bool ScriptPathCarriable(std::string_view path)
+{
+    return path.find_first_of(std::string_view("\"\r\n\0", 4)) == std::string_view::npos;
+}
+
+std::string withSinglePercents(std::string_view line)
+{
+    std::string result;
+    result.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        result += line[i];
+        if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == '%')
+            ++i;
+    }
+    return result;
+}
+
+ScriptCommand ParseScriptLine(std::string_view line)
+{
+    ScriptCommand command;
+    command.text = trimmed(withSinglePercents(line));
+    command.quiet = !command.text.empty() && command.text[0] == '@';
+    if (command.quiet)
+        command.text = trimmed(std::string_view(command.text).substr(1));
+    if (command.text.empty())
+        return command;
+
+    size_t wordEnd = 0;
+    while (wordEnd < command.text.size() && !isBlank(command.text[wordEnd]))
+        ++wordEnd;
+    command.word = command.text.substr(0, wordEnd);
+    const std::string word = lowered(command.word);
+    const std::string arguments = wordEnd < command.text.size() ? command.text.substr(wordEnd + 1) : std::string();
+
+    if (word == "exit") {
+        command.kind = ScriptCommand::Kind::Exit;
+    } else if (word == "echo") {
+        command.kind = ScriptCommand::Kind::Echo;
+        command.argument = arguments;
+    } else if (word == "cls") {
+        command.kind = ScriptCommand::Kind::Cls;
+    } else if (word == "copy") {
+        parseCopy(arguments, command);
+    } else if (word == "rmdir" || word == "rd") {
+        command.kind = ScriptCommand::Kind::RemoveFolder;
+        command.argument = trimmed(arguments);
+        if (command.argument.size() >= 2 && command.argument.front() == '"' && command.argument.back() == '"')
+            command.argument = command.argument.substr(1, command.argument.size() - 2);
+    } else {
+        command.kind = ScriptCommand::Kind::Unknown;
+    }
+    return command;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/join_folder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Everything one TEXT join works on: made by the join command (and MakeEditedCopies), written
+// into a script by WriteJoinScript and run, watched and cleared away by the Join wizard.
+struct JoinPlan {
+    // The files joined, in list order: the listed files or their edited copies.
+    QStringList sources;
+    QString outputPath;
+    // The file put between every two files, when that option is on.
+    std::optional<QString> insertFile;
+    // The join's own folder: its script, marker folder, copies and report live there.
+    JoinFolder folder;
+    bool madeCopies = false;
+
+    QString scriptPath() const { return inFolder(QStringLiteral("TempFile.bat")); }
+    // Exists while the join runs; the script removes it as its last command.
+    QString markerFolder() const { return inFolder(QStringLiteral("qly.tmp")); }
+    // With a trailing separator.
+    QString copiesFolder() const { return inFolder(QStringLiteral("qly.tmp.files/")); }
+    // Where the interpreter writes each command that failed.
+    QString reportPath() const { return inFolder(QStringLiteral("report.txt")); }
+    // The copy of row r (from 1), named from r alone.
+    QString copyPath(int row) const;
+
+    // Removes the join's folder with what the join made in it, and nothing else.
+    void removeFolder() const;
+
+private:
+    QString inFolder(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+};
