@@ -1,11 +1,17 @@
 // MakeEditedCopies (both strip options on) against cat over the same files, page cache warm;
 // and the memory a 512 MiB file adds while its copy is edited.
 // The memory figure is a peak: run it alone, --benchmark_filter=BM_EditedCopyMemory.
+// The line-break and mark options, no strip, on files that each start with a byte-order mark and
+// lack a final line break: the copies alone, and the whole join (copies, script, interpreter),
+// each against cat over the same files: --benchmark_filter='Marked|LineBreakAndMark'.
 #include "app/main_window.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
+#include "join/join_paths.h"
 #include "join/join_script.h"
 #include "join_bench_support.h"
+
+#include <fstream>
 
 #include <sys/resource.h>
 
@@ -42,6 +48,37 @@ const std::vector<std::string> &sourceFiles()
         files.push_back(path.string());
     }
     return files;
+}
+
+// The same lines behind a UTF-8 byte-order mark, the last one without its CR LF.
+const std::vector<std::string> &markedFiles()
+{
+    static std::vector<std::string> files;
+    if (!files.empty())
+        return files;
+    const std::filesystem::path folder = joinbench::workFolder("edited-copies-marked");
+    const std::uintmax_t size = 3 + std::uintmax_t(linesPerFile) * 80 - 2;
+    for (int i = 0; i < fileCount; ++i) {
+        const std::filesystem::path path = folder / ("text" + std::to_string(i) + ".txt");
+        joinbench::ensureFile(path, size, [](std::uintmax_t offset, std::string &block) {
+            if (offset == 0) {
+                fillLines(0, block);
+                block.insert(0, "\xEF\xBB\xBF");
+            } else {
+                fillLines(offset - 3, block);
+            }
+        });
+        files.push_back(path.string());
+    }
+    return files;
+}
+
+EditingOptions lineBreakAndMarkOptions()
+{
+    EditingOptions options;
+    options.ensureFinalLineBreak = true;
+    options.removeByteOrderMarks = true;
+    return options;
 }
 
 EditingOptions bothStripOptions()
@@ -83,6 +120,78 @@ void BM_MakeEditedCopies(benchmark::State &state)
     SetJoinEditingOptionsReader({});
 }
 
+void catInto(const std::vector<std::string> &files, const std::string &output)
+{
+    std::vector<std::string> cat{"cat"};
+    cat.insert(cat.end(), files.begin(), files.end());
+    joinbench::runChild(cat, output);
+}
+
+void BM_CatOverMarkedFiles(benchmark::State &state)
+{
+    const std::string output = (joinbench::workFolder("edited-copies-out") / "cat.out").string();
+    catInto(markedFiles(), output);
+    for (auto _ : state)
+        catInto(markedFiles(), output);
+    std::filesystem::remove(output);
+}
+
+void listMarkedFiles(MainWindow &mainWindow)
+{
+    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    for (const std::string &file : markedFiles())
+        mainWindow.fileList().AppendListItem(QString::fromStdString(file));
+}
+
+void removeCopies()
+{
+    for (qsizetype i = 1; i < FilesToJoin.size(); ++i)
+        QFile::remove(FilesToJoin.at(i));
+    FilesToJoin.clear();
+}
+
+void BM_LineBreakAndMarkCopies(benchmark::State &state)
+{
+    MainWindow mainWindow;
+    listMarkedFiles(mainWindow);
+    SetJoinEditingOptionsReader(lineBreakAndMarkOptions);
+    for (auto _ : state) {
+        if (const QString failure = MakeEditedCopies(mainWindow); !failure.isEmpty())
+            state.SkipWithError(qPrintable(failure));
+        removeCopies();
+    }
+    SetJoinEditingOptionsReader({});
+}
+
+// As a join runs: the copies, then the script through the interpreter; the copies are removed
+// outside the timing, as the join window does after the join.
+void BM_JoinWithLineBreakAndMarkOptions(benchmark::State &state)
+{
+    MainWindow mainWindow;
+    listMarkedFiles(mainWindow);
+    SetJoinEditingOptionsReader(lineBreakAndMarkOptions);
+    const std::filesystem::path folder = joinbench::workFolder("edited-copies-out");
+    const std::filesystem::path script = folder / "TempFile.bat";
+    const std::filesystem::path output = folder / "joined.out";
+    const std::filesystem::path marker = folder / "qly.tmp";
+    for (auto _ : state) {
+        if (const QString failure = MakeEditedCopies(mainWindow); !failure.isEmpty())
+            state.SkipWithError(qPrintable(failure));
+        const QStringList copies = FilesToJoin;
+        const QByteArray bytes = JoinScriptBytes({copies, QString::fromStdString(output.string()), std::nullopt,
+                                                  QString::fromStdString(marker.string())});
+        std::ofstream(script, std::ios::binary).write(bytes.constData(), bytes.size());
+        std::filesystem::create_directory(marker);
+        joinbench::runChild({joinbench::interpreterPath(), script.string()});
+        state.PauseTiming();
+        removeCopies();
+        state.ResumeTiming();
+    }
+    SetJoinEditingOptionsReader({});
+    std::filesystem::remove(output);
+    std::filesystem::remove(script);
+}
+
 void BM_EditedCopyMemory(benchmark::State &state)
 {
     const std::filesystem::path folder = joinbench::workFolder("edited-copies-big");
@@ -104,3 +213,6 @@ void BM_EditedCopyMemory(benchmark::State &state)
 BENCHMARK(BM_EditedCopyMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CatOverTheFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MakeEditedCopies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CatOverMarkedFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LineBreakAndMarkCopies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_JoinWithLineBreakAndMarkOptions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

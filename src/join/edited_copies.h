@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/editing_options.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,15 +18,43 @@ struct StripCounts {
 // around it allowed. A negative count strips nothing. Nothing when the text is not a number.
 std::optional<double> ParseStripCount(const QString &text);
 
+// What one file's copy changes. The UTF-8 byte-order mark EF BB BF counts only at the very
+// start of the file.
+struct CopyEdits {
+    // Strips lines, which rewrites every kept line with CR LF; without it the copy keeps the
+    // file's bytes and line ends.
+    std::optional<StripCounts> lines;
+    // A copy whose last byte is neither CR nor LF gets the file's first line end (CR LF, LF or
+    // CR), or CR LF when it has none. A file with nothing besides a mark stays as it is.
+    bool ensureFinalLineBreak = false;
+    // Leaves out a leading byte-order mark (before lines are counted).
+    bool removeByteOrderMark = false;
+};
+
 // Writes the edited copy of source into target, replacing it. A line ends at CR or CR LF (a lone
 // LF belongs to the line) and at the end of the file; lines first + 1 to m - last (rounded half
 // to even) are kept, each followed by CR LF. When none is kept the copy holds one line saying
 // that the file named fileName is empty. Streams in blocks of blockSize bytes, holding back only
 // the lines the end count may still strip. Returns what failed, or an empty text.
-QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+QString WriteEditedCopy(const QString &source, const QString &target, const CopyEdits &edits,
                         const QString &fileName, qsizetype blockSize = 1 << 20);
+inline QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+                               const QString &fileName, qsizetype blockSize = 1 << 20)
+{
+    return WriteEditedCopy(source, target, CopyEdits{counts}, fileName, blockSize);
+}
+
+// Whether a TEXT join with these options joins edited copies instead of the listed files.
+bool EditedCopiesNeeded(const EditingOptions &options);
+
+// What the copy of row r (from 1) changes, or nothing after putting what is wrong into failure.
+std::optional<CopyEdits> CopyEditsForRow(const EditingOptions &options, int row, QString &failure);
+// What the copy of the file inserted between files changes: never stripped, but the line-break
+// and mark options apply to it as to a listed file after the first. Nothing when it needs no copy.
+std::optional<CopyEdits> CopyEditsForInsertFile(const EditingOptions &options);
 
 // Writes the edited copy of every listed file into the copies folder and puts their paths into
-// FilesToJoin, showing its progress in the main window. Stops at the first failure, deletes the
-// copies it made and leaves FilesToJoin empty; returns what failed, or an empty text.
+// FilesToJoin, and the insert file's copy, when it needs one, into InsertFileToJoin; shows its
+// progress in the main window. Stops at the first failure, deletes the copies it made and leaves
+// both empty; returns what failed, or an empty text.
 QString MakeEditedCopies(MainWindow &mainWindow);

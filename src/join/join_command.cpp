@@ -109,13 +109,13 @@ void removeFiles(const QStringList &paths)
             QFile::remove(path);
 }
 
-// Copies (when a strip option is on), FilesToJoin, the script and the marker folder.
+// Copies (when an editing option asks for them), FilesToJoin, the script and the marker folder.
 // False, after telling the user why, when the join must not start.
 bool prepareTextJoin(MainWindow &mainWindow, const QString &outputPath, bool &madeCopies)
 {
     const FileList &list = mainWindow.fileList();
     const EditingOptions options = JoinEditingOptions();
-    madeCopies = options.stripFirstLines || options.stripLastLines;
+    madeCopies = EditedCopiesNeeded(options);
     QStringList sources;
     for (const ListRow &row : list.rows())
         sources << row.path();
@@ -136,7 +136,7 @@ bool prepareTextJoin(MainWindow &mainWindow, const QString &outputPath, bool &ma
         for (const ListRow &row : list.rows())
             FilesToJoin << row.path();
     }
-    const QStringList copies = madeCopies ? FilesToJoin : QStringList();
+    const QStringList copies = madeCopies ? FilesToJoin + QStringList{InsertFileToJoin} : QStringList();
 
     if (!WriteJoinScript(outputPath)) {
         removeFiles(copies);

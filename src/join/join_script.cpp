@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 QStringList FilesToJoin;
+QString InsertFileToJoin;
 
 namespace {
 
@@ -62,8 +63,9 @@ bool WriteJoinScript(const QString &outputPath)
     const EditingOptions options = JoinEditingOptions();
     JoinScriptInput input{FilesToJoin, outputPath, std::nullopt, markerFolderPath()};
     if (options.insertBetweenFiles)
-        input.insertFile = options.insertBetweenFilesValue;
+        input.insertFile = InsertFileToJoin.isEmpty() ? options.insertBetweenFilesValue : InsertFileToJoin;
     FilesToJoin.clear();
+    InsertFileToJoin.clear();
 
     const QByteArray script = JoinScriptBytes(input);
     QFile file(joinScriptPath());

@@ -9,6 +9,9 @@
 // The paths a TEXT join concatenates, in list order. Index 0 exists and is never used, so row r's
 // path sits at index r; the script writer empties it.
 extern QStringList FilesToJoin;
+// The edited copy that stands for the insert file, when the join made one; the script writer
+// empties it.
+extern QString InsertFileToJoin;
 
 struct JoinScriptInput {
     // Index 0 unused, as in FilesToJoin.
@@ -26,5 +29,6 @@ QByteArray JoinScriptBytes(const JoinScriptInput &input);
 bool ScriptCanCarry(const QString &path);
 
 // Writes the script that joins FilesToJoin into outputPath (with the insert file of the editing
-// options) and empties FilesToJoin. False when the script file could not be written.
+// options, or InsertFileToJoin in its place) and empties both. False when the script file could
+// not be written.
 bool WriteJoinScript(const QString &outputPath);
