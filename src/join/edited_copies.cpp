@@ -4,6 +4,7 @@
 #include "join/join_options.h"
 #include "join/join_paths.h"
 #include "join/join_script.h"
+#include "join/interpreter/kernel_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +265,21 @@ public:
         return !m_writeFailed;
     }
 
+    // Once the first line end and the first bytes are known, only the last byte still matters.
+    bool needsEveryByte() const
+    {
+        return m_ensureFinalLineBreak && (m_firstLineEnd.isEmpty() || m_size < byteOrderMarkSize);
+    }
+
+    bool writeFailed() const { return m_writeFailed; }
+
+    // Takes note of bytes that went into the copy without passing through here.
+    void copiedElsewhere(qint64 size, char lastByte)
+    {
+        m_size += size;
+        m_lastByte = lastByte;
+    }
+
     bool finish()
     {
         if (m_ensureFinalLineBreak && needsFinalLineBreak()) {
@@ -317,6 +336,53 @@ private:
     bool m_carriageReturnAtEnd = false;
     bool m_writeFailed = false;
 };
+
+bool isRegularFile(int descriptor)
+{
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Lets the kernel move the rest of the source to the end of the copy, and tells the writer about
+// it; returns what failed.
+QString copyRestInKernel(QFile &source, QFile &copy, PlainCopyWriter &writer)
+{
+    const int from = source.handle();
+    const off_t start = ::lseek(from, 0, SEEK_CUR);
+    std::string error;
+    if (start < 0 || !copyRest(from, copy.handle(), error))
+        return QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
+            .arg(source.fileName(), copy.fileName(), QString::fromLocal8Bit(error.c_str()));
+    const off_t end = ::lseek(from, 0, SEEK_CUR);
+    char lastByte = 0;
+    if (end > start && ::pread(from, &lastByte, 1, end - 1) != 1)
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    if (end > start)
+        writer.copiedElsewhere(qint64(end - start), lastByte);
+    // Later writes go through the QFile, which must know where the copy now ends.
+    if (!copy.seek(copy.size()))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(copy.fileName(), copy.errorString());
+    return {};
+}
+
+// The copy without strips: the bytes pass through the writer until it has seen what it needs
+// (the first line end, the first bytes); the kernel moves the rest of a regular file.
+QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, qsizetype blockSize)
+{
+    PlainCopyWriter writer(copy, edits.ensureFinalLineBreak);
+    const bool kernelMayCopy = isRegularFile(source.handle()) && isRegularFile(copy.handle());
+    const bool read = readBlocks(source, blockSize, edits.removeByteOrderMark, [&](const char *bytes, size_t size) {
+        return writer.feed(bytes, size) && (!kernelMayCopy || writer.needsEveryByte());
+    });
+    if (!read)
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source.fileName(), source.errorString());
+    if (kernelMayCopy && !writer.writeFailed() && !writer.needsEveryByte())
+        if (const QString failure = copyRestInKernel(source, copy, writer); !failure.isEmpty())
+            return failure;
+    if (!writer.finish())
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(copy.fileName(), copy.errorString());
+    return {};
+}
 
 QByteArray emptyNotice(const QString &fileName)
 {
@@ -455,24 +521,20 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Copy
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
 
-    bool readOk = false;
-    bool written = false;
-    if (edits.lines) {
+    if (!edits.lines) {
+        if (const QString failure = writePlainCopy(input, copy, edits, blockSize); !failure.isEmpty())
+            return failure;
+    } else {
         // Every kept line ends with CR LF here, so a final line break is never missing.
         EditedCopyWriter writer(copy, *edits.lines, blockSize);
         LineSplitter splitter(writer);
-        readOk = readBlocks(input, blockSize, edits.removeByteOrderMark,
-                            [&splitter](const char *bytes, size_t size) { return splitter.feed(bytes, size); });
-        written = readOk && writer.finish(emptyNotice(fileName));
-    } else {
-        PlainCopyWriter writer(copy, edits.ensureFinalLineBreak);
-        readOk = readBlocks(input, blockSize, edits.removeByteOrderMark,
-                            [&writer](const char *bytes, size_t size) { return writer.feed(bytes, size); });
-        written = readOk && writer.finish();
+        if (!readBlocks(input, blockSize, edits.removeByteOrderMark,
+                        [&splitter](const char *bytes, size_t size) { return splitter.feed(bytes, size); }))
+            return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
+        if (!writer.finish(emptyNotice(fileName)))
+            return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
     }
-    if (!readOk)
-        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
-    if (!written || !copy.flush())
+    if (!copy.flush())
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
     copy.close();
     if (copy.error() != QFileDevice::NoError)

@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(EditingOptions)
 
@@ -248,6 +251,45 @@ private slots:
                                               QString::number(edits.removeByteOrderMark), QString::number(block))));
             }
         }
+    }
+
+    // A full disk, made with a file size limit, is reported whichever way the bytes go.
+    void fullDiskIsReported_data()
+    {
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<bool>("ensureBreak");
+        QTest::newRow("line model") << true << false;
+        QTest::newRow("bytes as they are, through the kernel") << false << false;
+        QTest::newRow("bytes as they are, break watched first") << false << true;
+    }
+    void fullDiskIsReported()
+    {
+        QFETCH(bool, strip);
+        QFETCH(bool, ensureBreak);
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("f.txt");
+        const QString copyPath = temp.filePath("copy");
+        QByteArray source;
+        while (source.size() < (256 << 10))
+            source += "a line of text\r\n";
+        QVERIFY(writeFile(sourcePath, mark + source + "end"));
+        CopyEdits edits;
+        if (strip)
+            edits.lines = StripCounts{1, 1};
+        edits.ensureFinalLineBreak = ensureBreak;
+        edits.removeByteOrderMark = true;
+
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = 64 << 10;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const QString failure = WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", 4096);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY2(failure.contains(copyPath) && failure.contains("File too large"), qPrintable(failure));
     }
 
     void stripCounts_data()
