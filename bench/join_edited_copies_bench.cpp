@@ -129,8 +129,9 @@ void catInto(const std::vector<std::string> &files, const std::string &output)
 
 void BM_CatOverMarkedFiles(benchmark::State &state)
 {
+    // No warm-up run here, so that whole runs of this and of the join do the same work.
     const std::string output = (joinbench::workFolder("edited-copies-out") / "cat.out").string();
-    catInto(markedFiles(), output);
+    markedFiles();
     for (auto _ : state)
         catInto(markedFiles(), output);
     std::filesystem::remove(output);
