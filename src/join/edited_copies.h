@@ -31,11 +31,12 @@ struct CopyEdits {
     bool removeByteOrderMark = false;
 };
 
-// Writes the edited copy of source into target, replacing it. A line ends at CR or CR LF (a lone
-// LF belongs to the line) and at the end of the file; lines first + 1 to m - last (rounded half
-// to even) are kept, each followed by CR LF. When none is kept the copy holds one line saying
-// that the file named fileName is empty. Streams in blocks of blockSize bytes, holding back only
-// the lines the end count may still strip. Returns what failed, or an empty text.
+// Writes the edited copy of source into target, replacing it. With line counts, a line ends at CR
+// or CR LF (a lone LF belongs to the line) and at the end of the file; lines first + 1 to
+// m - last (rounded half to even) are kept, each followed by CR LF. When none is kept the copy
+// holds one line saying that the file named fileName is empty. Streams in blocks of blockSize
+// bytes, holding back only the lines the end count may still strip; without line counts the
+// kernel moves the bytes past those the edits need to see. Returns what failed, or an empty text.
 QString WriteEditedCopy(const QString &source, const QString &target, const CopyEdits &edits,
                         const QString &fileName, qsizetype blockSize = 1 << 20);
 inline QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
