@@ -2,10 +2,12 @@
 
 #include "app/main_window.h"
 #include "join/join_options.h"
+#include "join/interpreter/kernel_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProgressBar>
 #include <QStringEncoder>
@@ -16,6 +18,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,39 +166,220 @@ private:
     bool m_writeFailed = false;
 };
 
-// Feeds the source's bytes to the writer as lines: CR or CR LF ends a line.
-bool readLines(QFile &source, EditedCopyWriter &writer, qsizetype blockSize)
+// Splits the bytes it is fed into lines for the writer: CR or CR LF ends a line, also when the
+// pair is split between two blocks.
+class LineSplitter {
+public:
+    explicit LineSplitter(EditedCopyWriter &writer)
+        : m_writer(writer)
+    {
+    }
+
+    // False once the writer has failed, so that reading can stop.
+    bool feed(const char *position, size_t size)
+    {
+        const char *const end = position + size;
+        if (m_afterCarriageReturn && position < end && *position == '\n')
+            ++position;
+        m_afterCarriageReturn = false;
+        while (position < end) {
+            const auto *carriageReturn = static_cast<const char *>(std::memchr(position, '\r', size_t(end - position)));
+            if (!carriageReturn) {
+                m_writer.lineBytes(position, size_t(end - position));
+                break;
+            }
+            if (carriageReturn > position)
+                m_writer.lineBytes(position, size_t(carriageReturn - position));
+            m_writer.lineEnd();
+            position = carriageReturn + 1;
+            if (position == end)
+                m_afterCarriageReturn = true;
+            else if (*position == '\n')
+                ++position;
+        }
+        return !m_writer.writeFailed();
+    }
+
+private:
+    EditedCopyWriter &m_writer;
+    bool m_afterCarriageReturn = false;
+};
+
+constexpr char byteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
+constexpr qint64 byteOrderMarkSize = qint64(sizeof byteOrderMark);
+
+bool isByteOrderMark(const char *bytes, qint64 size)
 {
-    // Not zeroed: every byte used is read first.
-    const std::unique_ptr<char[]> block(new char[size_t(blockSize)]);
-    bool afterCarriageReturn = false;
+    return size == byteOrderMarkSize && std::memcmp(bytes, byteOrderMark, sizeof byteOrderMark) == 0;
+}
+
+// Hands the source's bytes to consume(bytes, size) block by block, leaving out a leading
+// byte-order mark when dropMark is set; stops early when consume returns false. False on a read
+// error.
+template <typename Consume>
+bool readBlocks(QFile &source, qsizetype blockSize, bool dropMark, Consume consume)
+{
+    // Not zeroed: every byte used is read first. Room for a whole mark even with tiny blocks.
+    const size_t capacity = size_t(std::max<qsizetype>(blockSize, byteOrderMarkSize));
+    const std::unique_ptr<char[]> block(new char[capacity]);
+    // A slow source may hand the mark over in pieces: gather its length before telling.
+    qint64 head = 0;
+    while (head < byteOrderMarkSize) {
+        const qint64 got = source.read(block.get() + head, byteOrderMarkSize - head);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        head += got;
+    }
+    const qint64 skipped = dropMark && isByteOrderMark(block.get(), head) ? head : 0;
+    if (head > skipped && !consume(block.get() + skipped, size_t(head - skipped)))
+        return true;
     for (;;) {
         const qint64 got = source.read(block.get(), blockSize);
         if (got < 0)
             return false;
-        if (got == 0 || writer.writeFailed())
+        if (got == 0 || !consume(block.get(), size_t(got)))
             return true;
-        const char *position = block.get();
-        const char *const end = position + got;
-        if (afterCarriageReturn && *position == '\n')
-            ++position;
-        afterCarriageReturn = false;
-        while (position < end) {
-            const auto *carriageReturn = static_cast<const char *>(std::memchr(position, '\r', size_t(end - position)));
-            if (!carriageReturn) {
-                writer.lineBytes(position, size_t(end - position));
-                break;
-            }
-            if (carriageReturn > position)
-                writer.lineBytes(position, size_t(carriageReturn - position));
-            writer.lineEnd();
-            position = carriageReturn + 1;
-            if (position == end)
-                afterCarriageReturn = true;
-            else if (*position == '\n')
-                ++position;
-        }
     }
+}
+
+// Copies the bytes it is fed unchanged and, when asked, adds a final line break at the end.
+class PlainCopyWriter {
+public:
+    PlainCopyWriter(QFile &copy, bool ensureFinalLineBreak)
+        : m_copy(copy)
+        , m_ensureFinalLineBreak(ensureFinalLineBreak)
+    {
+    }
+
+    bool feed(const char *bytes, size_t size)
+    {
+        if (size == 0)
+            return true;
+        if (m_ensureFinalLineBreak)
+            watch(bytes, size);
+        m_writeFailed = m_writeFailed || m_copy.write(bytes, qint64(size)) != qint64(size);
+        return !m_writeFailed;
+    }
+
+    // Once the first line end and the first bytes are known, only the last byte still matters.
+    bool needsEveryByte() const
+    {
+        return m_ensureFinalLineBreak && (m_firstLineEnd.isEmpty() || m_size < byteOrderMarkSize);
+    }
+
+    bool writeFailed() const { return m_writeFailed; }
+
+    // Takes note of bytes that went into the copy without passing through here.
+    void copiedElsewhere(qint64 size, char lastByte)
+    {
+        m_size += size;
+        m_lastByte = lastByte;
+    }
+
+    bool finish()
+    {
+        if (m_ensureFinalLineBreak && needsFinalLineBreak()) {
+            const QByteArray lineEnd = m_firstLineEnd.isEmpty() ? QByteArrayLiteral("\r\n") : m_firstLineEnd;
+            m_writeFailed = m_writeFailed || m_copy.write(lineEnd) != lineEnd.size();
+        }
+        return !m_writeFailed;
+    }
+
+private:
+    void watch(const char *bytes, size_t size)
+    {
+        for (size_t i = 0; m_size + qint64(i) < byteOrderMarkSize && i < size; ++i)
+            m_head[m_size + qint64(i)] = bytes[i];
+        m_size += qint64(size);
+        m_lastByte = bytes[size - 1];
+        if (m_firstLineEnd.isEmpty())
+            findFirstLineEnd(bytes, size);
+    }
+
+    // Only until the first line end is known: usually within the first line.
+    void findFirstLineEnd(const char *bytes, size_t size)
+    {
+        if (m_carriageReturnAtEnd) {
+            m_firstLineEnd = bytes[0] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+            return;
+        }
+        const char *const end = bytes + size;
+        const char *found = std::find_if(bytes, end, [](char c) { return c == '\r' || c == '\n'; });
+        if (found == end)
+            return;
+        if (*found == '\n')
+            m_firstLineEnd = QByteArrayLiteral("\n");
+        else if (found + 1 == end)
+            m_carriageReturnAtEnd = true;
+        else
+            m_firstLineEnd = found[1] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+    }
+
+    bool needsFinalLineBreak() const
+    {
+        const bool textless = m_size == 0 || isByteOrderMark(m_head, m_size);
+        return !textless && m_lastByte != '\r' && m_lastByte != '\n';
+    }
+
+    QFile &m_copy;
+    const bool m_ensureFinalLineBreak;
+    // The first bytes, enough to tell a file that holds nothing but a mark.
+    char m_head[byteOrderMarkSize] = {};
+    qint64 m_size = 0;
+    char m_lastByte = 0;
+    QByteArray m_firstLineEnd;
+    // The last byte seen so far is a CR, possibly the first half of CR LF.
+    bool m_carriageReturnAtEnd = false;
+    bool m_writeFailed = false;
+};
+
+bool isRegularFile(int descriptor)
+{
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Lets the kernel move the rest of the source to the end of the copy, and tells the writer about
+// it; returns what failed.
+QString copyRestInKernel(QFile &source, QFile &copy, PlainCopyWriter &writer)
+{
+    const int from = source.handle();
+    const off_t start = ::lseek(from, 0, SEEK_CUR);
+    std::string error;
+    if (start < 0 || !copyRest(from, copy.handle(), error))
+        return QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
+            .arg(source.fileName(), copy.fileName(), QString::fromLocal8Bit(error.c_str()));
+    const off_t end = ::lseek(from, 0, SEEK_CUR);
+    char lastByte = 0;
+    if (end > start && ::pread(from, &lastByte, 1, end - 1) != 1)
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    if (end > start)
+        writer.copiedElsewhere(qint64(end - start), lastByte);
+    // Later writes go through the QFile, which must know where the copy now ends.
+    if (!copy.seek(copy.size()))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(copy.fileName(), copy.errorString());
+    return {};
+}
+
+// The copy without strips: the bytes pass through the writer until it has seen what it needs
+// (the first line end, the first bytes); the kernel moves the rest of a regular file.
+QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, qsizetype blockSize)
+{
+    PlainCopyWriter writer(copy, edits.ensureFinalLineBreak);
+    const bool kernelMayCopy = isRegularFile(source.handle()) && isRegularFile(copy.handle());
+    const bool read = readBlocks(source, blockSize, edits.removeByteOrderMark, [&](const char *bytes, size_t size) {
+        return writer.feed(bytes, size) && (!kernelMayCopy || writer.needsEveryByte());
+    });
+    if (!read)
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source.fileName(), source.errorString());
+    if (kernelMayCopy && !writer.writeFailed() && !writer.needsEveryByte())
+        if (const QString failure = copyRestInKernel(source, copy, writer); !failure.isEmpty())
+            return failure;
+    if (!writer.finish())
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(copy.fileName(), copy.errorString());
+    return {};
 }
 
 QByteArray emptyNotice(const QString &fileName)
@@ -232,6 +418,16 @@ std::optional<StripCounts> stripCountsForRow(const EditingOptions &options, int 
     return counts;
 }
 
+// Creates path as a new, empty file: a file or link already at that name is never written
+// through. Returns what failed.
+QString createNewFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString());
+    return {};
+}
+
 // Makes the copy of row r as a new file of the join's copies folder and records it in the plan;
 // returns what failed.
 QString makeCopyOfRow(const FileList &list, int row, JoinPlan &plan)
@@ -239,21 +435,63 @@ QString makeCopyOfRow(const FileList &list, int row, JoinPlan &plan)
     if (!list.isValidPosition(row))
         return QStringLiteral("row %1 is no longer in the list").arg(row);
     QString failure;
-    const std::optional<StripCounts> counts = stripCountsForRow(JoinEditingOptions(), row, failure);
-    if (!counts)
+    const std::optional<CopyEdits> edits = CopyEditsForRow(JoinEditingOptions(), row, failure);
+    if (!edits)
         return failure;
     const QString copyPath = plan.copyPath(row);
-    // Made new first: a file or link already at that name is never written through.
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("\"%1\" cannot be written: %2").arg(copyPath, copy.errorString());
-    copy.close();
+    if (const QString failed = createNewFile(copyPath); !failed.isEmpty())
+        return failed;
     plan.sources << copyPath;
-    return WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *counts,
+    return WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *edits,
                            list.cell(row, FileList::FilenameCell));
 }
 
+// Makes the insert file's copy when it needs one and puts it in the plan as the insert file;
+// returns what failed.
+QString makeInsertCopy(JoinPlan &plan)
+{
+    const std::optional<CopyEdits> edits = CopyEditsForInsertFile(JoinEditingOptions());
+    if (!edits || !plan.insertFile)
+        return {};
+    const QString insertFile = *plan.insertFile;
+    const QString copyPath = plan.insertCopyPath();
+    if (const QString failed = createNewFile(copyPath); !failed.isEmpty())
+        return failed;
+    plan.insertFile = copyPath;
+    return WriteEditedCopy(insertFile, copyPath, *edits, QFileInfo(insertFile).fileName());
+}
+
 } // namespace
+
+bool EditedCopiesNeeded(const EditingOptions &options)
+{
+    return options.stripFirstLines || options.stripLastLines || options.ensureFinalLineBreak
+        || options.removeByteOrderMarks;
+}
+
+std::optional<CopyEdits> CopyEditsForRow(const EditingOptions &options, int row, QString &failure)
+{
+    CopyEdits edits;
+    edits.ensureFinalLineBreak = options.ensureFinalLineBreak;
+    // The first file's mark stays, so the output still starts with one.
+    edits.removeByteOrderMark = options.removeByteOrderMarks && row > 1;
+    if (options.stripFirstLines || options.stripLastLines) {
+        edits.lines = stripCountsForRow(options, row, failure);
+        if (!edits.lines)
+            return std::nullopt;
+    }
+    return edits;
+}
+
+std::optional<CopyEdits> CopyEditsForInsertFile(const EditingOptions &options)
+{
+    if (!options.insertBetweenFiles || !(options.ensureFinalLineBreak || options.removeByteOrderMarks))
+        return std::nullopt;
+    CopyEdits edits;
+    edits.ensureFinalLineBreak = options.ensureFinalLineBreak;
+    edits.removeByteOrderMark = options.removeByteOrderMarks;
+    return edits;
+}
 
 std::optional<double> ParseStripCount(const QString &text)
 {
@@ -264,7 +502,7 @@ std::optional<double> ParseStripCount(const QString &text)
     return std::clamp(count, 0.0, countLimit);
 }
 
-QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+QString WriteEditedCopy(const QString &source, const QString &target, const CopyEdits &edits,
                         const QString &fileName, qsizetype blockSize)
 {
     QFile input(source);
@@ -274,10 +512,20 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Stri
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
 
-    EditedCopyWriter writer(copy, counts, blockSize);
-    if (!readLines(input, writer, blockSize))
-        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
-    if (!writer.finish(emptyNotice(fileName)) || !copy.flush())
+    if (!edits.lines) {
+        if (const QString failure = writePlainCopy(input, copy, edits, blockSize); !failure.isEmpty())
+            return failure;
+    } else {
+        // Every kept line ends with CR LF here, so a final line break is never missing.
+        EditedCopyWriter writer(copy, *edits.lines, blockSize);
+        LineSplitter splitter(writer);
+        if (!readBlocks(input, blockSize, edits.removeByteOrderMark,
+                        [&splitter](const char *bytes, size_t size) { return splitter.feed(bytes, size); }))
+            return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
+        if (!writer.finish(emptyNotice(fileName)))
+            return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
+    }
+    if (!copy.flush())
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
     copy.close();
     if (copy.error() != QFileDevice::NoError)
@@ -304,12 +552,15 @@ JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failur
         QCoreApplication::processEvents();
         failed = makeCopyOfRow(list, row, plan);
     }
+    if (failed.isEmpty())
+        failed = makeInsertCopy(plan);
 
     mainWindow.setActivityText(QString());
     progress->hide();
     if (!failed.isEmpty()) {
         for (const QString &copy : std::as_const(plan.sources))
             QFile::remove(copy);
+        QFile::remove(plan.insertCopyPath());
         QDir().rmdir(plan.copiesFolder());
         plan.sources.clear();
         plan.madeCopies = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/join_plan.h"
+#include "settings/editing_options.h"
 
 #include <QString>
 
@@ -18,16 +19,45 @@ struct StripCounts {
 // around it allowed. A negative count strips nothing. Nothing when the text is not a number.
 std::optional<double> ParseStripCount(const QString &text);
 
-// Writes the edited copy of source into target, replacing it. A line ends at CR or CR LF (a lone
-// LF belongs to the line) and at the end of the file; lines first + 1 to m - last (rounded half
-// to even) are kept, each followed by CR LF. When none is kept the copy holds one line saying
-// that the file named fileName is empty. Streams in blocks of blockSize bytes, holding back only
-// the lines the end count may still strip. Returns what failed, or an empty text.
-QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+// What one file's copy changes. The UTF-8 byte-order mark EF BB BF counts only at the very
+// start of the file.
+struct CopyEdits {
+    // Strips lines, which rewrites every kept line with CR LF; without it the copy keeps the
+    // file's bytes and line ends.
+    std::optional<StripCounts> lines;
+    // A copy whose last byte is neither CR nor LF gets the file's first line end (CR LF, LF or
+    // CR), or CR LF when it has none. A file with nothing besides a mark stays as it is.
+    bool ensureFinalLineBreak = false;
+    // Leaves out a leading byte-order mark (before lines are counted).
+    bool removeByteOrderMark = false;
+};
+
+// Writes the edited copy of source into target, replacing it. With line counts, a line ends at CR
+// or CR LF (a lone LF belongs to the line) and at the end of the file; lines first + 1 to
+// m - last (rounded half to even) are kept, each followed by CR LF. When none is kept the copy
+// holds one line saying that the file named fileName is empty. Streams in blocks of blockSize
+// bytes, holding back only the lines the end count may still strip; without line counts the
+// kernel moves the bytes past those the edits need to see. Returns what failed, or an empty text.
+QString WriteEditedCopy(const QString &source, const QString &target, const CopyEdits &edits,
                         const QString &fileName, qsizetype blockSize = 1 << 20);
+inline QString WriteEditedCopy(const QString &source, const QString &target, const StripCounts &counts,
+                               const QString &fileName, qsizetype blockSize = 1 << 20)
+{
+    return WriteEditedCopy(source, target, CopyEdits{counts}, fileName, blockSize);
+}
+
+// Whether a TEXT join with these options joins edited copies instead of the listed files.
+bool EditedCopiesNeeded(const EditingOptions &options);
+
+// What the copy of row r (from 1) changes, or nothing after putting what is wrong into failure.
+std::optional<CopyEdits> CopyEditsForRow(const EditingOptions &options, int row, QString &failure);
+// What the copy of the file inserted between files changes: never stripped, but the line-break
+// and mark options apply to it as to a listed file after the first. Nothing when it needs no copy.
+std::optional<CopyEdits> CopyEditsForInsertFile(const EditingOptions &options);
 
 // Writes the edited copy of every listed file, each a new file of the plan's copies folder named
-// by its row, and returns the plan with the copies as its sources. Shows its progress in the main
+// by its row, and returns the plan with the copies as its sources; when the insert file needs a
+// copy of its own, the plan's insert file becomes that copy. Shows its progress in the main
 // window. Stops at the first failure, deletes the copies it made and returns the plan with no
 // sources; failure receives what failed, or an empty text.
 JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failure);

@@ -129,7 +129,7 @@ JoinFolder makeJoinFolder(QString &refusal)
     return folder;
 }
 
-// The plan of a TEXT join in its own folder, with its copies (when a strip option is on), its
+// The plan of a TEXT join in its own folder, with its copies (when an editing option asks for them), its
 // script and its marker folder; nothing when the join must not start, after telling the user
 // why and removing what was made.
 std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &outputPath)
@@ -144,7 +144,7 @@ std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &o
     QString refusal = textJoinRefusal(plan.sources, options, outputPath);
     if (refusal.isEmpty())
         plan.folder = makeJoinFolder(refusal);
-    if (refusal.isEmpty() && (options.stripFirstLines || options.stripLastLines))
+    if (refusal.isEmpty() && EditedCopiesNeeded(options))
         plan = MakeEditedCopies(mainWindow, plan, &refusal);
     if (refusal.isEmpty() && !WriteJoinScript(plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(plan.scriptPath());

@@ -3,6 +3,8 @@
 namespace {
 
 const QString copiesFolderName = QStringLiteral("qly.tmp.files");
+// Row copies are numbered from 1, so this name is never one of theirs.
+const QString insertCopyName = QStringLiteral("00000.qly");
 
 QString copyName(int row)
 {
@@ -16,12 +18,18 @@ QString JoinPlan::copyPath(int row) const
     return copiesFolder() + copyName(row);
 }
 
+QString JoinPlan::insertCopyPath() const
+{
+    return copiesFolder() + insertCopyName;
+}
+
 void JoinPlan::removeFolder() const
 {
     QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("qly.tmp")};
     if (madeCopies) {
         for (int row = 1; row <= sources.size(); ++row)
             names << copiesFolderName + QLatin1Char('/') + copyName(row);
+        names << copiesFolderName + QLatin1Char('/') + insertCopyName;
         names << copiesFolderName;
     }
     folder.removeEntries(names);

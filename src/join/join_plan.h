@@ -28,6 +28,8 @@ struct JoinPlan {
     QString reportPath() const { return inFolder(QStringLiteral("report.txt")); }
     // The copy of row r (from 1), named from r alone.
     QString copyPath(int row) const;
+    // The copy of the insert file, when an editing option asks for one.
+    QString insertCopyPath() const;
 
     // Removes the join's folder with what the join made in it, and nothing else.
     void removeFolder() const;

@@ -11,6 +11,8 @@ struct EditingOptions {
     bool skipFirstFile = false;
     bool insertBetweenFiles = false;
     QString insertBetweenFilesValue;
+    bool ensureFinalLineBreak = false;
+    bool removeByteOrderMarks = false;
 };
 
 // Reads the options from the Preferences window's controls, loading the window hidden first

@@ -151,6 +151,14 @@ QFrame *PreferencesWindow::createEditingFrame()
     m_chooseInsertBetweenFile->setObjectName(QStringLiteral("ChooseInsertBetweenFile"));
     m_chooseInsertBetweenFile->setAutoDefault(false);
     m_chooseInsertBetweenFile->setFixedWidth(28);
+    m_ensureFinalLineBreak = new SettingCheckBox(QStringLiteral("EnsureFinalLineBreakOption"),
+                                                 QStringLiteral("Add a line break to files that do not end with one"));
+    m_ensureFinalLineBreak->setToolTip(
+        QStringLiteral("Applies to TEXT joins: a file whose last line has no line break gets one, in the file's own style"));
+    m_removeByteOrderMarks = new SettingCheckBox(QStringLiteral("RemoveByteOrderMarksOption"),
+                                                 QStringLiteral("Remove byte-order marks after the first file"));
+    m_removeByteOrderMarks->setToolTip(
+        QStringLiteral("Applies to TEXT joins: every file but the first loses the UTF-8 byte-order mark it starts with"));
 
     for (SettingCheckBox *option : {m_stripFirstLines, m_stripLastLines, m_insertBetweenFiles})
         connect(option, &QCheckBox::stateChanged, this, &PreferencesWindow::applyEnablingRules);
@@ -167,8 +175,10 @@ QFrame *PreferencesWindow::createEditingFrame()
     insertRow->addWidget(m_insertBetweenFilesValue, 1);
     insertRow->addWidget(m_chooseInsertBetweenFile);
     layout->addLayout(insertRow, 3, 0, 1, 4);
+    layout->addWidget(m_ensureFinalLineBreak, 4, 0, 1, 4);
+    layout->addWidget(m_removeByteOrderMarks, 5, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(4, 1);
+    layout->setRowStretch(6, 1);
     return frame;
 }
 
@@ -192,6 +202,8 @@ void PreferencesWindow::readSettings()
     ReadTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
     ReadCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
     ReadTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
+    ReadCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
+    ReadCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
 }
 
 void PreferencesWindow::saveSettings() const
@@ -206,6 +218,8 @@ void PreferencesWindow::saveSettings() const
     WriteTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
     WriteCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
     WriteTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
+    WriteCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
+    WriteCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
 }
 
 bool PreferencesWindow::splashscreenSkipped() const
@@ -223,6 +237,8 @@ EditingOptions PreferencesWindow::editingOptions() const
     options.skipFirstFile = isTicked(*m_skipFirstFile);
     options.insertBetweenFiles = isTicked(*m_insertBetweenFiles);
     options.insertBetweenFilesValue = m_insertBetweenFilesValue->text();
+    options.ensureFinalLineBreak = isTicked(*m_ensureFinalLineBreak);
+    options.removeByteOrderMarks = isTicked(*m_removeByteOrderMarks);
     return options;
 }
 

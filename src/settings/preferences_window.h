@@ -56,6 +56,8 @@ private:
     SettingCheckBox *m_insertBetweenFiles = nullptr;
     QLineEdit *m_insertBetweenFilesValue = nullptr;
     QPushButton *m_chooseInsertBetweenFile = nullptr;
+    SettingCheckBox *m_ensureFinalLineBreak = nullptr;
+    SettingCheckBox *m_removeByteOrderMarks = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

@@ -11,6 +11,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(EditingOptions)
 
 namespace {
 
@@ -45,6 +50,29 @@ QByteArray referenceCopy(const QByteArray &source, double first, double last)
     for (qint64 k = s; k <= e; ++k)
         copy += lines[k - 1] + "\r\n";
     return copy.isEmpty() ? emptyNotice("f.txt") : copy;
+}
+
+const QByteArray mark = "\xEF\xBB\xBF";
+
+// All edits written the plain way: the mark comes off first, then either the line model or the
+// bytes as they are with a final line break when one is missing.
+QByteArray referenceEditedCopy(QByteArray source, const CopyEdits &edits)
+{
+    if (edits.removeByteOrderMark && source.startsWith(mark))
+        source.remove(0, mark.size());
+    if (edits.lines)
+        return referenceCopy(source, edits.lines->first, edits.lines->last);
+    if (!edits.ensureFinalLineBreak || source.isEmpty() || source == mark || source.endsWith('\r')
+        || source.endsWith('\n'))
+        return source;
+    qsizetype end = 0;
+    while (end < source.size() && source[end] != '\r' && source[end] != '\n')
+        ++end;
+    if (end == source.size())
+        return source + "\r\n";
+    if (source[end] == '\n')
+        return source + "\n";
+    return source + (end + 1 < source.size() && source[end + 1] == '\n' ? "\r\n" : "\r");
 }
 
 } // namespace
@@ -125,6 +153,143 @@ private slots:
         }
     }
 
+    // The line-break and mark edits alone keep every other byte; with strips they act around
+    // the unchanged line model.
+    void lineBreakAndMarkEdits_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("last");
+        QTest::addColumn<bool>("ensureBreak");
+        QTest::addColumn<bool>("dropMark");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("ends CR LF") << QByteArray("a\r\nb\r\n") << false << 0.0 << 0.0 << true << true << QByteArray("a\r\nb\r\n");
+        QTest::newRow("ends LF") << QByteArray("a\nb\n") << false << 0.0 << 0.0 << true << true << QByteArray("a\nb\n");
+        QTest::newRow("ends CR") << QByteArray("a\rb\r") << false << 0.0 << 0.0 << true << true << QByteArray("a\rb\r");
+        QTest::newRow("no break, CR LF file") << QByteArray("a\r\nb") << false << 0.0 << 0.0 << true << false << QByteArray("a\r\nb\r\n");
+        QTest::newRow("no break, LF file") << QByteArray("a\nb") << false << 0.0 << 0.0 << true << false << QByteArray("a\nb\n");
+        QTest::newRow("no break, CR file") << QByteArray("a\rb") << false << 0.0 << 0.0 << true << false << QByteArray("a\rb\r");
+        QTest::newRow("the first line end decides") << QByteArray("a\nb\r\nc") << false << 0.0 << 0.0 << true << false << QByteArray("a\nb\r\nc\n");
+        QTest::newRow("no line end at all") << QByteArray("one") << false << 0.0 << 0.0 << true << false << QByteArray("one\r\n");
+        QTest::newRow("empty stays empty") << QByteArray() << false << 0.0 << 0.0 << true << true << QByteArray();
+        QTest::newRow("mark alone, kept, stays") << mark << false << 0.0 << 0.0 << true << false << mark;
+        QTest::newRow("mark alone, dropped") << mark << false << 0.0 << 0.0 << true << true << QByteArray();
+        QTest::newRow("mark dropped, break added") << mark + "one" << false << 0.0 << 0.0 << true << true << QByteArray("one\r\n");
+        QTest::newRow("mark kept, break added") << mark + "one" << false << 0.0 << 0.0 << true << false << mark + "one\r\n";
+        QTest::newRow("mark dropped only") << mark + "a\nb" << false << 0.0 << 0.0 << false << true << QByteArray("a\nb");
+        QTest::newRow("mark inside stays") << "a" + mark + "b\n" << false << 0.0 << 0.0 << true << true << "a" + mark + "b\n";
+        QTest::newRow("UTF-16 mark stays") << QByteArray("\xFF\xFEx") << false << 0.0 << 0.0 << false << true << QByteArray("\xFF\xFEx");
+        QTest::newRow("half a mark is text") << QByteArray("\xEF\xBB") << false << 0.0 << 0.0 << true << true << QByteArray("\xEF\xBB\r\n");
+        QTest::newRow("both off: bytes as they are") << mark + "a\nb" << false << 0.0 << 0.0 << false << false << mark + "a\nb";
+
+        QTest::newRow("strip first: mark off, line 1 still counted")
+            << mark + "h\r\nx\r\ny" << true << 1.0 << 0.0 << true << true << QByteArray("x\r\ny\r\n");
+        QTest::newRow("strip last: kept first line loses its mark")
+            << mark + "a\r\nb\r\n" << true << 0.0 << 1.0 << true << true << QByteArray("a\r\n");
+        QTest::newRow("strip, mark kept: it goes with line 1")
+            << mark + "h\r\nx" << true << 1.0 << 0.0 << true << false << QByteArray("x\r\n");
+        QTest::newRow("strip rewrites line ends, LF file")
+            << QByteArray("a\nb") << true << 0.0 << 0.0 << true << false << QByteArray("a\nb\r\n");
+        QTest::newRow("strip leaves nothing: the notice")
+            << mark + "a\r\n" << true << 1.0 << 0.0 << true << true << emptyNotice("f.txt");
+    }
+    void lineBreakAndMarkEdits()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, strip);
+        QFETCH(double, first);
+        QFETCH(double, last);
+        QFETCH(bool, ensureBreak);
+        QFETCH(bool, dropMark);
+        QFETCH(QByteArray, expected);
+        CopyEdits edits;
+        if (strip)
+            edits.lines = StripCounts{first, last};
+        edits.ensureFinalLineBreak = ensureBreak;
+        edits.removeByteOrderMark = dropMark;
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("f.txt");
+        const QString copyPath = temp.filePath("copy");
+        QVERIFY(writeFile(sourcePath, source));
+        QVERIFY(writeFile(copyPath, QByteArray(100, 'x')));
+        QCOMPARE(WriteEditedCopy(sourcePath, copyPath, edits, "f.txt"), QString());
+        QCOMPARE(readFile(copyPath), expected);
+        QCOMPARE(referenceEditedCopy(source, edits), expected);
+    }
+
+    // The mark and the first line end may be split across reads as well.
+    void blockBoundariesDoNotMatterForLineBreakAndMark()
+    {
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("f.txt");
+        const QString copyPath = temp.filePath("copy");
+        QRandomGenerator random(20261215);
+        const char alphabet[] = {'a', '\r', '\n', '\xEF', '\xBB', '\xBF'};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray source = random.bounded(2) ? mark : QByteArray();
+            const int size = random.bounded(12);
+            for (int i = 0; i < size; ++i)
+                source += alphabet[random.bounded(6)];
+            CopyEdits edits;
+            if (random.bounded(3) == 0)
+                edits.lines = StripCounts{double(random.bounded(3)), double(random.bounded(3))};
+            edits.ensureFinalLineBreak = random.bounded(2);
+            edits.removeByteOrderMark = random.bounded(2);
+            QVERIFY(writeFile(sourcePath, source));
+            for (qsizetype block : {1, 2, 3, 4, 4096}) {
+                QCOMPARE(WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", block), QString());
+                if (readFile(copyPath) != referenceEditedCopy(source, edits))
+                    // One arg() pass: the percent-encoded source holds "%" itself.
+                    QFAIL(qPrintable(QStringLiteral("source %1, strip %2, break %3, mark %4, block %5")
+                                         .arg(QString::fromLatin1(source.toPercentEncoding()),
+                                              QString::number(edits.lines.has_value()),
+                                              QString::number(edits.ensureFinalLineBreak),
+                                              QString::number(edits.removeByteOrderMark), QString::number(block))));
+            }
+        }
+    }
+
+    // A full disk, made with a file size limit, is reported whichever way the bytes go.
+    void fullDiskIsReported_data()
+    {
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<bool>("ensureBreak");
+        QTest::newRow("line model") << true << false;
+        QTest::newRow("bytes as they are, through the kernel") << false << false;
+        QTest::newRow("bytes as they are, break watched first") << false << true;
+    }
+    void fullDiskIsReported()
+    {
+        QFETCH(bool, strip);
+        QFETCH(bool, ensureBreak);
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("f.txt");
+        const QString copyPath = temp.filePath("copy");
+        QByteArray source;
+        while (source.size() < (256 << 10))
+            source += "a line of text\r\n";
+        QVERIFY(writeFile(sourcePath, mark + source + "end"));
+        CopyEdits edits;
+        if (strip)
+            edits.lines = StripCounts{1, 1};
+        edits.ensureFinalLineBreak = ensureBreak;
+        edits.removeByteOrderMark = true;
+
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = 64 << 10;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const QString failure = WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", 4096);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY2(failure.contains(copyPath) && failure.contains("File too large"), qPrintable(failure));
+    }
+
     void stripCounts_data()
     {
         QTest::addColumn<QString>("text");
@@ -176,6 +341,70 @@ private slots:
         QVERIFY(mainWindow.addFilesProgressBar()->isHidden());
         QCOMPARE(mainWindow.addFilesProgressBar()->maximum(), 3);
         QCOMPARE(mainWindow.activityText(), QString());
+    }
+
+    // Row 1 keeps its mark, later rows and the insert file lose theirs; the insert file gets a
+    // copy only for these two options, never for the strips.
+    void copiesOfTheListWithLineBreakAndMarkOptions_data()
+    {
+        QTest::addColumn<EditingOptions>("options");
+        QTest::addColumn<QByteArrayList>("expectedCopies");
+        QTest::addColumn<QByteArray>("expectedInsert");
+
+        EditingOptions both = editingOptions({}, {}, false, "sep.txt");
+        both.ensureFinalLineBreak = true;
+        both.removeByteOrderMarks = true;
+        QTest::newRow("both options") << both << QByteArrayList{mark + "a1\na2\n", "b1\r\n", "c1\rc2\r"}
+                                      << QByteArray("--\r\n");
+        EditingOptions bothWithStrips = both;
+        bothWithStrips.stripFirstLines = true;
+        bothWithStrips.stripFirstLinesValue = "1";
+        bothWithStrips.skipFirstFile = true;
+        QTest::newRow("both with strips, first file spared")
+            << bothWithStrips << QByteArrayList{mark + "a1\na2\r\n", emptyNotice("b.txt"), "c2\r\n"}
+            << QByteArray("--\r\n");
+        EditingOptions stripsOnly = editingOptions("0", {}, false, "sep.txt");
+        QTest::newRow("strips only: insert file as it is")
+            << stripsOnly << QByteArrayList{mark + "a1\na2\r\n", mark + "b1\r\n", "c1\r\nc2\r\n"} << QByteArray();
+    }
+    void copiesOfTheListWithLineBreakAndMarkOptions()
+    {
+        QFETCH(EditingOptions, options);
+        QFETCH(QByteArrayList, expectedCopies);
+        QFETCH(QByteArray, expectedInsert);
+        ScriptedPlatform platform;
+        QTemporaryDir temp;
+        MainWindow mainWindow;
+        FileList &list = mainWindow.fileList();
+        list.StartNewList("TEXT");
+        const QList<QPair<const char *, QByteArray>> files{
+            {"a.txt", mark + "a1\na2"}, {"b.txt", mark + "b1\r\n"}, {"c.txt", "c1\rc2"}};
+        for (const auto &[name, bytes] : files) {
+            QVERIFY(writeFile(temp.filePath(name), bytes));
+            list.AppendListItem(temp.filePath(name));
+        }
+        QVERIFY(writeFile(temp.filePath("sep.txt"), mark + "--"));
+        options.insertBetweenFilesValue = temp.filePath("sep.txt");
+        SetJoinEditingOptionsReader([options] { return options; });
+
+        JoinPlan plan;
+        plan.folder = JoinFolder::at(temp.path());
+        plan.insertFile = options.insertBetweenFilesValue;
+        QString failure = "not run";
+
+        plan = MakeEditedCopies(mainWindow, plan, &failure);
+
+        QCOMPARE(failure, QString());
+        QCOMPARE(plan.sources.size(), 3);
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(readFile(plan.sources[row - 1]), expectedCopies[row - 1]);
+        if (expectedInsert.isNull()) {
+            QCOMPARE(plan.insertFile, std::optional<QString>(temp.filePath("sep.txt")));
+        } else {
+            QCOMPARE(plan.insertFile, std::optional<QString>(plan.insertCopyPath()));
+            QCOMPARE(readFile(plan.insertCopyPath()), expectedInsert);
+        }
+        QCOMPARE(readFile(temp.filePath("sep.txt")), mark + "--");
     }
 
     void failureStopsAndRemovesTheCopies_data()

@@ -461,6 +461,38 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
+    // Copies made for these two options alone are joined, the insert file's among them, and
+    // removed at the end; with both off the files are joined as they are.
+    void lineBreakAndMarkOptionsInARealJoin_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("both on") << true << false << QByteArray("\xEF\xBB\xBFone\r\ntwo\r\n");
+        QTest::newRow("both off") << false << false << QByteArray("\xEF\xBB\xBFone\xEF\xBB\xBFtwo\r\n");
+        QTest::newRow("both on, with insert") << true << true << QByteArray("\xEF\xBB\xBFone\r\n--\ntwo\r\n");
+    }
+    void lineBreakAndMarkOptionsInARealJoin()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, insert);
+        QFETCH(QByteArray, expected);
+        QVERIFY(writeFile(path("sep.txt"), "\xEF\xBB\xBF--\n"));
+        EditingOptions editing = editingOptions({}, {}, false, insert ? path("sep.txt") : QString());
+        editing.ensureFinalLineBreak = on;
+        editing.removeByteOrderMarks = on;
+        SetJoinEditingOptionsReader([editing] { return editing; });
+        makeList("TEXT", {{"a.txt", "\xEF\xBB\xBFone"}, {"b.txt", "\xEF\xBB\xBFtwo\r\n"}});
+        const QString output = path("joined.txt");
+
+        QVERIFY(runJoin(output).seen);
+
+        QCOMPARE(readFile(output), expected);
+        QCOMPARE(privateLeftovers(), QStringList());
+        QCOMPARE(readFile(path("a.txt")), QByteArray("\xEF\xBB\xBFone"));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
     // The interpreter stands in idle here, so the join stays "running" until Cancel.
     void cancelRemovesTheOutputAndTheCopies()
     {
@@ -613,6 +645,11 @@ private slots:
     void wordListGetsOnlyTheOutputFile()
     {
         makeList("WORD", {{"a.doc", "a"}, {"b.doc", "b"}});
+        // The word processor handles line breaks and marks itself: no copies for these options.
+        EditingOptions editing;
+        editing.ensureFinalLineBreak = true;
+        editing.removeByteOrderMarks = true;
+        SetJoinEditingOptionsReader([editing] { return editing; });
         bool wordJoinRan = false;
         m_platform->wordFactory = [&] {
             wordJoinRan = true;

@@ -97,9 +97,14 @@ void SettingsWindowsTest::preferencesWithoutFileShowBuiltInStates()
     QVERIFY(!window.isVisible());
     for (const char *name : {"DoNotShowSplashscreenAtStartup", "DoNotShowNewListDialogAtStartup",
                              "StripFirstLinesOption", "SkipFirstFileOption", "StripLastLinesOption",
-                             "InsertBetweenFilesOption"})
+                             "InsertBetweenFilesOption", "EnsureFinalLineBreakOption", "RemoveByteOrderMarksOption"})
         QCOMPARE(box(window, name)->checkState(), Qt::Unchecked);
     QVERIFY(control<QRadioButton>(window, "DefaultListTypeTEXT")->isChecked());
+    // WORD joins ignore these two, yet they stay enabled and say so.
+    for (const char *name : {"EnsureFinalLineBreakOption", "RemoveByteOrderMarksOption"}) {
+        QVERIFY(box(window, name)->isEnabled());
+        QVERIFY(box(window, name)->toolTip().startsWith(QStringLiteral("Applies to TEXT joins")));
+    }
     // The built-in "10" gives way to the empty text read from the missing file.
     for (const char *name : {"StripFirstLinesValue", "StripLastLinesValue", "InsertBetweenFilesValue"}) {
         QCOMPARE(textBox(window, name)->text(), QString());
@@ -201,6 +206,7 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
     textBox(*window, "StripFirstLinesValue")->setText(QStringLiteral("12"));
     textBox(*window, "StripLastLinesValue")->setText(QStringLiteral("not a number"));
     textBox(*window, "InsertBetweenFilesValue")->setText(QStringLiteral("/tmp/between.txt"));
+    box(*window, "RemoveByteOrderMarksOption")->setCheckState(Qt::Checked);
 
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!PreferencesWindow::isLoaded());
@@ -210,7 +216,8 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
                         "[NewList]\r\nDoNotAskMeAgain=0\r\nListType=WORD\r\n\r\n"
                         "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=12\r\nSkipFirstFile=0\r\n"
                         "StripLastLines=0\r\nStripLastLinesValue=not a number\r\nInsertBetweenFiles=0\r\n"
-                        "InsertBetweenFilesValue=/tmp/between.txt\r\n"));
+                        "InsertBetweenFilesValue=/tmp/between.txt\r\nEnsureFinalLineBreak=0\r\n"
+                        "RemoveByteOrderMarks=1\r\n"));
 
     // The next use loads a new window from the file, on the General tab.
     PreferencesWindow &reloaded = PreferencesWindow::instance();
@@ -225,6 +232,8 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
     QCOMPARE(options.stripLastLinesValue, QStringLiteral("not a number"));
     QVERIFY(!options.insertBetweenFiles);
     QCOMPARE(options.insertBetweenFilesValue, QStringLiteral("/tmp/between.txt"));
+    QVERIFY(!options.ensureFinalLineBreak);
+    QVERIFY(options.removeByteOrderMarks);
 
     // The Close button unloads the same way.
     QTest::mouseClick(control<QPushButton>(reloaded, "CloseButton"), Qt::LeftButton);
@@ -253,7 +262,7 @@ void SettingsWindowsTest::textBoxLineBreaksAreLeftOut()
     window.close();
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("InsertBetweenFilesValue")), stored);
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("StripFirstLines")), QStringLiteral("0"));
-    QCOMPARE(m_settings->bytes().count('\n'), 15); // three section lines, two blank lines, ten keys
+    QCOMPARE(m_settings->bytes().count('\n'), 17); // three section lines, two blank lines, twelve keys
 }
 
 void SettingsWindowsTest::preferencesKeepOneSizeOnBothTabs()
@@ -304,7 +313,8 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
 {
     m_settings = std::make_unique<TemporarySettings>(
         "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=2\r\nSkipFirstFile=1\r\nStripLastLines=0\r\n"
-        "StripLastLinesValue=5\r\nInsertBetweenFiles=2\r\nInsertBetweenFilesValue=/sep.txt\r\n");
+        "StripLastLinesValue=5\r\nInsertBetweenFiles=2\r\nInsertBetweenFilesValue=/sep.txt\r\n"
+        "EnsureFinalLineBreak=1\r\nRemoveByteOrderMarks=yes\r\n");
     QVERIFY(!PreferencesWindow::isLoaded());
     const EditingOptions options = CurrentEditingOptions();
     QVERIFY(PreferencesWindow::isLoaded());
@@ -316,6 +326,8 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
     QCOMPARE(options.stripLastLinesValue, QStringLiteral("5"));
     QVERIFY(!options.insertBetweenFiles); // grayed counts as off
     QCOMPARE(options.insertBetweenFilesValue, QStringLiteral("/sep.txt"));
+    QVERIFY(options.ensureFinalLineBreak);
+    QVERIFY(!options.removeByteOrderMarks); // not a state: stays cleared
 }
 
 void SettingsWindowsTest::discardingWritesNothing()
