@@ -16,9 +16,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString dialogKey = QStringLiteral("JoinFiles");
+const QString outputIsASource = QStringLiteral("the output file is one of the files to be joined!");
 constexpr qsizetype unreadableNamedAtMost = 10;
 
 void refuse(MainWindow &mainWindow, const QString &reason)
@@ -61,6 +64,18 @@ bool sameFile(const QString &a, const QString &b)
         && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
+// The word processor would save over a document it reads, and a Cancel would then delete it.
+bool wordJoinOutputIsASource(const FileList &list, const QString &outputPath)
+{
+    QStringList sources;
+    for (const ListRow &row : list.rows())
+        sources << row.path();
+    if (const EditingOptions options = JoinEditingOptions(); options.insertBetweenFiles)
+        sources << options.insertBetweenFilesValue;
+    return std::any_of(sources.cbegin(), sources.cend(),
+                       [&outputPath](const QString &source) { return sameFile(source, outputPath); });
+}
+
 QStringList unreadable(const QStringList &paths)
 {
     QStringList result;
@@ -87,7 +102,7 @@ QString textJoinRefusal(const QStringList &sources, const QString &outputPath, b
 {
     for (const QString &source : sources)
         if (sameFile(source, outputPath))
-            return QStringLiteral("the output file is one of the files to be joined!");
+            return outputIsASource;
     if (const QStringList failing = unreadable(sources); !failing.isEmpty())
         return unreadableReason(failing);
     if (GetWindowsDirectoryPath().isEmpty())
@@ -172,6 +187,10 @@ void StartJoin(MainWindow &mainWindow)
     bool madeCopies = false;
     if (mainWindow.fileList().listType() == QLatin1String("TEXT") && !prepareTextJoin(mainWindow, outputPath, madeCopies))
         return;
+    if (mainWindow.fileList().listType() != QLatin1String("TEXT") && wordJoinOutputIsASource(mainWindow.fileList(), outputPath)) {
+        refuse(mainWindow, outputIsASource);
+        return;
+    }
     JoinWizard wizard(&mainWindow, mainWindow.fileList(), outputPath, madeCopies);
     wizard.exec();
 }

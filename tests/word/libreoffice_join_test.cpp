@@ -22,6 +22,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 class FinishingView : public JoinProgressView {
@@ -31,11 +33,18 @@ public:
     qint64 value = 0;
     QString writtenSize = QStringLiteral("0 KB");
     int finishedCount = 0;
+    // Runs after each document.
+    std::function<void(qint64 progress)> afterDocument;
 
     QString outputPath() const override { return output; }
     qint64 progressMaximum() const override { return maximum; }
     qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override { value = progress; }
+    void setProgressValue(qint64 progress) override
+    {
+        value = progress;
+        if (afterDocument)
+            afterDocument(progress);
+    }
     void setCaption(const QString &) override {}
     QString writtenSizeText() const override { return writtenSize; }
     void setWrittenSizeText(const QString &text) override { writtenSize = text; }
@@ -55,6 +64,29 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// The office's lock files in these folders.
+QStringList lockFiles(const QStringList &folders)
+{
+    QStringList found;
+    for (const QString &folder : folders)
+        for (const QString &name : QDir(folder).entryList({".~lock.*"}, QDir::Files | QDir::Hidden))
+            found << folder + "/" + name;
+    return found;
+}
+
+// Kills every process whose command line mentions the text (the offices of a private folder).
+int killProcessesMentioning(const QString &text)
+{
+    int killed = 0;
+    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile commandLine("/proc/" + pid + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8())
+            && ::kill(pid.toInt(), SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
 }
 
 } // namespace
@@ -131,6 +163,8 @@ private Q_SLOTS:
     void joinsRealDocumentsWithInsertAndStripping()
     {
         const QStringList sources{path("a.rtf"), path("b.odt"), path("c.doc")};
+        // Left by an office that was killed: it must not stop the join.
+        writeFile(path(".~lock.b.odt#"), ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;");
         QList<QByteArray> before;
         FileList list;
         for (const QString &source : sources) {
@@ -139,11 +173,21 @@ private Q_SLOTS:
         }
         const QStringList entriesBefore = folderEntries();
         FinishingView view;
-        view.output = path("joined.doc");
+        view.output = path("out/joined.doc");
         view.maximum = list.count();
+        QVERIFY(QDir().mkpath(path("out")));
+        QVERIFY(QDir().mkpath(path("insert")));
+        QVERIFY(QFile::copy(path("ins.csv"), path("insert/ins.csv")));
+        // Nothing is locked while the join runs, beside the sources, the insert file or the output.
+        QStringList locksDuringJoin;
+        view.afterDocument = [&](qint64) {
+            QStringList locks = lockFiles({m_folder.path(), path("insert"), path("out")});
+            locks.removeOne(path(".~lock.b.odt#"));
+            locksDuringJoin << locks;
+        };
         EditingOptions options;
         options.insertBetweenFiles = true;
-        options.insertBetweenFilesValue = path("ins.csv");
+        options.insertBetweenFilesValue = path("insert/ins.csv");
         options.stripFirstLines = true;
         options.stripFirstLinesValue = "1";
         options.stripLastLines = true;
@@ -160,14 +204,52 @@ private Q_SLOTS:
             paragraphs << line.trimmed();
         QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
                                           "Document \"c.doc\" is empty. Too many lines were stripped off!", "", ""}));
+        QCOMPARE(locksDuringJoin, QStringList());
         // Nothing but the output was added or changed: no temporary document, no lock file.
-        QStringList expectedEntries = QStringList(entriesBefore) << "joined.doc";
+        QStringList expectedEntries = QStringList(entriesBefore) << "insert" << "out";
         expectedEntries.sort();
         QCOMPARE(folderEntries(), expectedEntries);
+        QCOMPARE(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"joined.doc"}));
+        QCOMPARE(QDir(path("insert")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"ins.csv"}));
         for (int i = 0; i < sources.size(); ++i)
             QCOMPARE(readFile(sources[i]), before[i]);
         // The private office and its profile are gone.
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // An office killed in the middle of a join leaves nothing that stops the next one.
+    void aJoinAfterTheOfficeWasKilledMidJoinSucceeds()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
+            QVERIFY(list.AppendListItem(source));
+        FinishingView killed;
+        killed.output = path("killed.doc");
+        killed.maximum = list.count();
+        int officesKilled = 0;
+        killed.afterDocument = [&](qint64 progress) {
+            if (progress == 1)
+                officesKilled = killProcessesMentioning(m_platform->tempFolder);
+        };
+        JoinWordList(killed, list, [] { return EditingOptions(); });
+        QVERIFY(officesKilled > 0);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(killed.finishedCount, 1);
+
+        m_platform->messages.clear();
+        FinishingView view;
+        view.output = path("killed.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
+        QCOMPARE(lockFiles({m_folder.path()}), QStringList({path(".~lock.b.odt#")}));
+        QVERIFY(!QFile::exists(view.output + ".qly.tmp"));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(view.output));
     }
 
     void aDocumentThatCannotBeOpenedTakesTheErrorPath()
