@@ -10,6 +10,7 @@
 #include "join/word_join.h"
 #include "platform/libreoffice_writer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,6 +67,33 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// Set to a folder, the test program runs a join of that folder's a.rtf and b.odt into out.doc,
+// with the folder's "private" folder as its own, and is killed by the test in the middle.
+const char childJoinVariable[] = "QUILLARY_TEST_JOIN_UNTIL_KILLED";
+
+int joinUntilKilled(const QString &folder)
+{
+    ScriptedPlatform platform;
+    platform.tempFolder = folder + "/private";
+    platform.wordFactory = [] { return std::make_unique<LibreOfficeWriter>(); };
+    FileList list;
+    list.AppendListItem(folder + "/a.rtf");
+    list.AppendListItem(folder + "/b.odt");
+    FinishingView view;
+    view.output = folder + "/out.doc";
+    view.maximum = list.count();
+    view.afterDocument = [](qint64) {
+        QFile standardOutput;
+        if (standardOutput.open(stdout, QIODevice::WriteOnly))
+            standardOutput.write("joining\n");
+        standardOutput.flush();
+        for (;;)
+            ::pause();
+    };
+    JoinWordList(view, list, [] { return EditingOptions(); });
+    return 1;
+}
+
 // The office's lock files in these folders.
 QStringList lockFiles(const QStringList &folders)
 {
@@ -76,16 +104,24 @@ QStringList lockFiles(const QStringList &folders)
     return found;
 }
 
-// Kills every process whose command line mentions the text (the offices of a private folder).
+// The processes whose command line mentions the text (the offices of a private folder).
+QList<pid_t> processesMentioning(const QString &text)
+{
+    QList<pid_t> found;
+    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile commandLine("/proc/" + pid + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8()))
+            found << pid_t(pid.toInt());
+    }
+    return found;
+}
+
 int killProcessesMentioning(const QString &text)
 {
     int killed = 0;
-    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8())
-            && ::kill(pid.toInt(), SIGKILL) == 0)
+    for (const pid_t pid : processesMentioning(text))
+        if (::kill(pid, SIGKILL) == 0)
             ++killed;
-    }
     return killed;
 }
 
@@ -252,6 +288,40 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(view.output));
     }
 
+    // A program killed in the middle of a join takes its office with it; the next join removes
+    // the profile and the temporary document it left.
+    void aJoinAfterTheProgramWasKilledMidJoinClearsWhatItLeft()
+    {
+        m_platform->messages.clear();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childJoinVariable, m_folder.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(120000));
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("joining\n"));
+        QVERIFY(QFile::exists(path("out.doc.qly.tmp")));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        // The office goes with the program.
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(m_platform->tempFolder), QList<pid_t>(), 10000);
+        QVERIFY(!QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs).isEmpty());
+        QVERIFY(!QDir(m_platform->tempFolder).entryList({"word-join-*"}, QDir::Dirs).isEmpty());
+
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        FinishingView view;
+        view.output = path("next.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QVERIFY(!QFile::exists(path("out.doc.qly.tmp")));
+        QVERIFY(!QFile::exists(path("out.doc")));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(view.output));
+    }
+
     void aDocumentThatCannotBeOpenedTakesTheErrorPath()
     {
         m_platform->messages.clear();
@@ -315,5 +385,13 @@ private Q_SLOTS:
     void cleanupTestCase() { m_platform.reset(); }
 };
 
-QTEST_MAIN(LibreOfficeJoinTest)
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (const QString folder = qEnvironmentVariable(childJoinVariable); !folder.isEmpty())
+        return joinUntilKilled(folder);
+    LibreOfficeJoinTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "libreoffice_join_test.moc"
