@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -378,12 +377,12 @@ struct LibreOfficeWriter::Session {
     {
         css::uno::Sequence<css::beans::PropertyValue> arguments(4);
         arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
-        // The listed documents are only read: never attached for writing, never locked.
-        arguments.getArray()[3] = property("ReadOnly", css::uno::Any(readOnly));
         // Documents are only read here: their macros never run.
         arguments.getArray()[1] = property("MacroExecutionMode", css::uno::Any(sal_Int16(0)));
         // Every file opens as a text document, a .csv too (not as a spreadsheet).
         arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
+        // The listed documents are only read: never opened for writing, never locked.
+        arguments.getArray()[3] = property("ReadOnly", css::uno::Any(readOnly));
         const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component =
             loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
