@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "join/join_command.h"
+#include "join/join_options.h"
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
@@ -320,6 +322,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("out.doc")));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(QFile::remove(view.output));
+    }
+
+    // Cancel while the office is still starting: the join ends within a second, and the office,
+    // its profile and the temporary document with it.
+    void cancelDuringTheOfficeStartEndsTheJoinAtOnce()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        list.StartNewList(QStringLiteral("WORD"));
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("b.odt")));
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, list, path("cancelled.doc"), false);
+        auto *writtenSize = wizard.findChild<QLabel *>("WrittenSizeLabel");
+        QElapsedTimer sinceClick;
+        qint64 cancelledAfterMs = -1;
+        QTimer::singleShot(300, [&] {
+            sinceClick.start();
+            wizard.findChild<QPushButton *>("CancelButton")->click();
+        });
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (cancelledAfterMs < 0 && writtenSize->text() == QLatin1String("[Cancelled]"))
+                cancelledAfterMs = sinceClick.elapsed();
+        });
+        watcher.start(5);
+        wizard.show();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelledAfterMs >= 0, 60000);
+        SetJoinEditingOptionsReader({});
+
+        QVERIFY2(cancelledAfterMs < 1000, qPrintable(QString::number(cancelledAfterMs)));
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
+        QVERIFY(!QFile::exists(path("cancelled.doc")));
+        QVERIFY(!QFile::exists(path("cancelled.doc.qly.tmp")));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void aDocumentThatCannotBeOpenedTakesTheErrorPath()
