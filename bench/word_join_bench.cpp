@@ -1,5 +1,6 @@
-// The WORD join through LibreOffice Writer: a whole join of 20 documents of about 10 pages, and
-// the cost of one document once the office has started.
+// The WORD join through LibreOffice Writer: a whole join of 20 documents of about 10 pages (with
+// the time to the first document, office start included, and the time per document after it),
+// and the cost of one document once the office has started.
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
 #include "join/word_join.h"
@@ -7,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,17 +35,24 @@ public:
     QString privateTempFolder() override { return privateFolder; }
 };
 
-class SilentView : public JoinProgressView {
+// Notes when each document is done, counted from the start of the join.
+class TimingView : public JoinProgressView {
 public:
     QString output;
     qint64 maximum = 0;
     qint64 value = 0;
     QString writtenSize = QStringLiteral("0 KB");
+    QElapsedTimer clock;
+    QList<qint64> doneAtNs;
 
     QString outputPath() const override { return output; }
     qint64 progressMaximum() const override { return maximum; }
     qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override { value = progress; }
+    void setProgressValue(qint64 progress) override
+    {
+        value = progress;
+        doneAtNs << clock.nsecsElapsed();
+    }
     void setCaption(const QString &) override {}
     QString writtenSizeText() const override { return writtenSize; }
     void setWrittenSizeText(const QString &text) override { writtenSize = text; }
@@ -97,14 +106,24 @@ void BM_JoinTwentyDocuments(benchmark::State &state)
     FileList list;
     for (const QString &document : fixture.documents)
         list.AppendListItem(document);
+    double firstDocument = 0;
+    double perDocument = 0;
     for (auto _ : state) {
-        SilentView view;
+        TimingView view;
         view.output = fixture.folder.filePath(QStringLiteral("joined.doc"));
         view.maximum = list.count();
+        view.clock.start();
         JoinWordList(view, list, [] { return EditingOptions(); });
+        if (view.doneAtNs.size() != documentCount)
+            break;
+        firstDocument += view.doneAtNs.first() / 1e9;
+        perDocument += (view.doneAtNs.last() - view.doneAtNs.first()) / 1e9 / (documentCount - 1);
     }
     if (fixture.platform.errors > 0 || !QFile::exists(fixture.folder.filePath(QStringLiteral("joined.doc"))))
         state.SkipWithError("the join failed");
+    // Seconds, averaged over the iterations.
+    state.counters["FirstDocument_s"] = benchmark::Counter(firstDocument, benchmark::Counter::kAvgIterations);
+    state.counters["PerDocument_s"] = benchmark::Counter(perDocument, benchmark::Counter::kAvgIterations);
 }
 
 // What the join does for each document, timed without the office's start.

@@ -17,9 +17,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString dialogKey = QStringLiteral("JoinFiles");
+const QString outputIsASource = QStringLiteral("the output file is one of the files to be joined!");
 constexpr qsizetype unreadableNamedAtMost = 10;
 
 void refuse(MainWindow &mainWindow, const QString &reason)
@@ -60,6 +63,18 @@ bool sameFile(const QString &a, const QString &b)
     struct stat infoB {};
     return ::stat(QFile::encodeName(a).constData(), &infoA) == 0 && ::stat(QFile::encodeName(b).constData(), &infoB) == 0
         && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+// The word processor would save over a document it reads, and a Cancel would then delete it.
+bool wordJoinOutputIsASource(const FileList &list, const QString &outputPath)
+{
+    QStringList sources;
+    for (const ListRow &row : list.rows())
+        sources << row.path();
+    if (const EditingOptions options = JoinEditingOptions(); options.insertBetweenFiles)
+        sources << options.insertBetweenFilesValue;
+    return std::any_of(sources.cbegin(), sources.cend(),
+                       [&outputPath](const QString &source) { return sameFile(source, outputPath); });
 }
 
 QStringList unreadable(const QStringList &paths)
@@ -105,7 +120,7 @@ QString textJoinRefusal(const QStringList &listed, const EditingOptions &options
         sources << options.insertBetweenFilesValue;
     for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
-            return QStringLiteral("the output file is one of the files to be joined!");
+            return outputIsASource;
     if (const QStringList failing = unreadable(listed); !failing.isEmpty())
         return unreadableReason(failing);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
@@ -179,6 +194,9 @@ void StartJoin(MainWindow &mainWindow)
         textPlan = prepareTextJoin(mainWindow, outputPath);
         if (!textPlan)
             return;
+    } else if (wordJoinOutputIsASource(mainWindow.fileList(), outputPath)) {
+        refuse(mainWindow, outputIsASource);
+        return;
     }
     JoinWizard wizard(&mainWindow, mainWindow.fileList(), outputPath, std::move(textPlan));
     wizard.exec();

@@ -2,11 +2,14 @@
 
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
+#include "join/word_session_thread.h"
+#include "platform/owned_temp_folder.h"
 #include "platform/platform.h"
 #include "platform/word_automation.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -22,13 +25,23 @@ const QString temporarySuffix = QStringLiteral(".qly.tmp");
 const WordError typeMismatch{13, QStringLiteral("Type mismatch")};
 const WordError overflow{6, QStringLiteral("Overflow")};
 
+// What a join keeps in the private folder while it runs: the path of its temporary document,
+// which the next join removes if this one was killed.
+const QString recordPrefix = QStringLiteral("word-join");
+const QString recordedTemporaryDocument = QStringLiteral("temporary-document");
+
 // Thrown to leave the main path for the error path at the first failure.
 struct JoinFailure {
     WordError error;
 };
 
+// Thrown to leave the main path when the user cancelled.
+struct JoinCancelled {};
+
 void check(const WordError &error)
 {
+    if (error.number == WordErrorNumber::Cancelled)
+        throw JoinCancelled{};
     if (error.failed())
         throw JoinFailure{error};
 }
@@ -68,6 +81,18 @@ QString emptyDocumentText(const QString &documentName)
     return QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(documentName);
 }
 
+// Removes the temporary document a killed join left beside its output, as its record names it.
+void removeRecordedTemporaryDocument(const QString &recordFolder)
+{
+    QFile record(recordFolder + QLatin1Char('/') + recordedTemporaryDocument);
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    const QString path = QString::fromUtf8(record.readAll());
+    // Only ever a file of the join's own making.
+    if (QFileInfo(path).isAbsolute() && path.endsWith(temporarySuffix) && QFileInfo(path).isFile())
+        QFile::remove(path);
+}
+
 QString errorMessage(const WordError &error)
 {
     QString description = error.description;
@@ -88,9 +113,13 @@ public:
     void run()
     {
         try {
+            OwnedTempFolder::removeAbandoned(recordPrefix, removeRecordedTemporaryDocument);
+            recordTemporaryDocument();
             joinAll();
         } catch (const JoinFailure &failure) {
             reportFailure(failure.error);
+        } catch (const JoinCancelled &) {
+            finishCancelled();
         }
     }
 
@@ -99,13 +128,24 @@ private:
     QString temporaryPath() const { return outputPath() + temporarySuffix; }
     WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
 
+    void recordTemporaryDocument()
+    {
+        m_record = std::make_unique<OwnedTempFolder>(recordPrefix);
+        QFile record(m_record->isValid() ? m_record->filePath(recordedTemporaryDocument) : QString());
+        const QByteArray recorded = temporaryPath().toUtf8();
+        if (!m_record->isValid() || !record.open(QIODevice::WriteOnly) || record.write(recorded) != recorded.size()
+            || !record.flush())
+            throw JoinFailure{{WordErrorNumber::FileAccess, QStringLiteral("Path/File access error: %1")
+                                                                .arg(Platform::instance().privateTempFolder())}};
+    }
+
     void joinAll()
     {
         startWordProcessor();
         const int rowCount = m_list.count();
         for (int row = 1; row <= rowCount; ++row) {
             if (m_view.cancelled())
-                break;
+                throw JoinCancelled{};
             const EditingOptions options = m_readOptions();
             joinDocument(row, options);
             if (options.insertBetweenFiles && row != rowCount)
@@ -113,31 +153,34 @@ private:
             showProgress(row);
             QCoreApplication::processEvents();
         }
+        if (m_view.cancelled())
+            throw JoinCancelled{};
+        m_savingOutput = true;
         check(m_word->saveAs(WordDocumentRef::byPathOrName(FileList::GetFileNameFromPath(temporaryPath())),
                              outputPath()));
         m_savedOutput = true;
         check(m_word->quit());
+        // A Cancel taken while the output was being saved still keeps no output.
+        if (m_view.cancelled())
+            throw JoinCancelled{};
         m_word.reset();
         clearClipboard();
         removeFile(temporaryPath());
-        if (m_view.cancelled()) {
-            removeFile(outputPath());
-            m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
-            m_view.setOptionsEnabled(false);
-        }
         m_view.ZetControls();
     }
 
+    // The documents' work runs on a thread of its own, so that the wizard stays alive and a
+    // Cancel is taken at once whatever the word processor is doing.
     void startWordProcessor()
     {
-        m_word = Platform::instance().createWordApplication();
-        if (!m_word)
-            throw JoinFailure{noWordProcessorError()};
+        m_word = std::make_unique<WordSessionThread>([] { return Platform::instance().createWordApplication(); },
+                                                     [this] { return m_view.cancelled(); });
+        const WordError error = m_word->create();
         m_usesClipboard = m_word->usesSystemClipboard();
         // A session that failed to start is no session: there is nothing to quit.
-        if (const WordError error = m_word->create(); error.failed()) {
+        if (error.failed()) {
             m_word.reset();
-            throw JoinFailure{error};
+            check(error);
         }
         check(m_word->setVisible(false));
         check(m_word->documentsAdd());
@@ -231,12 +274,36 @@ private:
             throw JoinFailure{{WordErrorNumber::FileAccess, QStringLiteral("Path/File access error: %1").arg(path)}};
     }
 
+    // Ends a cancelled join: the session (aborted if it does not end at once), the temporary
+    // document and any output this join began to save go; nothing is reported but "[Cancelled]".
+    void finishCancelled()
+    {
+        if (m_word) {
+            if (m_word->quit().failed())
+                m_word->abort();
+            m_word.reset();
+        }
+        clearClipboard();
+        removeOrTell(temporaryPath(), QStringLiteral("The temporary document could not be removed:\r%1"));
+        if (m_savingOutput)
+            removeOrTell(outputPath(), QStringLiteral("The partial output file could not be removed:\r%1"));
+        m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
+        m_view.setOptionsEnabled(false);
+        m_view.ZetControls();
+    }
+
+    static void removeOrTell(const QString &path, const QString &message)
+    {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            Platform::instance().showMessage(nullptr, message.arg(path), MessageIcon::Exclamation);
+    }
+
     void reportFailure(const WordError &error)
     {
         Platform &platform = Platform::instance();
         platform.showMessage(nullptr, errorMessage(error), MessageIcon::Error);
         // A cancelled join keeps no output, even when it fails after saving it.
-        if (m_savedOutput && m_view.cancelled())
+        if (m_savingOutput && m_view.cancelled())
             QFile::remove(outputPath());
         // Only an output this join wrote counts: a file left by an earlier join proves nothing.
         if (m_savedOutput && QFile::exists(outputPath()))
@@ -256,8 +323,10 @@ private:
     JoinProgressView &m_view;
     const FileList &m_list;
     const EditingOptionsSource &m_readOptions;
+    std::unique_ptr<OwnedTempFolder> m_record;
     std::unique_ptr<WordApplication> m_word;
     bool m_usesClipboard = false;
+    bool m_savingOutput = false;
     bool m_savedOutput = false;
 };
 

@@ -1,16 +1,16 @@
 #include "platform/libreoffice_writer.h"
 
+#include "platform/owned_temp_folder.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -39,8 +39,10 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -59,6 +61,20 @@ const QString officeFolder = QStringLiteral("/usr/lib/libreoffice/program");
 // A first start with a new profile takes a few seconds; a busy machine may need more.
 constexpr int connectTimeoutMs = 60000;
 constexpr int quitTimeoutMs = 5000;
+// The office ends with this code after setting up a new profile, asking to be started again.
+constexpr int restartExitCode = 81;
+constexpr int startsAllowed = 3;
+const QString profilePrefix = QStringLiteral("office");
+
+// The private profile's settings: no lock files, neither beside the documents nor of the system,
+// so that a killed office leaves nothing that stops a later join.
+const QByteArray profileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
 // No single request takes this long unless the office hangs; it is then ended.
 constexpr std::chrono::seconds requestTimeout{120};
 
@@ -222,8 +238,11 @@ std::vector<Reference<css::text::XTextRange>> sentenceStarts(const Reference<css
 } // namespace
 
 struct LibreOfficeWriter::Session {
-    std::unique_ptr<QTemporaryDir> profile;
+    std::unique_ptr<OwnedTempFolder> profile;
     QProcess office;
+    // Read by abort() from another thread.
+    std::atomic<pid_t> officeGroup{0};
+    std::atomic<bool> aborted{false};
     Reference<css::frame::XDesktop2> desktop;
     std::vector<OpenDocument> documents;
     int active = -1;
@@ -232,7 +251,14 @@ struct LibreOfficeWriter::Session {
 
     ~Session() { end(); }
 
-    pid_t processGroup() const { return pid_t(office.processId()); }
+    pid_t processGroup() const { return officeGroup.load(); }
+
+    void abort()
+    {
+        aborted = true;
+        if (const pid_t group = officeGroup.load(); group > 0)
+            ::kill(-group, SIGKILL);
+    }
 
     // Runs a step, turning whatever the office throws into the session's error.
     template <typename Step>
@@ -264,11 +290,10 @@ struct LibreOfficeWriter::Session {
 
     WordError start(const QString &program)
     {
-        QString base = Platform::instance().privateTempFolder();
-        if (base.isEmpty())
-            base = QDir::tempPath();
-        profile = std::make_unique<QTemporaryDir>(base + QStringLiteral("/office-XXXXXX"));
-        if (!profile->isValid())
+        // Whatever a killed program left: its office died with it (see below), its profile did not.
+        OwnedTempFolder::removeAbandoned(profilePrefix);
+        profile = std::make_unique<OwnedTempFolder>(profilePrefix);
+        if (!profile->isValid() || !writeProfileSettings())
             return {WordErrorNumber::CannotCreate, QStringLiteral("No folder for LibreOffice Writer's profile.")};
         const QString pipe = QStringLiteral("quillary-%1-%2")
                                  .arg(QCoreApplication::applicationPid())
@@ -280,13 +305,40 @@ struct LibreOfficeWriter::Session {
                              QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
         office.setStandardOutputFile(QProcess::nullDevice());
         office.setStandardErrorFile(QProcess::nullDevice());
-        // A group of its own, so that the office and the processes it starts end together.
-        office.setChildProcessModifier([] { ::setpgid(0, 0); });
+        const pid_t ourProcess = ::getpid();
+        office.setChildProcessModifier([ourProcess] {
+            // A group of its own, so that the office and the processes it starts end together.
+            ::setpgid(0, 0);
+            // Killed when the thread that started it ends, and so with the program however it ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != ourProcess)
+                ::_exit(1);
+        });
+        if (const WordError error = launch(); error.failed())
+            return error;
+        return connect(pipe);
+    }
+
+    bool writeProfileSettings() const
+    {
+        QFile settings(profile->filePath(QStringLiteral("user/registrymodifications.xcu")));
+        return QDir().mkpath(profile->filePath(QStringLiteral("user"))) && settings.open(QIODevice::WriteOnly)
+            && settings.write(profileSettings) == profileSettings.size() && settings.flush();
+    }
+
+    WordError launch()
+    {
+        if (aborted)
+            return automationError(QStringLiteral("LibreOffice Writer was stopped."));
         office.start();
         if (!office.waitForStarted())
             return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer could not be started: %1")
                                                        .arg(office.errorString())};
-        return connect(pipe);
+        officeGroup = pid_t(office.processId());
+        // An abort that came while it started did not know whom to stop.
+        if (aborted)
+            ::kill(-officeGroup, SIGKILL);
+        return {};
     }
 
     WordError connect(const QString &pipe)
@@ -296,14 +348,22 @@ struct LibreOfficeWriter::Session {
                 css::bridge::UnoUrlResolver::create(localContext());
             const rtl::OUString url = toOU(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
             const QDeadlineTimer deadline(connectTimeoutMs);
+            int starts = 1;
             while (!desktop.is()) {
                 try {
                     Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
                     desktop = css::frame::Desktop::create(remote);
                 } catch (const css::connection::NoConnectException &) {
-                    if (office.state() == QProcess::NotRunning || deadline.hasExpired())
+                    const bool ended = office.waitForFinished(100);
+                    const bool restart = ended && !aborted && office.exitStatus() == QProcess::NormalExit
+                                         && office.exitCode() == restartExitCode && starts < startsAllowed;
+                    if (restart) {
+                        ++starts;
+                        if (const WordError error = launch(); error.failed())
+                            return error;
+                    } else if (ended || aborted || deadline.hasExpired()) {
                         return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer did not answer.")};
-                    QThread::msleep(100);
+                    }
                 }
             }
             return {};
@@ -313,14 +373,16 @@ struct LibreOfficeWriter::Session {
         }
     }
 
-    WordError load(const rtl::OUString &url, const QString &path)
+    WordError load(const rtl::OUString &url, const QString &path, bool readOnly)
     {
-        css::uno::Sequence<css::beans::PropertyValue> arguments(3);
+        css::uno::Sequence<css::beans::PropertyValue> arguments(4);
         arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
         // Documents are only read here: their macros never run.
         arguments.getArray()[1] = property("MacroExecutionMode", css::uno::Any(sal_Int16(0)));
         // Every file opens as a text document, a .csv too (not as a spreadsheet).
         arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
+        // The listed documents are only read: never opened for writing, never locked.
+        arguments.getArray()[3] = property("ReadOnly", css::uno::Any(readOnly));
         const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component =
             loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
@@ -363,10 +425,11 @@ struct LibreOfficeWriter::Session {
         }
         documents.clear();
         active = -1;
-        if (office.state() != QProcess::NotRunning && !office.waitForFinished(quitTimeoutMs)) {
+        if (office.state() != QProcess::NotRunning && !office.waitForFinished(aborted ? 0 : quitTimeoutMs)) {
             ::kill(-processGroup(), SIGKILL);
             office.waitForFinished(quitTimeoutMs);
         }
+        officeGroup = 0;
         profile.reset();
     }
 };
@@ -378,6 +441,19 @@ LibreOfficeWriter::LibreOfficeWriter()
 
 LibreOfficeWriter::~LibreOfficeWriter() = default;
 
+void LibreOfficeWriter::abort()
+{
+    m_session->abort();
+}
+
+QString LibreOfficeWriter::officeBinary()
+{
+    // The office itself rather than its launcher, which would start it as a child of its own
+    // that outlives a killed program.
+    const QString office = officeFolder + QStringLiteral("/soffice.bin");
+    return QFileInfo(office).isExecutable() ? office : officeProgram();
+}
+
 QString LibreOfficeWriter::officeProgram()
 {
     const QString bundled = officeFolder + QStringLiteral("/soffice");
@@ -388,7 +464,7 @@ QString LibreOfficeWriter::officeProgram()
 
 WordError LibreOfficeWriter::create()
 {
-    const QString program = officeProgram();
+    const QString program = officeBinary();
     if (program.isEmpty())
         return noWordProcessorError();
     const WordError error = m_session->start(program);
@@ -409,7 +485,7 @@ WordError LibreOfficeWriter::setVisible(bool visible)
 
 WordError LibreOfficeWriter::documentsAdd()
 {
-    return m_session->guarded([this] { return m_session->load(rtl::OUString("private:factory/swriter"), {}); });
+    return m_session->guarded([this] { return m_session->load(rtl::OUString("private:factory/swriter"), {}, false); });
 }
 
 WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QString &fileName)
@@ -423,7 +499,8 @@ WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QStri
         arguments.getArray()[0] = property("FilterName", css::uno::Any(saveFilterFor(fileName)));
         arguments.getArray()[1] = property("Overwrite", css::uno::Any(true));
         try {
-            Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)->storeAsURL(fileUrl(fileName), arguments);
+            // A copy to the file: the document stays unattached, so nothing locks the file.
+            Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)->storeToURL(fileUrl(fileName), arguments);
         } catch (const css::io::IOException &) {
             return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1").arg(fileName)};
         }
@@ -437,7 +514,7 @@ WordError LibreOfficeWriter::documentsOpen(const QString &fileName)
     return m_session->guarded([&]() -> WordError {
         if (!QFileInfo(fileName).isFile())
             return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
-        return m_session->load(fileUrl(fileName), fileName);
+        return m_session->load(fileUrl(fileName), fileName, true);
     });
 }
 

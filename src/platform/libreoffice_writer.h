@@ -27,12 +27,16 @@ public:
     WordError activate(const WordDocumentRef &document) override;
     WordError paste() override;
     WordError quit() override;
+    void abort() override;
     bool usesSystemClipboard() const override { return false; }
 
     // The office program, or empty when LibreOffice is not installed.
     static QString officeProgram();
 
 private:
+    // The program started for a session.
+    static QString officeBinary();
+
     struct Session;
     std::unique_ptr<Session> m_session;
 };

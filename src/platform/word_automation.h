@@ -18,6 +18,7 @@ constexpr long FileNotFound = 53;
 constexpr long FileAccess = 75;      // a document could not be opened or saved
 constexpr long CannotCreate = 429;   // no word processor could be started
 constexpr long Automation = 440;     // the word processor raised an error of its own
+constexpr long Cancelled = 18;       // the user cancelled while the request was in hand
 }
 
 // The error of a join that finds no word processor to drive.
@@ -49,6 +50,7 @@ private:
 
 // The word processor that a WORD join drives, one session per join. Every operation works on
 // the session's documents; "active document" and "selection" are those of the session.
+// A session is made, used and destroyed on one thread; only abort() comes from another.
 class WordApplication {
 public:
     virtual ~WordApplication() = default;
@@ -81,6 +83,9 @@ public:
     virtual WordError paste() = 0;
     // Closes every document without saving and ends the word processor.
     virtual WordError quit() = 0;
+    // Ends the word processor at once, from any thread, so that a request in hand returns
+    // (failing) however long it would have taken. Later requests fail.
+    virtual void abort() = 0;
 
     // Whether copy() and paste() go through the system clipboard, which the join then clears.
     virtual bool usesSystemClipboard() const = 0;

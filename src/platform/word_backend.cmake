@@ -57,3 +57,7 @@ foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
   target_link_libraries(quillary_core PUBLIC ${QUILLARY_OFFICE_SDK_DIR}/lib/lib${library}.so)
 endforeach()
 target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")
+
+# What a WORD join keeps on disk while it runs, removable by the next join when a killed
+# program left it behind.
+target_sources(quillary_core PRIVATE owned_temp_folder.h owned_temp_folder.cpp)

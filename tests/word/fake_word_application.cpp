@@ -8,11 +8,18 @@
 namespace {
 const WordError noActiveDocument{4248, QStringLiteral("This command is not available because no document is open.")};
 const WordError noSuchMember{5941, QStringLiteral("The requested member of the collection does not exist.")};
+const WordError connectionLost{WordErrorNumber::Automation, QStringLiteral("The word processor has gone.")};
 }
 
 WordError FakeWordApplication::enter(const QString &operation, const QString &argument)
 {
-    m_state->calls << (argument.isEmpty() ? operation : operation + QLatin1Char(' ') + argument);
+    std::unique_lock lock(m_state->mutex);
+    const QString call = argument.isEmpty() ? operation : operation + QLatin1Char(' ') + argument;
+    m_state->calls << call;
+    if (call == m_state->hanging)
+        m_state->abortedChanged.wait_for(lock, std::chrono::minutes(1), [this] { return m_state->aborted; });
+    if (m_state->aborted)
+        return connectionLost;
     return m_state->failing.value(operation);
 }
 
@@ -198,4 +205,13 @@ WordError FakeWordApplication::quit()
     m_state->active = -1;
     m_state->quitCalled = true;
     return {};
+}
+
+void FakeWordApplication::abort()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->aborted = true;
+    }
+    m_state->abortedChanged.notify_all();
 }

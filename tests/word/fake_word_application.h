@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 // An in-memory word processor: documents are lists of sentences, files live in a map (saving
 // also writes a real file, so that the join's file handling can be checked on disk), and any
@@ -23,6 +25,9 @@ struct FakeWordState {
     // Operation name -> the error it reports from now on.
     QHash<QString, WordError> failing;
     bool systemClipboard = false;
+    // A call (as recorded in calls) that does not return until the session is aborted, or a
+    // minute has passed.
+    QString hanging;
 
     // What happened.
     QList<Document> documents;
@@ -31,6 +36,10 @@ struct FakeWordState {
     QHash<QString, QStringList> saved;
     QStringList calls;
     bool quitCalled = false;
+    bool aborted = false;
+    // The session runs on a thread of its own: abort() and a hanging call meet here.
+    std::mutex mutex;
+    std::condition_variable abortedChanged;
 };
 
 class FakeWordApplication : public WordApplication {
@@ -52,6 +61,7 @@ public:
     WordError activate(const WordDocumentRef &document) override;
     WordError paste() override;
     WordError quit() override;
+    void abort() override;
     bool usesSystemClipboard() const override { return m_state->systemClipboard; }
 
 private:

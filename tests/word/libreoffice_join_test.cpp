@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "join/join_command.h"
+#include "join/join_options.h"
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
@@ -10,7 +11,9 @@
 #include "join/word_join.h"
 #include "platform/libreoffice_writer.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
@@ -22,6 +25,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 class FinishingView : public JoinProgressView {
@@ -31,11 +36,18 @@ public:
     qint64 value = 0;
     QString writtenSize = QStringLiteral("0 KB");
     int finishedCount = 0;
+    // Runs after each document.
+    std::function<void(qint64 progress)> afterDocument;
 
     QString outputPath() const override { return output; }
     qint64 progressMaximum() const override { return maximum; }
     qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override { value = progress; }
+    void setProgressValue(qint64 progress) override
+    {
+        value = progress;
+        if (afterDocument)
+            afterDocument(progress);
+    }
     void setCaption(const QString &) override {}
     QString writtenSizeText() const override { return writtenSize; }
     void setWrittenSizeText(const QString &text) override { writtenSize = text; }
@@ -55,6 +67,64 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Set to a folder, the test program runs a join of that folder's a.rtf and b.odt into out.doc,
+// with the folder's "private" folder as its own, and is killed by the test in the middle.
+const char childJoinVariable[] = "QUILLARY_TEST_JOIN_UNTIL_KILLED";
+
+int joinUntilKilled(const QString &folder)
+{
+    ScriptedPlatform platform;
+    platform.tempFolder = folder + "/private";
+    platform.wordFactory = [] { return std::make_unique<LibreOfficeWriter>(); };
+    FileList list;
+    list.AppendListItem(folder + "/a.rtf");
+    list.AppendListItem(folder + "/b.odt");
+    FinishingView view;
+    view.output = folder + "/out.doc";
+    view.maximum = list.count();
+    view.afterDocument = [](qint64) {
+        QFile standardOutput;
+        if (standardOutput.open(stdout, QIODevice::WriteOnly))
+            standardOutput.write("joining\n");
+        standardOutput.flush();
+        for (;;)
+            ::pause();
+    };
+    JoinWordList(view, list, [] { return EditingOptions(); });
+    return 1;
+}
+
+// The office's lock files in these folders.
+QStringList lockFiles(const QStringList &folders)
+{
+    QStringList found;
+    for (const QString &folder : folders)
+        for (const QString &name : QDir(folder).entryList({".~lock.*"}, QDir::Files | QDir::Hidden))
+            found << folder + "/" + name;
+    return found;
+}
+
+// The processes whose command line mentions the text (the offices of a private folder).
+QList<pid_t> processesMentioning(const QString &text)
+{
+    QList<pid_t> found;
+    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile commandLine("/proc/" + pid + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8()))
+            found << pid_t(pid.toInt());
+    }
+    return found;
+}
+
+int killProcessesMentioning(const QString &text)
+{
+    int killed = 0;
+    for (const pid_t pid : processesMentioning(text))
+        if (::kill(pid, SIGKILL) == 0)
+            ++killed;
+    return killed;
 }
 
 } // namespace
@@ -131,6 +201,8 @@ private Q_SLOTS:
     void joinsRealDocumentsWithInsertAndStripping()
     {
         const QStringList sources{path("a.rtf"), path("b.odt"), path("c.doc")};
+        // Left by an office that was killed: it must not stop the join.
+        writeFile(path(".~lock.b.odt#"), ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;");
         QList<QByteArray> before;
         FileList list;
         for (const QString &source : sources) {
@@ -139,11 +211,21 @@ private Q_SLOTS:
         }
         const QStringList entriesBefore = folderEntries();
         FinishingView view;
-        view.output = path("joined.doc");
+        view.output = path("out/joined.doc");
         view.maximum = list.count();
+        QVERIFY(QDir().mkpath(path("out")));
+        QVERIFY(QDir().mkpath(path("insert")));
+        QVERIFY(QFile::copy(path("ins.csv"), path("insert/ins.csv")));
+        // Nothing is locked while the join runs, beside the sources, the insert file or the output.
+        QStringList locksDuringJoin;
+        view.afterDocument = [&](qint64) {
+            QStringList locks = lockFiles({m_folder.path(), path("insert"), path("out")});
+            locks.removeOne(path(".~lock.b.odt#"));
+            locksDuringJoin << locks;
+        };
         EditingOptions options;
         options.insertBetweenFiles = true;
-        options.insertBetweenFilesValue = path("ins.csv");
+        options.insertBetweenFilesValue = path("insert/ins.csv");
         options.stripFirstLines = true;
         options.stripFirstLinesValue = "1";
         options.stripLastLines = true;
@@ -160,13 +242,121 @@ private Q_SLOTS:
             paragraphs << line.trimmed();
         QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
                                           "Document \"c.doc\" is empty. Too many lines were stripped off!", "", ""}));
+        QCOMPARE(locksDuringJoin, QStringList());
         // Nothing but the output was added or changed: no temporary document, no lock file.
-        QStringList expectedEntries = QStringList(entriesBefore) << "joined.doc";
+        QStringList expectedEntries = QStringList(entriesBefore) << "insert" << "out";
         expectedEntries.sort();
         QCOMPARE(folderEntries(), expectedEntries);
+        QCOMPARE(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"joined.doc"}));
+        QCOMPARE(QDir(path("insert")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"ins.csv"}));
         for (int i = 0; i < sources.size(); ++i)
             QCOMPARE(readFile(sources[i]), before[i]);
         // The private office and its profile are gone.
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // An office killed in the middle of a join leaves nothing that stops the next one.
+    void aJoinAfterTheOfficeWasKilledMidJoinSucceeds()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
+            QVERIFY(list.AppendListItem(source));
+        FinishingView killed;
+        killed.output = path("killed.doc");
+        killed.maximum = list.count();
+        int officesKilled = 0;
+        killed.afterDocument = [&](qint64 progress) {
+            if (progress == 1)
+                officesKilled = killProcessesMentioning(m_platform->tempFolder);
+        };
+        JoinWordList(killed, list, [] { return EditingOptions(); });
+        QVERIFY(officesKilled > 0);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(killed.finishedCount, 1);
+
+        m_platform->messages.clear();
+        FinishingView view;
+        view.output = path("killed.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
+        QCOMPARE(lockFiles({m_folder.path()}), QStringList({path(".~lock.b.odt#")}));
+        QVERIFY(!QFile::exists(view.output + ".qly.tmp"));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(view.output));
+    }
+
+    // A program killed in the middle of a join takes its office with it; the next join removes
+    // the profile and the temporary document it left.
+    void aJoinAfterTheProgramWasKilledMidJoinClearsWhatItLeft()
+    {
+        m_platform->messages.clear();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childJoinVariable, m_folder.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(120000));
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("joining\n"));
+        QVERIFY(QFile::exists(path("out.doc.qly.tmp")));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        // The office goes with the program.
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(m_platform->tempFolder), QList<pid_t>(), 10000);
+        QVERIFY(!QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs).isEmpty());
+        QVERIFY(!QDir(m_platform->tempFolder).entryList({"word-join-*"}, QDir::Dirs).isEmpty());
+
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        FinishingView view;
+        view.output = path("next.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QVERIFY(!QFile::exists(path("out.doc.qly.tmp")));
+        QVERIFY(!QFile::exists(path("out.doc")));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(view.output));
+    }
+
+    // Cancel while the office is still starting: the join ends within a second, and the office,
+    // its profile and the temporary document with it.
+    void cancelDuringTheOfficeStartEndsTheJoinAtOnce()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        list.StartNewList(QStringLiteral("WORD"));
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("b.odt")));
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, list, path("cancelled.doc"), std::nullopt);
+        auto *writtenSize = wizard.findChild<QLabel *>("WrittenSizeLabel");
+        QElapsedTimer sinceClick;
+        qint64 cancelledAfterMs = -1;
+        QTimer::singleShot(300, [&] {
+            sinceClick.start();
+            wizard.findChild<QPushButton *>("CancelButton")->click();
+        });
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (cancelledAfterMs < 0 && writtenSize->text() == QLatin1String("[Cancelled]"))
+                cancelledAfterMs = sinceClick.elapsed();
+        });
+        watcher.start(5);
+        wizard.show();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelledAfterMs >= 0, 60000);
+        SetJoinEditingOptionsReader({});
+
+        QVERIFY2(cancelledAfterMs < 1000, qPrintable(QString::number(cancelledAfterMs)));
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
+        QVERIFY(!QFile::exists(path("cancelled.doc")));
+        QVERIFY(!QFile::exists(path("cancelled.doc.qly.tmp")));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -233,5 +423,13 @@ private Q_SLOTS:
     void cleanupTestCase() { m_platform.reset(); }
 };
 
-QTEST_MAIN(LibreOfficeJoinTest)
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (const QString folder = qEnvironmentVariable(childJoinVariable); !folder.isEmpty())
+        return joinUntilKilled(folder);
+    LibreOfficeJoinTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "libreoffice_join_test.moc"

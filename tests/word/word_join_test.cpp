@@ -1,12 +1,21 @@
 #include "fake_word_application.h"
 #include "scripted_platform.h"
+#include "temporary_settings.h"
 
+#include "app/main_window.h"
 #include "filelist/file_list.h"
+#include "join/join_command.h"
+#include "join/join_options.h"
 #include "join/join_progress_view.h"
+#include "join/join_wizard.h"
 #include "join/word_join.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EditingOptions)
@@ -56,6 +65,19 @@ struct Document {
 
 const QString unexpectedError = QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(%1) %2\r");
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
 } // namespace
 
 class WordJoinTest : public QObject {
@@ -90,11 +112,13 @@ private:
 
     QStringList joined() const { return m_word->saved.value(output()); }
 
-    // Every join, whatever its end, finishes the wizard once and leaves no temporary document.
+    // Every join, whatever its end, finishes the wizard once and leaves no temporary document
+    // and nothing in the private folder.
     void checkFinished()
     {
         QCOMPARE(m_view.finishedCount, 1);
         QVERIFY(!QFile::exists(temporary()));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
 private Q_SLOTS:
@@ -109,6 +133,8 @@ private Q_SLOTS:
         m_view = RecordingView();
         m_view.output = output();
         QFile::remove(output());
+        m_platform->tempFolder = path("private");
+        QVERIFY(QDir().mkpath(m_platform->tempFolder));
     }
 
     void joinsDocumentsInOrderWithTheInsertBetweenThem()
@@ -226,15 +252,46 @@ private Q_SLOTS:
         QCOMPARE(m_view.writtenSize, QStringLiteral("1,002 KB"));
     }
 
-    void cancelFinishesTheDocumentInHandAndKeepsNoOutput()
+    void cancelStopsBeforeTheNextDocumentAndSavesNothing()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
+        // A file from an earlier join is not this join's output: a cancelled join leaves it.
+        writeFile(output(), "from an earlier join");
         m_view.cancelAtProgress = 2;
         join();
         QVERIFY(!m_word->calls.contains("documentsOpen " + path("c.doc")));
-        // The partial output was written, then deleted.
-        QCOMPARE(joined(), QStringList({"A.", "B."}));
-        QVERIFY(!QFile::exists(output()));
+        QVERIFY(!m_word->saved.contains(output()));
+        QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
+        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(!m_view.optionsEnabled);
+        QVERIFY(m_word->quitCalled);
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished();
+    }
+
+    // A request that never returns: Cancel ends the session and the join at once.
+    void cancelWhileTheWordProcessorHangs_data()
+    {
+        QTest::addColumn<QString>("hangingCall");
+        QTest::addColumn<QByteArray>("outputAfter");
+        QTest::newRow("starting") << "create" << QByteArray("from an earlier join");
+        QTest::newRow("opening a document") << "documentsOpen b.doc" << QByteArray("from an earlier join");
+        // The output was being written: whatever it holds now is partial.
+        QTest::newRow("saving the output") << "saveAs out.doc" << QByteArray("<missing>");
+    }
+
+    void cancelWhileTheWordProcessorHangs()
+    {
+        QFETCH(QString, hangingCall);
+        QFETCH(QByteArray, outputAfter);
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        writeFile(output(), "from an earlier join");
+        m_word->hanging = hangingCall.replace("b.doc", path("b.doc")).replace("out.doc", output());
+        QTimer::singleShot(100, [this] { m_view.cancelFlag = true; });
+        join();
+        QVERIFY(m_word->calls.contains(m_word->hanging));
+        QVERIFY(m_word->aborted);
+        QCOMPARE(readFile(output()), outputAfter);
         QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!m_view.optionsEnabled);
         QVERIFY(m_platform->messages.isEmpty());
@@ -330,17 +387,123 @@ private Q_SLOTS:
         checkFinished();
     }
 
-    void aCancelledJoinThatFailsAfterSavingKeepsNoOutput()
+    void aSessionThatDoesNotQuitAfterACancelIsAborted()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_view.cancelAtProgress = 1;
         m_word->failing.insert("quit", {440, "Quit failed"});
         join();
-        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_word->aborted);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!QFile::exists(output()));
         checkFinished();
     }
+
+    // What a killed program left: the record of its join and its temporary document.
+    void removesWhatAKilledJoinLeft()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        const QString record = m_platform->tempFolder + "/word-join-AbC123";
+        const QString leftTemporary = path("elsewhere.doc.qly.tmp");
+        const QString notOurs = path("notes.txt");
+        QVERIFY(QDir().mkpath(record));
+        writeFile(record + "/owner", {});
+        writeFile(record + "/temporary-document", leftTemporary.toUtf8());
+        writeFile(leftTemporary, "left");
+        // A record naming something the join never makes is not followed.
+        const QString strangeRecord = m_platform->tempFolder + "/word-join-XyZ789";
+        QVERIFY(QDir().mkpath(strangeRecord));
+        writeFile(strangeRecord + "/owner", {});
+        writeFile(strangeRecord + "/temporary-document", notOurs.toUtf8());
+        writeFile(notOurs, "mine");
+        join();
+        QVERIFY(!QFile::exists(leftTemporary));
+        QCOMPARE(readFile(notOurs), QByteArray("mine"));
+        QCOMPARE(joined(), QStringList({"A.", "B."}));
+        checkFinished();
+    }
+
+    // The whole road: Join Files! on a WORD list whose output is one of the documents it reads.
+    void refusesAnOutputThatIsOneOfTheDocuments_data()
+    {
+        QTest::addColumn<QString>("outputName");
+        QTest::addColumn<bool>("insertOn");
+        QTest::newRow("a listed document") << "b.doc" << false;
+        QTest::newRow("a link to a listed document") << "link.doc" << false;
+        QTest::newRow("the insert document") << "ins.doc" << true;
+    }
+
+    void refusesAnOutputThatIsOneOfTheDocuments()
+    {
+        QFETCH(QString, outputName);
+        QFETCH(bool, insertOn);
+        TemporarySettings settings;
+        MainWindow window;
+        window.fileList().StartNewList(QStringLiteral("WORD"));
+        for (const QString name : {"a.doc", "b.doc", "ins.doc"})
+            writeFile(path(name), name.toUtf8());
+        QVERIFY(QFile::link(path("b.doc"), path("link.doc")));
+        QVERIFY(window.fileList().AppendListItem(path("a.doc")));
+        QVERIFY(window.fileList().AppendListItem(path("b.doc")));
+        window.fileList().UpdateListInfo();
+        EditingOptions options;
+        options.insertBetweenFiles = insertOn;
+        options.insertBetweenFilesValue = path("ins.doc");
+        SetJoinEditingOptionsReader([options] { return options; });
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(outputName)}));
+        StartJoin(window);
+        SetJoinEditingOptionsReader({});
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 QStringLiteral("Unable to join; the output file is one of the files to be joined!"));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        QVERIFY(m_word->calls.isEmpty());
+        QVERIFY(!window.findChild<JoinWizard *>());
+        for (const QString name : {"a.doc", "b.doc", "ins.doc"})
+            QCOMPARE(readFile(path(name)), name.toUtf8());
+        QFile::remove(path("link.doc"));
+    }
+
+    // The wizard keeps counting while the word processor does not answer, and a Cancel click
+    // ends the join within a second.
+    void theWizardStaysAliveAndCancelsAHangingJoin()
+    {
+        m_list->StartNewList(QStringLiteral("WORD"));
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->hanging = "create";
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, *m_list, output(), std::nullopt);
+        auto *elapsed = wizard.findChild<QLabel *>("ElapsedTimeLabel");
+        auto *writtenSize = wizard.findChild<QLabel *>("WrittenSizeLabel");
+        auto *cancel = wizard.findChild<QPushButton *>("CancelButton");
+        QString elapsedAtClick;
+        QElapsedTimer sinceClick;
+        qint64 cancelledAfterMs = -1;
+        QTimer::singleShot(1300, [&] {
+            elapsedAtClick = elapsed->text();
+            sinceClick.start();
+            cancel->click();
+        });
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (cancelledAfterMs < 0 && writtenSize->text() == QLatin1String("[Cancelled]"))
+                cancelledAfterMs = sinceClick.elapsed();
+        });
+        watcher.start(5);
+        wizard.show();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelledAfterMs >= 0, 15000);
+        SetJoinEditingOptionsReader({});
+
+        QCOMPARE(elapsedAtClick, QStringLiteral("00:00:01"));
+        QVERIFY2(cancelledAfterMs < 1000, qPrintable(QString::number(cancelledAfterMs)));
+        QVERIFY(m_word->aborted);
+        QCOMPARE(cancel->text(), QStringLiteral("&Close"));
+        QVERIFY(!QFile::exists(output()));
+        QVERIFY(!QFile::exists(temporary()));
+    }
 };
 
-QTEST_GUILESS_MAIN(WordJoinTest)
+QTEST_MAIN(WordJoinTest)
 #include "word_join_test.moc"

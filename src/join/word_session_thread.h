@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/word_automation.h"
+
+#include <functional>
+#include <memory>
+
+class QAbstractEventDispatcher;
+class QThread;
+
+// A word processor session that runs on a thread of its own. Each request is carried out there
+// while the calling (user-interface) thread keeps handling its events, so that an office that
+// starts slowly, loads a huge document or hangs never freezes the window. A cancel seen while
+// a request is in hand ends the session at once and fails the request with
+// WordErrorNumber::Cancelled; so does every request after it.
+class WordSessionThread : public WordApplication {
+public:
+    using Factory = std::function<std::unique_ptr<WordApplication>()>;
+
+    // factory makes the session on the thread (nullptr when there is no word processor);
+    // cancelled is asked on the calling thread while a request waits.
+    WordSessionThread(Factory factory, std::function<bool()> cancelled);
+    ~WordSessionThread() override;
+    WordSessionThread(const WordSessionThread &) = delete;
+    WordSessionThread &operator=(const WordSessionThread &) = delete;
+
+    WordError create() override;
+    WordError setVisible(bool visible) override;
+    WordError documentsAdd() override;
+    WordError saveAs(const WordDocumentRef &document, const QString &fileName) override;
+    WordError documentsOpen(const QString &fileName) override;
+    WordError deleteSentence(int k) override;
+    WordResult<int> sentencesCount() override;
+    WordResult<QString> activeDocumentName() override;
+    WordError wholeStory() override;
+    WordError typeText(const QString &text) override;
+    WordError copy() override;
+    WordError close(const WordDocumentRef &document) override;
+    WordError activate(const WordDocumentRef &document) override;
+    WordError paste() override;
+    // After a cancel the session gets a short while to end politely, then it is aborted.
+    WordError quit() override;
+    void abort() override;
+    bool usesSystemClipboard() const override;
+
+private:
+    struct Shared;
+    using Request = std::function<WordError(WordApplication &session)>;
+
+    WordError ask(Request request);
+    template <typename T>
+    WordResult<T> askFor(std::function<WordResult<T>(WordApplication &session)> request);
+    // Runs the job on the thread and waits for it, handling events. A cancel ends the wait and the
+    // session at once, or after a short grace when the job is the session's polite end.
+    WordError runAndWait(std::function<WordError()> job, bool politeAfterCancel);
+
+    std::shared_ptr<Shared> m_shared;
+    Factory m_factory;
+    std::function<bool()> m_cancelled;
+    QAbstractEventDispatcher *m_callerEvents = nullptr;
+    QThread *m_thread = nullptr;
+    bool m_aborted = false;
+};
