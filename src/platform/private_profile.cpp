@@ -129,14 +129,24 @@ QString cutToLimit(QString text)
 // Unbuffered, so that a write the disk cannot take fails here and not in a flush inside
 // commit() whose failure would go unnoticed; a QSaveFile that is not committed removes its
 // new file and the old one stays as it was.
-bool writeText(const QString &path, const ProfileText &text)
+// Returns what failed, or an empty text.
+QString writeText(const QString &path, const ProfileText &text)
 {
     QByteArray bytes = text.byteOrderMark ? utf8ByteOrderMark : QByteArray();
     for (const QByteArray &line : text.lines)
         bytes += line + "\r\n";
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
-        && file.commit();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit())
+        return {};
+    return file.errorString().isEmpty() ? QStringLiteral("the file could not be written") : file.errorString();
+}
+
+bool failWith(QString *failure, const QString &reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
 }
 
 void setEntry(QByteArrayList &lines, const PrivateProfileEntry &entry)
@@ -180,27 +190,30 @@ bool FitsOnOneLine(const QString &text)
 }
 
 bool WritePrivateProfileString(const QString &section, const QString &key, const QString &value,
-                               const QString &path)
+                               const QString &path, QString *failure)
 {
-    return WritePrivateProfileStrings({{section, key, value}}, path);
+    return WritePrivateProfileStrings({{section, key, value}}, path, failure);
 }
 
-bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path)
+bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path, QString *failure)
 {
     for (const PrivateProfileEntry &entry : entries)
         if (!FitsOnOneLine(entry.section) || !FitsOnOneLine(entry.key) || !FitsOnOneLine(entry.value))
-            return false; // a line break would start lines of its own: other sections and keys
+            // A line break would start lines of its own: other sections and keys.
+            return failWith(failure, QStringLiteral("the value of %1 holds a line break").arg(entry.key));
     // Each write reads, changes and replaces the whole file: without the lock, two programs
     // writing at once would each drop the other's key.
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(staleLockAge);
     if (!lock.tryLock(lockWait))
-        return false;
+        return failWith(failure, QStringLiteral("another program keeps the file locked"));
     std::optional<ProfileText> text = readText(path);
-    if (!text)
-        return false; // writing now would lose the lines we could not read
+    if (!text) // writing now would lose the lines we could not read
+        return failWith(failure, QStringLiteral("the file could not be read"));
     for (const PrivateProfileEntry &entry : entries)
         setEntry(text->lines, entry);
     makeWritable(path);
-    return writeText(path, *text);
+    if (const QString failed = writeText(path, *text); !failed.isEmpty())
+        return failWith(failure, failed);
+    return true;
 }

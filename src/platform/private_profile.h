@@ -27,8 +27,10 @@ bool FitsOnOneLine(const QString &text);
 // file is made writable first. The file is replaced as a whole (a new file renamed over it)
 // while a lock file beside it keeps other writers out, so a failed write leaves the old file
 // byte for byte as it was and no other writer's key is lost. Returns false when the file could
-// not be written, or when a name or the value holds a line break (nothing is written then).
+// not be written, or when a name or the value holds a line break (nothing is written then);
+// failure then receives the reason, when given.
 bool WritePrivateProfileString(const QString &section, const QString &key, const QString &value,
-                               const QString &path);
+                               const QString &path, QString *failure = nullptr);
 // The same for several keys in one replacement of the file: all of them are written or none.
-bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path);
+bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path,
+                                QString *failure = nullptr);

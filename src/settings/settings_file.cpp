@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "platform/platform.h"
 #include "platform/private_profile.h"
 #include "version.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -127,7 +129,19 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
 
 bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
 {
-    return WritePrivateProfileString(section, key, value, path);
+    // A window saves several keys in a row: one message until a write works again is enough.
+    static QSet<QString> told;
+    QString failure;
+    if (WritePrivateProfileString(section, key, value, path, &failure)) {
+        told.remove(path);
+        return true;
+    }
+    if (!told.contains(path)) {
+        told.insert(path);
+        Platform::instance().showMessage(nullptr, QStringLiteral("Unable to save settings; %1: %2").arg(path, failure),
+                                         MessageIcon::Exclamation);
+    }
+    return false;
 }
 
 QString ReadDialogFolder(const QString &key)

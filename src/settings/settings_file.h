@@ -26,6 +26,7 @@ void RefreshDistributedTips(const QString &distributed, const QString &userCopy)
 void SetSettingsFilePath(const QString &path);
 
 QString ReadIniString(const QString &section, const QString &key, const QString &path = SettingsFilePath());
+// False when the file could not be written; the user is told, once until a write works again.
 bool WriteIniString(const QString &section, const QString &key, const QString &value,
                     const QString &path = SettingsFilePath());
 

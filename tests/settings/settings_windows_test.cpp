@@ -17,9 +17,34 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// While it lives, files of this process cannot grow beyond the limit: writes fail as on a full
+// disk (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
 
 template <class Control>
 Control *control(QWidget &window, const char *name)
@@ -65,6 +90,7 @@ private Q_SLOTS:
     void chooseInsertBetweenFile();
     void editingOptionsLoadTheWindowHidden();
     void discardingWritesNothing();
+    void aSaveTheDiskCannotTakeIsToldOnce();
 
     void tipNumber_data();
     void tipNumber();
@@ -339,6 +365,29 @@ void SettingsWindowsTest::discardingWritesNothing()
     TipsWindow::discard();
     QVERIFY(!m_settings->exists());
     QVERIFY(!PreferencesWindow::isLoaded());
+}
+
+// A full disk (a file size limit below the file's size): the user hears of it once per run of
+// failures, with the file's path, and the file keeps its bytes.
+void SettingsWindowsTest::aSaveTheDiskCannotTakeIsToldOnce()
+{
+    ScriptedPlatform platform;
+    m_settings = std::make_unique<TemporarySettings>("[Editing]\r\nStripFirstLinesValue=7\r\n");
+    const QByteArray before = m_settings->bytes();
+    PreferencesWindow &window = PreferencesWindow::instance();
+    box(window, "SkipFirstFileOption")->setCheckState(Qt::Checked);
+    {
+        const FileSizeLimit limit(16);
+        window.close();
+    }
+    QCOMPARE(m_settings->bytes(), before);
+    QCOMPARE(platform.messages.size(), 1);
+    QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Unable to save settings; ") + m_settings->path + ": "));
+    QCOMPARE(platform.messages[0].icon, MessageIcon::Exclamation);
+
+    window.close();
+    QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("SkipFirstFile")), QStringLiteral("1"));
+    QCOMPARE(platform.messages.size(), 1);
 }
 
 void SettingsWindowsTest::tipNumber_data()
