@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillary needs to build, run and test. Quick when all is there.
+# Installs the Debian packages Quillary needs to build, run and test, and those named in
+# QUILLARY_EXTRA_PACKAGES. Quick when all is there.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,9 @@ packages=(
   libbenchmark-dev
   libreoffice-writer-nogui libreoffice-dev
 )
+# Callers that need more (the sanitized and fuzz builds need clang) name it here.
+read -r -a extra <<<"${QUILLARY_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
