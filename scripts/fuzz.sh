@@ -25,8 +25,8 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$work/artifacts/$target-" "$work/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1 \
     || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  summary+=("$(printf '%-24s %10s executions in %s s (%s per second)' "$target" "${runs:-?}" "$seconds" \
-    "$(( ${runs:-0} / seconds ))")")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  summary+=("$(printf '%-24s %10s executions, %6s per second' "$target" "${runs:-?}" "${rate:-?}")")
   if [[ $status -ne 0 ]]; then
     failed+=("$target")
     echo "$target FAILED (exit $status); its log:"

@@ -57,3 +57,9 @@ foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
   target_link_libraries(quillary_core PUBLIC ${QUILLARY_OFFICE_SDK_DIR}/lib/lib${library}.so)
 endforeach()
 target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")
+if(QUILLARY_SANITIZE)
+  # LibreOffice's bridge builds the objects behind UNO interfaces with vtables of its own, which
+  # the vptr check cannot read; the list names only LibreOffice's types.
+  set_property(SOURCE libreoffice_writer.cpp TARGET_DIRECTORY quillary_core APPEND PROPERTY
+    COMPILE_OPTIONS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/sanitizers/uno-types.ignorelist)
+endif()
