@@ -12,16 +12,22 @@ source scripts/sanitizer-options.sh
 work=build-sanitize/fuzz
 mkdir -p "$work/artifacts"
 
+# The targets write their files into a throwaway folder, in memory when the system has one: the
+# file-based targets run many times faster there.
+memory=/dev/shm
+[[ -d $memory && -w $memory ]] || memory="$PWD/$work"
+scratch=$(mktemp -d "$memory/quillary-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
 failed=()
 summary=()
 for target in "${targets[@]}"; do
   # New inputs go to a corpus of the build's own; the seeds in the repository are only read.
   mkdir -p "$work/corpus/$target"
-  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
   log="$work/$target.log"
   echo "== $target: ${seconds} s"
   status=0
-  TMPDIR="$PWD/$work/tmp" "$work/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  TMPDIR="$scratch" "$work/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/$target-" "$work/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1 \
     || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -33,7 +39,6 @@ for target in "${targets[@]}"; do
     tail -n 60 "$log"
   fi
 done
-rm -rf "$work/tmp"
 
 printf '%s\n' "${summary[@]}"
 if [[ ${#failed[@]} -gt 0 ]]; then
