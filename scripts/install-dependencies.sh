@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillary needs to build, run and test, and any packages named as
-# arguments (scripts/package.sh adds its own). Quick when all is there.
+# Installs the Debian packages Quillary needs to build, run and test, any packages named as
+# arguments (scripts/package.sh adds its own) and those named in QUILLARY_EXTRA_PACKAGES (the
+# sanitized and fuzz builds add clang). Quick when all is there.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   "$@"
 )
+# Callers that need more (the sanitized and fuzz builds need clang) name it here.
+read -r -a extra <<<"${QUILLARY_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

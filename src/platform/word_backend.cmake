@@ -61,3 +61,9 @@ target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PRO
 # What a WORD join keeps on disk while it runs, removable by the next join when a killed
 # program left it behind.
 target_sources(quillary_core PRIVATE owned_temp_folder.h owned_temp_folder.cpp)
+if(QUILLARY_SANITIZE)
+  # LibreOffice's bridge builds the objects behind UNO interfaces with vtables of its own, which
+  # the vptr check cannot read; the list names only LibreOffice's types.
+  set_property(SOURCE libreoffice_writer.cpp TARGET_DIRECTORY quillary_core APPEND PROPERTY
+    COMPILE_OPTIONS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/sanitizers/uno-types.ignorelist)
+endif()

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "edited_copy_reference.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
 #include "join_test_files.h"
@@ -27,29 +28,9 @@ QByteArray emptyNotice(const char *name)
     return QByteArray("Document \"") + name + "\" is empty. Too many lines were stripped off!\r\n";
 }
 
-// The line model written the plain way, over the whole file at once.
 QByteArray referenceCopy(const QByteArray &source, double first, double last)
 {
-    QList<QByteArray> lines;
-    QByteArray line;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        if (source[i] != '\r') {
-            line += source[i];
-            continue;
-        }
-        lines << line;
-        line.clear();
-        if (i + 1 < source.size() && source[i + 1] == '\n')
-            ++i;
-    }
-    if (!line.isEmpty())
-        lines << line;
-    const qint64 s = qint64(std::nearbyint(first + 1));
-    const qint64 e = qint64(std::nearbyint(double(lines.size()) - last));
-    QByteArray copy;
-    for (qint64 k = s; k <= e; ++k)
-        copy += lines[k - 1] + "\r\n";
-    return copy.isEmpty() ? emptyNotice("f.txt") : copy;
+    return referenceEditedCopy(source, first, last, emptyNotice("f.txt").chopped(2));
 }
 
 const QByteArray mark = "\xEF\xBB\xBF";
