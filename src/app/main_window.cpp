@@ -517,6 +517,47 @@ void MainWindow::focusListView()
     m_listView->setFocus();
 }
 
+void MainWindow::showProgress(int maximum)
+{
+    m_addFilesProgressBar->setMaximum(maximum);
+    m_addFilesProgressBar->show();
+}
+
+void MainWindow::setProgressValue(int value)
+{
+    m_addFilesProgressBar->setValue(value);
+}
+
+int MainWindow::progressValue() const
+{
+    return m_addFilesProgressBar->value();
+}
+
+int MainWindow::progressMaximum() const
+{
+    return m_addFilesProgressBar->maximum();
+}
+
+void MainWindow::hideProgress()
+{
+    m_addFilesProgressBar->hide();
+}
+
+bool MainWindow::progressShown() const
+{
+    return !m_addFilesProgressBar->isHidden();
+}
+
+void MainWindow::setCancelLinkShown(bool shown)
+{
+    m_cancelOverlay->setVisible(shown);
+}
+
+void MainWindow::setListRepaintsEnabled(bool enabled)
+{
+    m_listView->setUpdatesEnabled(enabled);
+}
+
 void MainWindow::setActivityText(const QString &text)
 {
     m_activityText->setText(text);
