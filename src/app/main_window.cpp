@@ -1,11 +1,9 @@
 #include "app/main_window.h"
 
 #include "adding/add_files.h"
-#include "app/link_label.h"
 #include "app/list_type_change.h"
 #include "app/new_list.h"
 #include "app/picture_button.h"
-#include "app/pictures.h"
 #include "filelist/list_info.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_command.h"
@@ -14,6 +12,8 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
+#include "widgets/link_label.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "filelist/sort_wizard.h"
 
 #include "filelist/list_window.h"
-#include "app/pictures.h"
 #include "filelist/natural_order.h"
+#include "widgets/pictures.h"
 
 #include <QComboBox>
 #include <QFrame>
