@@ -44,6 +44,7 @@ public:
     QString activityText() const;
     void setCancelLinkShown(bool shown) override;
     void setListRepaintsEnabled(bool enabled) override;
+    // The display's own controls, as the user sees them.
     QProgressBar *addFilesProgressBar() const { return m_addFilesProgressBar; }
     QWidget *cancelOverlay() const { return m_cancelOverlay; }
 
