@@ -1,6 +1,6 @@
 #include "adding/add_files.h"
 
-#include "app/main_window.h"
+#include "filelist/list_window.h"
 #include "filelist/natural_order.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProgressBar>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -61,63 +59,61 @@ QString folderToRemember(const QStringList &paths)
     return withSeparator.chopped(1);
 }
 
-void hideAddingDisplay(MainWindow &mainWindow)
+void hideAddingDisplay(ListWindow &window)
 {
-    mainWindow.setActivityText(QString());
-    mainWindow.cancelOverlay()->hide();
-    mainWindow.addFilesProgressBar()->hide();
+    window.setActivityText(QString());
+    window.setCancelLinkShown(false);
+    window.hideProgress();
 }
 
-void showAddingDisplay(MainWindow &mainWindow, const QString &text, int maximum)
+void showAddingDisplay(ListWindow &window, const QString &text, int maximum)
 {
-    mainWindow.setActivityText(text);
-    mainWindow.cancelOverlay()->show();
-    mainWindow.addFilesProgressBar()->setMaximum(maximum);
-    mainWindow.addFilesProgressBar()->show();
+    window.setActivityText(text);
+    window.setCancelLinkShown(true);
+    window.showProgress(maximum);
 }
 
 // Repainting the list view after every added row costs far more than adding the row, so during
 // an add it repaints at most once per interval; the progress display is drawn after every file.
 class ListRepaintThrottle {
 public:
-    explicit ListRepaintThrottle(QWidget *listView) : m_listView(listView) { m_sinceRepaint.start(); }
-    ~ListRepaintThrottle() { m_listView->setUpdatesEnabled(true); }
+    explicit ListRepaintThrottle(ListWindow &window) : m_window(window) { m_sinceRepaint.start(); }
+    ~ListRepaintThrottle() { m_window.setListRepaintsEnabled(true); }
 
     // Called before pending events run: lets the list repaint once its interval has passed.
     void beforeEvents()
     {
         const bool due = m_sinceRepaint.hasExpired(intervalMs);
-        m_listView->setUpdatesEnabled(due);
+        m_window.setListRepaintsEnabled(due);
         if (due)
             m_sinceRepaint.restart();
     }
 
 private:
     static constexpr qint64 intervalMs = 50;
-    QWidget *m_listView;
+    ListWindow &m_window;
     QElapsedTimer m_sinceRepaint;
 };
 
 // One add operation: appends rows with the progress display, then recomputes the totals once.
 class AddingRun {
 public:
-    explicit AddingRun(MainWindow &mainWindow) : m_window(mainWindow), m_listRepaint(mainWindow.listView()) {}
+    explicit AddingRun(ListWindow &window) : m_window(window), m_listRepaint(window) {}
 
     // Adds file i of n (i from 1) and lets pending events run; false when the add must stop,
     // because "(Cancel)" was clicked meanwhile or the list is full.
     bool addFile(const QString &path, int i, int n)
     {
-        QProgressBar *bar = m_window.addFilesProgressBar();
         showAddingDisplay(m_window, QStringLiteral("Adding Files..."), n);
         if (i == 1)
-            bar->setValue(1);
+            m_window.setProgressValue(1);
         if (!m_window.fileList().AppendListItem(path))
             return stopAtFullList();
-        bar->setValue(i);
+        m_window.setProgressValue(i);
         m_listRepaint.beforeEvents();
         QCoreApplication::processEvents();
         // The bar, not i, tells the last file: an add started meanwhile may have reset it.
-        if (bar->value() == bar->maximum())
+        if (m_window.progressValue() == m_window.progressMaximum())
             hideAddingDisplay(m_window);
         return !AddingCancelled;
     }
@@ -126,7 +122,7 @@ public:
     void addSingleFile(const QString &path)
     {
         showAddingDisplay(m_window, QStringLiteral("Adding File..."), 1);
-        m_window.addFilesProgressBar()->setValue(1);
+        m_window.setProgressValue(1);
         m_listFull = !m_window.fileList().AppendListItem(path);
         hideAddingDisplay(m_window);
     }
@@ -146,28 +142,28 @@ private:
         return false;
     }
 
-    MainWindow &m_window;
+    ListWindow &m_window;
     ListRepaintThrottle m_listRepaint;
     bool m_listFull = false;
 };
 
 } // namespace
 
-void AddFilesFromDialog(MainWindow &mainWindow)
+void AddFilesFromDialog(ListWindow &window)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Add File(s)");
-    request.filter = dialogFilterFor(mainWindow.fileList().listType());
+    request.filter = dialogFilterFor(window.fileList().listType());
     request.initialFolder = ReadDialogFolder(dialogFolderKey);
-    request.filterIndex = startingFilterIndex(request.filter, mainWindow.dialogFilterIndex());
-    const FileDialogResult chosen = Platform::instance().openFiles(&mainWindow, request);
-    mainWindow.setDialogFilterIndex(chosen.filterIndex);
+    request.filterIndex = startingFilterIndex(request.filter, window.dialogFilterIndex());
+    const FileDialogResult chosen = Platform::instance().openFiles(window.dialogParent(), request);
+    window.setDialogFilterIndex(chosen.filterIndex);
     if (chosen.cancelled())
         return;
 
     RememberDialogFolder(dialogFolderKey, request.initialFolder, folderToRemember(chosen.paths));
     AddingCancelled = false;
-    AddingRun run(mainWindow);
+    AddingRun run(window);
     const int n = int(chosen.paths.size());
     if (n == 1) {
         run.addSingleFile(chosen.paths.constFirst());
@@ -179,12 +175,13 @@ void AddFilesFromDialog(MainWindow &mainWindow)
     run.finish();
 }
 
-void AddFilesFromDirectory(MainWindow &mainWindow)
+void AddFilesFromDirectory(ListWindow &window)
 {
-    const QString pattern = folderPatternFor(mainWindow.fileList().listType());
+    const QString pattern = folderPatternFor(window.fileList().listType());
     const QString chosen = Platform::instance().browseForFolder(
-        &mainWindow, QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern, lastChosenFolder);
-    AddingRun run(mainWindow);
+        window.dialogParent(), QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern,
+        lastChosenFolder);
+    AddingRun run(window);
     if (!chosen.isEmpty()) {
         lastChosenFolder = chosen;
         // The folder in its clean form: a root folder keeps its separator, so its paths get two.
@@ -200,9 +197,9 @@ void AddFilesFromDirectory(MainWindow &mainWindow)
     run.finish();
 }
 
-void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths)
+void AddDroppedFiles(ListWindow &window, const QStringList &paths)
 {
-    AddingRun run(mainWindow);
+    AddingRun run(window);
     const int n = int(paths.size());
     for (int i = 1; i <= n; ++i) {
         // Cleared for every item: a click counts only while the item in hand is being added.
@@ -213,21 +210,22 @@ void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths)
     run.finish();
 }
 
-void ShowListFullMessage(MainWindow &mainWindow)
+void ShowListFullMessage(ListWindow &window)
 {
-    Platform::instance().showMessage(&mainWindow, QStringLiteral("The list is full: it holds at most 32,767 files."),
+    Platform::instance().showMessage(window.dialogParent(),
+                                     QStringLiteral("The list is full: it holds at most 32,767 files."),
                                      MessageIcon::Exclamation);
 }
 
-void CancelAdding(MainWindow &mainWindow)
+void CancelAdding(ListWindow &window)
 {
     AddingCancelled = true;
-    hideAddingDisplay(mainWindow);
+    hideAddingDisplay(window);
 }
 
-bool AddInProgress(const MainWindow &mainWindow)
+bool AddInProgress(const ListWindow &window)
 {
-    return !mainWindow.addFilesProgressBar()->isHidden();
+    return window.progressShown();
 }
 
 QStringList ListFolderFiles(const QString &folder, const QString &pattern)

@@ -3,21 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-class MainWindow;
+class ListWindow;
 
 // Set only by the "(Cancel)" link; every add clears it before adding and reads it after each file.
 inline bool AddingCancelled = false;
 
-void AddFilesFromDialog(MainWindow &mainWindow);
-void AddFilesFromDirectory(MainWindow &mainWindow);
+void AddFilesFromDialog(ListWindow &window);
+void AddFilesFromDirectory(ListWindow &window);
 // Adds dropped local files and folders in the drop's order.
-void AddDroppedFiles(MainWindow &mainWindow, const QStringList &paths);
+void AddDroppedFiles(ListWindow &window, const QStringList &paths);
 // Tells the user that the list cannot take another file.
-void ShowListFullMessage(MainWindow &mainWindow);
+void ShowListFullMessage(ListWindow &window);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
-void CancelAdding(MainWindow &mainWindow);
+void CancelAdding(ListWindow &window);
 // True while an add runs (its progress bar is not hidden); the join refuses to start then.
-bool AddInProgress(const MainWindow &mainWindow);
+bool AddInProgress(const ListWindow &window);
 
 // The names of the folder's own files (no folders, no hidden or special files) that match one of
 // the ";"-separated wildcards without regard to case, in the order the sort by name gives:

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
-#include "app/pictures.h"
 #include "app/startup.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 

@@ -1,11 +1,9 @@
 #include "app/main_window.h"
 
 #include "adding/add_files.h"
-#include "app/link_label.h"
 #include "app/list_type_change.h"
 #include "app/new_list.h"
 #include "app/picture_button.h"
-#include "app/pictures.h"
 #include "filelist/list_info.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_command.h"
@@ -14,6 +12,8 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
+#include "widgets/link_label.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -515,6 +515,47 @@ void MainWindow::selectRow(int position)
 void MainWindow::focusListView()
 {
     m_listView->setFocus();
+}
+
+void MainWindow::showProgress(int maximum)
+{
+    m_addFilesProgressBar->setMaximum(maximum);
+    m_addFilesProgressBar->show();
+}
+
+void MainWindow::setProgressValue(int value)
+{
+    m_addFilesProgressBar->setValue(value);
+}
+
+int MainWindow::progressValue() const
+{
+    return m_addFilesProgressBar->value();
+}
+
+int MainWindow::progressMaximum() const
+{
+    return m_addFilesProgressBar->maximum();
+}
+
+void MainWindow::hideProgress()
+{
+    m_addFilesProgressBar->hide();
+}
+
+bool MainWindow::progressShown() const
+{
+    return !m_addFilesProgressBar->isHidden();
+}
+
+void MainWindow::setCancelLinkShown(bool shown)
+{
+    m_cancelOverlay->setVisible(shown);
+}
+
+void MainWindow::setListRepaintsEnabled(bool enabled)
+{
+    m_listView->setUpdatesEnabled(enabled);
 }
 
 void MainWindow::setActivityText(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filelist/file_list.h"
+#include "filelist/list_window.h"
 
 #include <QMainWindow>
 
@@ -14,7 +15,7 @@ class QTableView;
 
 // The program's one main window: the list view mirrors the FileList model, and every menu
 // item, toolbar button, picture button and link runs the routine that carries its command out.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ListWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -23,25 +24,34 @@ public:
     // The main window of this run, or nullptr before it exists.
     static MainWindow *instance();
 
-    FileList &fileList() { return m_fileList; }
+    FileList &fileList() override { return m_fileList; }
     QString ListPath() const { return m_fileList.ListPath(); }
     QTableView *listView() const { return m_listView; }
 
-    // The selected row's position (1-based), or 0 when no row is selected.
-    int selectedPosition() const;
+    int selectedPosition() const override;
     QString selectedPath() const;
-    void selectRow(int position);
+    void selectRow(int position) override;
     void focusListView();
 
     // The add-progress display in the status bar.
+    void showProgress(int maximum) override;
+    void setProgressValue(int value) override;
+    int progressValue() const override;
+    int progressMaximum() const override;
+    void hideProgress() override;
+    bool progressShown() const override;
+    void setActivityText(const QString &text) override;
+    QString activityText() const;
+    void setCancelLinkShown(bool shown) override;
+    void setListRepaintsEnabled(bool enabled) override;
+    // The display's own controls, as the user sees them.
     QProgressBar *addFilesProgressBar() const { return m_addFilesProgressBar; }
     QWidget *cancelOverlay() const { return m_cancelOverlay; }
-    void setActivityText(const QString &text);
-    QString activityText() const;
 
-    // The shared file dialog's memory of the filter pair chosen when it last closed.
-    int dialogFilterIndex() const { return m_dialogFilterIndex; }
-    void setDialogFilterIndex(int index) { m_dialogFilterIndex = index; }
+    int dialogFilterIndex() const override { return m_dialogFilterIndex; }
+    void setDialogFilterIndex(int index) override { m_dialogFilterIndex = index; }
+
+    QWidget *dialogParent() override { return this; }
 
     // Commands dispatched by toolbar index (1 to 7) and drop-down entry key.
     void toolbarButtonClicked(int index);

@@ -1,6 +1,6 @@
 #include "app/picture_button.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QMouseEvent>
 

@@ -1,12 +1,12 @@
 #include "app/splashscreen.h"
 
-#include "app/link_label.h"
-#include "app/pictures.h"
 #include "platform/platform.h"
 #include "settings/preferences_window.h"
 #include "settings/setting_controls.h"
 #include "settings/tips_window.h"
 #include "version.h"
+#include "widgets/link_label.h"
+#include "widgets/pictures.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "filelist/list_info.h"
 
-#include "app/main_window.h"
+#include "filelist/list_window.h"
 #include "platform/platform.h"
 
 #include <QGuiApplication>
@@ -35,10 +35,10 @@ QString listInfoClipboardText(const QList<ListInfoItem> &items)
     return text;
 }
 
-ListInfo::ListInfo(MainWindow &mainWindow)
-    : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+ListInfo::ListInfo(ListWindow &window)
+    : QDialog(window.dialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                                | Qt::MSWindowsFixedSizeDialogHint)
-    , m_items(listInfoItems(mainWindow.fileList()))
+    , m_items(listInfoItems(window.fileList()))
 {
     setObjectName(QStringLiteral("ListInfo"));
     setWindowTitle(QStringLiteral("List Info"));
@@ -77,8 +77,8 @@ void ListInfo::copyToClipboard()
     Platform::instance().setClipboardText(listInfoClipboardText(m_items));
 }
 
-void ShowListInfo(MainWindow &mainWindow)
+void ShowListInfo(ListWindow &window)
 {
-    ListInfo window(mainWindow);
-    window.exec();
+    ListInfo info(window);
+    info.exec();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 class FileList;
-class MainWindow;
+class ListWindow;
 class QTreeWidget;
 
 // One row of the summary; spacer rows have empty texts.
@@ -24,7 +24,7 @@ QString listInfoClipboardText(const QList<ListInfoItem> &items);
 class ListInfo : public QDialog {
     Q_OBJECT
 public:
-    explicit ListInfo(MainWindow &mainWindow);
+    explicit ListInfo(ListWindow &window);
 
     void copyToClipboard();
 
@@ -32,5 +32,5 @@ private:
     QList<ListInfoItem> m_items;
 };
 
-// Opens the list info window over the main window, modal.
-void ShowListInfo(MainWindow &mainWindow);
+// Opens the list info window over the list's window, modal.
+void ShowListInfo(ListWindow &window);

@@ -1,8 +1,8 @@
 #include "filelist/sort_wizard.h"
 
-#include "app/main_window.h"
-#include "app/pictures.h"
+#include "filelist/list_window.h"
 #include "filelist/natural_order.h"
+#include "widgets/pictures.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -82,10 +82,10 @@ QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool desce
     }
 }
 
-SortWizard::SortWizard(MainWindow &mainWindow)
-    : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+SortWizard::SortWizard(ListWindow &window)
+    : QDialog(window.dialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                                | Qt::MSWindowsFixedSizeDialogHint)
-    , m_mainWindow(mainWindow)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("SortWizard"));
     setWindowTitle(QStringLiteral("Sort Wizard"));
@@ -146,9 +146,9 @@ bool SortWizard::eventFilter(QObject *watched, QEvent *event)
 
 void SortWizard::sortList()
 {
-    FileList &list = m_mainWindow.fileList();
+    FileList &list = m_window.fileList();
     const QList<ListRow> &rows = list.rows();
-    const int selected = m_mainWindow.selectedPosition();
+    const int selected = m_window.selectedPosition();
     const QList<qsizetype> order =
         sortedRowOrder(rows, m_sortField->currentIndex(), m_sortMethod->currentIndex() == 1);
     QList<ListRow> sorted;
@@ -161,12 +161,12 @@ void SortWizard::sortList()
     }
     list.setRows(std::move(sorted));
     // The selected row stays selected where it has moved to.
-    m_mainWindow.selectRow(selectedAfter);
+    m_window.selectRow(selectedAfter);
     accept();
 }
 
-void ShowSortWizard(MainWindow &mainWindow)
+void ShowSortWizard(ListWindow &window)
 {
-    SortWizard wizard(mainWindow);
+    SortWizard wizard(window);
     wizard.exec();
 }

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QList>
 
-class MainWindow;
+class ListWindow;
 class QComboBox;
 
 // The rows' indexes in the order of one column: names and paths as a person reads them (the
@@ -17,7 +17,7 @@ QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool desce
 class SortWizard : public QDialog {
     Q_OBJECT
 public:
-    explicit SortWizard(MainWindow &mainWindow);
+    explicit SortWizard(ListWindow &window);
 
     // Sorts with the shown choices and closes.
     void sortList();
@@ -29,10 +29,10 @@ protected:
 private:
     QComboBox *addChoice(const QString &question, const QString &name, const QStringList &texts);
 
-    MainWindow &m_mainWindow;
+    ListWindow &m_window;
     QComboBox *m_sortField = nullptr;
     QComboBox *m_sortMethod = nullptr;
 };
 
-// Opens the sort wizard over the main window, modal.
-void ShowSortWizard(MainWindow &mainWindow);
+// Opens the sort wizard over the list's window, modal.
+void ShowSortWizard(ListWindow &window);

@@ -1,6 +1,6 @@
 #include "join/edited_copies.h"
 
-#include "app/main_window.h"
+#include "filelist/list_window.h"
 #include "join/join_options.h"
 #include "join/interpreter/kernel_copy.h"
 
@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProgressBar>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -533,14 +532,12 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Copy
     return {};
 }
 
-JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failure)
+JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
 {
-    const FileList &list = mainWindow.fileList();
-    QProgressBar *progress = mainWindow.addFilesProgressBar();
+    const FileList &list = window.fileList();
     const int rows = list.count();
-    mainWindow.setActivityText(QStringLiteral("Editing Files..."));
-    progress->setMaximum(rows);
-    progress->show();
+    window.setActivityText(QStringLiteral("Editing Files..."));
+    window.showProgress(rows);
 
     plan.sources.clear();
     plan.madeCopies = true;
@@ -548,15 +545,15 @@ JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failur
     if (!QDir().mkdir(plan.copiesFolder()))
         failed = QStringLiteral("the folder \"%1\" cannot be created").arg(plan.copiesFolder());
     for (int row = 1; row <= rows && failed.isEmpty(); ++row) {
-        progress->setValue(row);
+        window.setProgressValue(row);
         QCoreApplication::processEvents();
         failed = makeCopyOfRow(list, row, plan);
     }
     if (failed.isEmpty())
         failed = makeInsertCopy(plan);
 
-    mainWindow.setActivityText(QString());
-    progress->hide();
+    window.setActivityText(QString());
+    window.hideProgress();
     if (!failed.isEmpty()) {
         for (const QString &copy : std::as_const(plan.sources))
             QFile::remove(copy);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class MainWindow;
+class ListWindow;
 
 // How many lines to strip off the start and the end of a file (never negative).
 struct StripCounts {
@@ -57,7 +57,7 @@ std::optional<CopyEdits> CopyEditsForInsertFile(const EditingOptions &options);
 
 // Writes the edited copy of every listed file, each a new file of the plan's copies folder named
 // by its row, and returns the plan with the copies as its sources; when the insert file needs a
-// copy of its own, the plan's insert file becomes that copy. Shows its progress in the main
+// copy of its own, the plan's insert file becomes that copy. Shows its progress in the list's
 // window. Stops at the first failure, deletes the copies it made and returns the plan with no
 // sources; failure receives what failed, or an empty text.
-JoinPlan MakeEditedCopies(MainWindow &mainWindow, JoinPlan plan, QString *failure);
+JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure);

@@ -1,7 +1,7 @@
 #include "join/join_command.h"
 
 #include "adding/add_files.h"
-#include "app/main_window.h"
+#include "filelist/list_window.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
 #include "join/join_paths.h"
@@ -25,9 +25,10 @@ const QString dialogKey = QStringLiteral("JoinFiles");
 const QString outputIsASource = QStringLiteral("the output file is one of the files to be joined!");
 constexpr qsizetype unreadableNamedAtMost = 10;
 
-void refuse(MainWindow &mainWindow, const QString &reason)
+void refuse(ListWindow &window, const QString &reason)
 {
-    Platform::instance().showMessage(&mainWindow, QStringLiteral("Unable to join; ") + reason, MessageIcon::Exclamation);
+    Platform::instance().showMessage(window.dialogParent(), QStringLiteral("Unable to join; ") + reason,
+                                     MessageIcon::Exclamation);
 }
 
 QString outputFilter(const QString &listType)
@@ -40,17 +41,17 @@ QString outputFilter(const QString &listType)
 }
 
 // Asks for the output file and remembers its folder; empty when the user cancelled.
-QString askOutputPath(MainWindow &mainWindow)
+QString askOutputPath(ListWindow &window)
 {
     const QString initialFolder = ReadDialogFolder(dialogKey);
     FileDialogRequest request;
     request.title = QStringLiteral("Create Output File");
-    request.filter = outputFilter(mainWindow.fileList().listType());
+    request.filter = outputFilter(window.fileList().listType());
     request.initialFolder = initialFolder;
-    const FileDialogResult result = Platform::instance().saveFile(&mainWindow, request);
+    const FileDialogResult result = Platform::instance().saveFile(window.dialogParent(), request);
     if (result.cancelled())
         return {};
-    mainWindow.setDialogFilterIndex(result.filterIndex);
+    window.setDialogFilterIndex(result.filterIndex);
     const QString outputPath = result.paths.constFirst();
     RememberDialogFolder(dialogKey, initialFolder, outputPath.left(outputPath.lastIndexOf(QLatin1Char('/')) + 1));
     return outputPath;
@@ -147,11 +148,11 @@ JoinFolder makeJoinFolder(QString &refusal)
 // The plan of a TEXT join in its own folder, with its copies (when an editing option asks for them), its
 // script and its marker folder; nothing when the join must not start, after telling the user
 // why and removing what was made.
-std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &outputPath)
+std::optional<JoinPlan> prepareTextJoin(ListWindow &window, const QString &outputPath)
 {
     const EditingOptions options = JoinEditingOptions();
     JoinPlan plan;
-    for (const ListRow &row : mainWindow.fileList().rows())
+    for (const ListRow &row : window.fileList().rows())
         plan.sources << row.path();
     plan.outputPath = outputPath;
     if (options.insertBetweenFiles)
@@ -160,7 +161,7 @@ std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &o
     if (refusal.isEmpty())
         plan.folder = makeJoinFolder(refusal);
     if (refusal.isEmpty() && EditedCopiesNeeded(options))
-        plan = MakeEditedCopies(mainWindow, plan, &refusal);
+        plan = MakeEditedCopies(window, plan, &refusal);
     if (refusal.isEmpty() && !WriteJoinScript(plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(plan.scriptPath());
     if (refusal.isEmpty() && !QDir().mkdir(plan.markerFolder()))
@@ -168,36 +169,37 @@ std::optional<JoinPlan> prepareTextJoin(MainWindow &mainWindow, const QString &o
     if (refusal.isEmpty())
         return plan;
     plan.removeFolder();
-    refuse(mainWindow, refusal);
+    refuse(window, refusal);
     return std::nullopt;
 }
 
 } // namespace
 
-void StartJoin(MainWindow &mainWindow)
+void StartJoin(ListWindow &window)
 {
     Platform &platform = Platform::instance();
-    if (AddInProgress(mainWindow)) {
-        platform.showMessage(&mainWindow, QStringLiteral("Adding Files. Please be patient!"), MessageIcon::Information);
+    if (AddInProgress(window)) {
+        platform.showMessage(window.dialogParent(), QStringLiteral("Adding Files. Please be patient!"),
+                             MessageIcon::Information);
         return;
     }
-    if (mainWindow.fileList().count() < 2) {
-        platform.showMessage(&mainWindow, QStringLiteral("Please, Add at least 2 files to your list."),
+    if (window.fileList().count() < 2) {
+        platform.showMessage(window.dialogParent(), QStringLiteral("Please, Add at least 2 files to your list."),
                              MessageIcon::Exclamation);
         return;
     }
-    const QString outputPath = askOutputPath(mainWindow);
+    const QString outputPath = askOutputPath(window);
     if (outputPath.isEmpty())
         return;
     std::optional<JoinPlan> textPlan;
-    if (mainWindow.fileList().listType() == QLatin1String("TEXT")) {
-        textPlan = prepareTextJoin(mainWindow, outputPath);
+    if (window.fileList().listType() == QLatin1String("TEXT")) {
+        textPlan = prepareTextJoin(window, outputPath);
         if (!textPlan)
             return;
-    } else if (wordJoinOutputIsASource(mainWindow.fileList(), outputPath)) {
-        refuse(mainWindow, outputIsASource);
+    } else if (wordJoinOutputIsASource(window.fileList(), outputPath)) {
+        refuse(window, outputIsASource);
         return;
     }
-    JoinWizard wizard(&mainWindow, mainWindow.fileList(), outputPath, std::move(textPlan));
+    JoinWizard wizard(window.dialogParent(), window.fileList(), outputPath, std::move(textPlan));
     wizard.exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+class ListWindow;
 
 // The join command: checks the list, asks for the output file and joins the list into it.
-void StartJoin(MainWindow &mainWindow);
+void StartJoin(ListWindow &window);

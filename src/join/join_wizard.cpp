@@ -1,12 +1,12 @@
 #include "join/join_wizard.h"
 
-#include "app/pictures.h"
 #include "filelist/file_list.h"
 #include "join/join_options.h"
 #include "join/join_paths.h"
 #include "join/word_join.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
+#include "widgets/pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-class MainWindow;
+class ListWindow;
 
-void CopyListItem(MainWindow &mainWindow, int position, bool cut);
-void PasteListItem(MainWindow &mainWindow);
-void CopyListToClipboard(MainWindow &mainWindow);
+void CopyListItem(ListWindow &window, int position, bool cut);
+void PasteListItem(ListWindow &window);
+void CopyListToClipboard(ListWindow &window);

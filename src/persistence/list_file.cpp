@@ -1,6 +1,6 @@
 #include "persistence/list_file.h"
 
-#include "app/main_window.h"
+#include "filelist/list_window.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
@@ -14,7 +14,7 @@ namespace {
 enum class ListDialog { Save, Open };
 
 // Shows the Save or Open List dialog and remembers its folder; empty when cancelled.
-QString chooseListFile(MainWindow &mainWindow, ListDialog kind)
+QString chooseListFile(ListWindow &window, ListDialog kind)
 {
     const bool save = kind == ListDialog::Save;
     const QString key = save ? QStringLiteral("SaveList") : QStringLiteral("OpenList");
@@ -26,8 +26,8 @@ QString chooseListFile(MainWindow &mainWindow, ListDialog kind)
     request.filterIndex = 1;
     Platform &platform = Platform::instance();
     const FileDialogResult result =
-        save ? platform.saveFile(&mainWindow, request) : platform.openFile(&mainWindow, request);
-    mainWindow.setDialogFilterIndex(result.filterIndex);
+        save ? platform.saveFile(window.dialogParent(), request) : platform.openFile(window.dialogParent(), request);
+    window.setDialogFilterIndex(result.filterIndex);
     if (result.cancelled())
         return {};
     const QString path = result.paths.constFirst();
@@ -35,64 +35,64 @@ QString chooseListFile(MainWindow &mainWindow, ListDialog kind)
     return path;
 }
 
-void showWarning(MainWindow &mainWindow, const QString &text)
+void showWarning(ListWindow &window, const QString &text)
 {
-    Platform::instance().showMessage(&mainWindow, text, MessageIcon::Exclamation);
+    Platform::instance().showMessage(window.dialogParent(), text, MessageIcon::Exclamation);
 }
 
 // Writes the file anew and renames it over the target only once every byte is written, so a
 // failed save leaves the old file as it was.
-bool writeListFile(MainWindow &mainWindow, const QString &target)
+bool writeListFile(ListWindow &window, const QString &target)
 {
-    const FileList &list = mainWindow.fileList();
+    const FileList &list = window.fileList();
     const QByteArray bytes = listFileBytes(list.listType(), list.rows());
     QSaveFile file(target);
     // Unbuffered, so a short write shows at the write itself rather than in a later flush.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
                          && file.write(bytes) == bytes.size() && file.commit();
     if (!written)
-        showWarning(mainWindow, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
+        showWarning(window, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
     return written;
 }
 
 // A list file with more rows than a list holds opens cut short, and untitled, so that no save
 // can write the shorter list over it.
-void warnOfCutList(MainWindow &mainWindow, qsizetype rowsInFile)
+void warnOfCutList(ListWindow &window, qsizetype rowsInFile)
 {
     const QLocale locale = FileList::listLocale();
-    showWarning(mainWindow, QStringLiteral("This list file holds %1 files; a list holds at most %2. "
+    showWarning(window, QStringLiteral("This list file holds %1 files; a list holds at most %2. "
                                            "Only the first %2 were opened.")
                                 .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
 }
 
 } // namespace
 
-bool SaveListFile(MainWindow &mainWindow, bool ask)
+bool SaveListFile(ListWindow &window, bool ask)
 {
-    FileList &list = mainWindow.fileList();
+    FileList &list = window.fileList();
     const qsizetype unstorable = firstUnstorableRow(list.rows());
     if (unstorable >= 0) {
-        showWarning(mainWindow, QStringLiteral("Unable to save; a list file cannot hold this path:\r")
+        showWarning(window, QStringLiteral("Unable to save; a list file cannot hold this path:\r")
                                     + list.rows().at(unstorable).path());
         return false;
     }
     QString target = list.ListPath();
     if (target.isEmpty() || ask)
-        target = chooseListFile(mainWindow, ListDialog::Save);
-    if (target.isEmpty() || !writeListFile(mainWindow, target))
+        target = chooseListFile(window, ListDialog::Save);
+    if (target.isEmpty() || !writeListFile(window, target))
         return false;
     list.setListPath(target);
     return true;
 }
 
-void OpenListFile(MainWindow &mainWindow)
+void OpenListFile(ListWindow &window)
 {
-    const QString path = chooseListFile(mainWindow, ListDialog::Open);
+    const QString path = chooseListFile(window, ListDialog::Open);
     if (!path.isEmpty())
-        LoadListFile(mainWindow, path);
+        LoadListFile(window, path);
 }
 
-bool LoadListFile(MainWindow &mainWindow, const QString &path)
+bool LoadListFile(ListWindow &window, const QString &path)
 {
     QFile file(path);
     // A file that cannot be read has no header that matches.
@@ -100,15 +100,15 @@ bool LoadListFile(MainWindow &mainWindow, const QString &path)
     file.close();
     switch (contents.status) {
     case ListFileContents::Status::InvalidFile:
-        showWarning(mainWindow, QStringLiteral("Unable to open; Invalid File!"));
+        showWarning(window, QStringLiteral("Unable to open; Invalid File!"));
         return false;
     case ListFileContents::Status::InvalidListType:
-        showWarning(mainWindow, QStringLiteral("Unable to open; Invalid List Type!"));
+        showWarning(window, QStringLiteral("Unable to open; Invalid List Type!"));
         return false;
     case ListFileContents::Status::Ok:
         break;
     }
-    FileList &list = mainWindow.fileList();
+    FileList &list = window.fileList();
     const qsizetype rowsInFile = contents.rows.size();
     const bool cut = rowsInFile > FileList::MaxRows;
     if (cut)
@@ -118,6 +118,6 @@ bool LoadListFile(MainWindow &mainWindow, const QString &path)
     list.setListPath(cut ? QString() : path);
     list.UpdateListInfo();
     if (cut)
-        warnOfCutList(mainWindow, rowsInFile);
+        warnOfCutList(window, rowsInFile);
     return true;
 }

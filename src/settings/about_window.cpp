@@ -1,10 +1,10 @@
 #include "settings/about_window.h"
 
-#include "app/link_label.h"
 #include "platform/platform.h"
 #include "settings/setting_controls.h"
 #include "settings/windows.h"
 #include "version.h"
+#include "widgets/link_label.h"
 
 #include <QCloseEvent>
 #include <QFrame>

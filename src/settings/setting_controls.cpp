@@ -1,7 +1,7 @@
 #include "settings/setting_controls.h"
 
-#include "app/pictures.h"
 #include "settings/settings_file.h"
+#include "widgets/pictures.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

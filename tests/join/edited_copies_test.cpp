@@ -1,12 +1,11 @@
-#include "app/main_window.h"
 #include "edited_copy_reference.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
 #include "join_test_files.h"
+#include "list_window_double.h"
 #include "scripted_platform.h"
 
 #include <QDir>
-#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -297,8 +296,8 @@ private slots:
     {
         ScriptedPlatform platform;
         QTemporaryDir temp;
-        MainWindow mainWindow;
-        FileList &list = mainWindow.fileList();
+        ListWindowDouble window;
+        FileList &list = window.fileList();
         list.StartNewList("TEXT");
         QVERIFY(writeFile(temp.filePath("a.txt"), "a1\r\na2\r\na3"));
         QVERIFY(writeFile(temp.filePath("b.txt"), "b1\rb2\rb3\r"));
@@ -310,7 +309,7 @@ private slots:
         plan.folder = JoinFolder::at(temp.path());
         QString failure = "not run";
 
-        plan = MakeEditedCopies(mainWindow, plan, &failure);
+        plan = MakeEditedCopies(window, plan, &failure);
 
         QCOMPARE(failure, QString());
         const QString folder = temp.path() + "/qly.tmp.files/";
@@ -319,9 +318,9 @@ private slots:
         QCOMPARE(readFile(plan.sources[0]), QByteArray("a1\r\na2\r\na3\r\n"));
         QCOMPARE(readFile(plan.sources[1]), QByteArray("b2\r\n"));
         QCOMPARE(readFile(plan.sources[2]), QByteArray("a2\r\n"));
-        QVERIFY(mainWindow.addFilesProgressBar()->isHidden());
-        QCOMPARE(mainWindow.addFilesProgressBar()->maximum(), 3);
-        QCOMPARE(mainWindow.activityText(), QString());
+        QVERIFY(!window.progressShown());
+        QCOMPARE(window.progressMaximum(), 3);
+        QCOMPARE(window.activityText, QString());
     }
 
     // Row 1 keeps its mark, later rows and the insert file lose theirs; the insert file gets a
@@ -355,8 +354,8 @@ private slots:
         QFETCH(QByteArray, expectedInsert);
         ScriptedPlatform platform;
         QTemporaryDir temp;
-        MainWindow mainWindow;
-        FileList &list = mainWindow.fileList();
+        ListWindowDouble window;
+        FileList &list = window.fileList();
         list.StartNewList("TEXT");
         const QList<QPair<const char *, QByteArray>> files{
             {"a.txt", mark + "a1\na2"}, {"b.txt", mark + "b1\r\n"}, {"c.txt", "c1\rc2"}};
@@ -373,7 +372,7 @@ private slots:
         plan.insertFile = options.insertBetweenFilesValue;
         QString failure = "not run";
 
-        plan = MakeEditedCopies(mainWindow, plan, &failure);
+        plan = MakeEditedCopies(window, plan, &failure);
 
         QCOMPARE(failure, QString());
         QCOMPARE(plan.sources.size(), 3);
@@ -403,8 +402,8 @@ private slots:
         QFETCH(QString, failure);
         ScriptedPlatform platform;
         QTemporaryDir temp;
-        MainWindow mainWindow;
-        FileList &list = mainWindow.fileList();
+        ListWindowDouble window;
+        FileList &list = window.fileList();
         list.StartNewList("TEXT");
         for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
             QVERIFY(writeFile(temp.filePath(name), "x\r\ny\r\n"));
@@ -418,13 +417,13 @@ private slots:
         JoinPlan plan;
         plan.folder = JoinFolder::at(temp.path());
         QString failed;
-        plan = MakeEditedCopies(mainWindow, plan, &failed);
+        plan = MakeEditedCopies(window, plan, &failed);
 
         QCOMPARE(failed, failure.arg(temp.filePath("b.txt")));
         QVERIFY(plan.sources.isEmpty());
         QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
-        QVERIFY(mainWindow.addFilesProgressBar()->isHidden());
-        QCOMPARE(mainWindow.activityText(), QString());
+        QVERIFY(!window.progressShown());
+        QCOMPARE(window.activityText, QString());
     }
 };
 

@@ -1,6 +1,6 @@
-#include "app/main_window.h"
 #include "persistence/clipboard_format.h"
 #include "persistence/clipboard_transfer.h"
+#include "list_window_double.h"
 #include "scripted_platform.h"
 
 #include <QFile>
@@ -48,7 +48,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ListWindowDouble> m_window;
 };
 
 void ClipboardTransferTest::init()
@@ -56,7 +56,7 @@ void ClipboardTransferTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<ListWindowDouble>();
     list().StartNewList(QStringLiteral("TEXT"));
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
         writeFile(fileIn(name), 1024);
