@@ -1,4 +1,5 @@
 #include "edited_copy_reference.h"
+#include "file_size_limit.h"
 #include "join/edited_copies.h"
 #include "join/join_options.h"
 #include "join_test_files.h"
@@ -11,9 +12,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <csignal>
-
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(EditingOptions)
 
@@ -257,15 +255,11 @@ private slots:
         edits.ensureFinalLineBreak = ensureBreak;
         edits.removeByteOrderMark = true;
 
-        struct rlimit before {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = before;
-        limited.rlim_cur = 64 << 10;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const QString failure = WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", 4096);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
+        QString failure;
+        {
+            const FileSizeLimit limit(64 << 10);
+            failure = WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", 4096);
+        }
 
         QVERIFY2(failure.contains(copyPath) && failure.contains("File too large"), qPrintable(failure));
     }

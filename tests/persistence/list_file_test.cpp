@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
+#include "file_size_limit.h"
 #include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using Status = ListFileContents::Status;
 
@@ -49,29 +47,6 @@ QByteArray listOfRows(int count)
         bytes += "r.txt|1 KB||/d/r" + QByteArray::number(i) + ".txt\r\n";
     return bytes;
 }
-
-// Files this process writes stop growing at the limit, as on a full disk: with SIGXFSZ ignored
-// the write that crosses it fails with EFBIG. The old limit comes back at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

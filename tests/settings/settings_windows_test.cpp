@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "scripted_platform.h"
 #include "settings/about_window.h"
 #include "settings/editing_options.h"
@@ -17,34 +18,9 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
-
-// While it lives, files of this process cannot grow beyond the limit: writes fail as on a full
-// disk (the signal that would end the process is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 template <class Control>
 Control *control(QWidget &window, const char *name)
