@@ -5,7 +5,8 @@
 # objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-QUILLARY_EXTRA_PACKAGES="clang libclang-rt-14-dev" bash scripts/install-dependencies.sh
+# llvm brings llvm-symbolizer, so that a finding names our functions and lines.
+QUILLARY_EXTRA_PACKAGES="clang libclang-rt-14-dev llvm" bash scripts/install-dependencies.sh
 # Debug keeps assertions on; -O1 lets the sanitizers and the fuzzers run at a usable speed.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUILLARY_FUZZ=ON -DQUILLARY_BUILD_BENCHMARKS=OFF >/dev/null
