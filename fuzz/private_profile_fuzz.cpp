@@ -15,9 +15,14 @@ namespace {
 const char *const sections[] = {"Commondialog", "COMMONDIALOG", "Tips", "Preferences", "Join Wizard"};
 const char *const keys[] = {"SaveList", "savelist", "OpenList", "Tip1", "TipCount", "Strip Off"};
 
-// A settings file's lines as the reader sees them: split at LF, one CR before it dropped.
-QByteArrayList linesOf(const QByteArray &bytes)
+const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+
+// A settings file's lines as the reader sees them: a leading byte-order mark skipped, split at LF,
+// one CR before it dropped.
+QByteArrayList linesOf(QByteArray bytes)
 {
+    if (bytes.startsWith(byteOrderMark))
+        bytes.remove(0, byteOrderMark.size());
     QByteArrayList lines = bytes.split('\n');
     if (lines.constLast().isEmpty())
         lines.removeLast();
@@ -105,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const QByteArray after = readFile(path);
+    expect(after.startsWith(byteOrderMark) == before.startsWith(byteOrderMark),
+           "a write added or dropped the byte-order mark");
     expectOnlyTheKeyChanged(linesOf(before), linesOf(after), section, key);
     const QString read = ReadPrivateProfileString(QLatin1String(section), QLatin1String(key), path);
     expectWithinLimit(read);
