@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/new_list.h"
 #include "app/startup.h"
+#include "open_new_list.h"
 #include "scripted_platform.h"
 #include "settings/preferences_window.h"
 #include "settings/tips_window.h"
@@ -15,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-// The New List dialog that is open (not yet closed) over the main window.
-NewList *openNewList()
-{
-    if (!MainWindow::instance())
-        return nullptr;
-    for (NewList *dialog : MainWindow::instance()->findChildren<NewList *>())
-        if (!dialog->hasClosed())
-            return dialog;
-    return nullptr;
-}
 
 const QByteArray noSplash = "[Splashscreen]\r\nDoNotShowAtStartup=1\r\n";
 

@@ -2,6 +2,7 @@
 #include "app/new_list.h"
 #include "app/splashscreen.h"
 #include "app/startup.h"
+#include "open_new_list.h"
 #include "scripted_platform.h"
 #include "settings/preferences_window.h"
 #include "settings/tips_window.h"
@@ -36,17 +37,6 @@ Splashscreen *splash()
 {
     const QList<Splashscreen *> splashes = topLevels<Splashscreen>();
     return splashes.isEmpty() ? nullptr : splashes.constFirst();
-}
-
-// The New List dialog that is open (not yet closed) over the main window.
-NewList *openNewList()
-{
-    if (!MainWindow::instance())
-        return nullptr;
-    for (NewList *dialog : MainWindow::instance()->findChildren<NewList *>())
-        if (!dialog->hasClosed())
-            return dialog;
-    return nullptr;
 }
 
 template <class Control>

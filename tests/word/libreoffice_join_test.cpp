@@ -1,4 +1,5 @@
 #include "scripted_platform.h"
+#include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
 
 #include "app/main_window.h"
@@ -335,24 +336,11 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("b.odt")));
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
         JoinWizard wizard(nullptr, list, path("cancelled.doc"), std::nullopt);
-        auto *writtenSize = wizard.findChild<QLabel *>("WrittenSizeLabel");
-        QElapsedTimer sinceClick;
-        qint64 cancelledAfterMs = -1;
-        QTimer::singleShot(300, [&] {
-            sinceClick.start();
-            wizard.findChild<QPushButton *>("CancelButton")->click();
-        });
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, [&] {
-            if (cancelledAfterMs < 0 && writtenSize->text() == QLatin1String("[Cancelled]"))
-                cancelledAfterMs = sinceClick.elapsed();
-        });
-        watcher.start(5);
-        wizard.show();
-        QTRY_VERIFY_WITH_TIMEOUT(cancelledAfterMs >= 0, 60000);
+        const CancelTiming timing = cancelAndTime(wizard, 300, 60000);
         SetJoinEditingOptionsReader({});
 
-        QVERIFY2(cancelledAfterMs < 1000, qPrintable(QString::number(cancelledAfterMs)));
+        QVERIFY2(timing.cancelledAfterMs >= 0 && timing.cancelledAfterMs < 1000,
+                 qPrintable(QString::number(timing.cancelledAfterMs)));
         QCOMPARE(m_platform->messages.size(), 0);
         QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
         QVERIFY(!QFile::exists(path("cancelled.doc")));

@@ -1,5 +1,6 @@
 #include "fake_word_application.h"
 #include "scripted_platform.h"
+#include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
 
 #include "app/main_window.h"
@@ -475,31 +476,14 @@ private Q_SLOTS:
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
         JoinWizard wizard(nullptr, *m_list, output(), std::nullopt);
-        auto *elapsed = wizard.findChild<QLabel *>("ElapsedTimeLabel");
-        auto *writtenSize = wizard.findChild<QLabel *>("WrittenSizeLabel");
-        auto *cancel = wizard.findChild<QPushButton *>("CancelButton");
-        QString elapsedAtClick;
-        QElapsedTimer sinceClick;
-        qint64 cancelledAfterMs = -1;
-        QTimer::singleShot(1300, [&] {
-            elapsedAtClick = elapsed->text();
-            sinceClick.start();
-            cancel->click();
-        });
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, [&] {
-            if (cancelledAfterMs < 0 && writtenSize->text() == QLatin1String("[Cancelled]"))
-                cancelledAfterMs = sinceClick.elapsed();
-        });
-        watcher.start(5);
-        wizard.show();
-        QTRY_VERIFY_WITH_TIMEOUT(cancelledAfterMs >= 0, 15000);
+        const CancelTiming timing = cancelAndTime(wizard, 1300, 15000);
         SetJoinEditingOptionsReader({});
 
-        QCOMPARE(elapsedAtClick, QStringLiteral("00:00:01"));
-        QVERIFY2(cancelledAfterMs < 1000, qPrintable(QString::number(cancelledAfterMs)));
+        QCOMPARE(timing.elapsedAtClick, QStringLiteral("00:00:01"));
+        QVERIFY2(timing.cancelledAfterMs >= 0 && timing.cancelledAfterMs < 1000,
+                 qPrintable(QString::number(timing.cancelledAfterMs)));
         QVERIFY(m_word->aborted);
-        QCOMPARE(cancel->text(), QStringLiteral("&Close"));
+        QCOMPARE(wizard.findChild<QPushButton *>("CancelButton")->text(), QStringLiteral("&Close"));
         QVERIFY(!QFile::exists(output()));
         QVERIFY(!QFile::exists(temporary()));
     }
