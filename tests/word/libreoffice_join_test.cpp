@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, list, path("cancelled.doc"), std::nullopt);
+        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("cancelled.doc"), JoinEditingOptions));
         const CancelTiming timing = cancelAndTime(wizard, 300, 60000);
         SetJoinEditingOptionsReader({});
 
