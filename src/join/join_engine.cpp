@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -59,14 +60,18 @@ bool wordJoinOutputIsASource(const FileList &list, const EditingOptions &options
                        [&outputPath](const QString &source) { return sameFile(source, outputPath); });
 }
 
+// A source is read from start to end: a file, or a pipe the shell hands over; never a folder.
+bool isReadableSource(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && info.isReadable();
+}
+
 QStringList unreadable(const QStringList &paths)
 {
     QStringList result;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable())
-            result << path;
-    }
+    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(result),
+                 [](const QString &path) { return !isReadableSource(path); });
     return result;
 }
 
@@ -85,8 +90,7 @@ QString insertFileRefusal(const EditingOptions &options)
         return {};
     if (options.insertBetweenFilesValue.isEmpty())
         return QStringLiteral("the file to insert between files is not set.");
-    const QFileInfo insert(options.insertBetweenFilesValue);
-    if (!insert.isFile() || !insert.isReadable())
+    if (!isReadableSource(options.insertBetweenFilesValue))
         return QStringLiteral("the file to insert between files cannot be read: ") + options.insertBetweenFilesValue;
     return {};
 }
