@@ -162,13 +162,12 @@ CommandLine readFiles(const QStringList &arguments)
         commandLine.listFile = absolute(arguments.constFirst());
         return commandLine;
     }
-    for (const QString &argument : arguments) {
-        if (IsListFile(argument)) {
-            commandLine.problem = QStringLiteral("a list file opens alone: '%1'").arg(argument);
-            return commandLine;
-        }
-        commandLine.files << absolute(argument);
+    if (const auto list = std::find_if(arguments.cbegin(), arguments.cend(), IsListFile); list != arguments.cend()) {
+        commandLine.problem = QStringLiteral("a list file opens alone: '%1'").arg(*list);
+        return commandLine;
     }
+    for (const QString &argument : arguments)
+        commandLine.files << absolute(argument);
     return commandLine;
 }
 
