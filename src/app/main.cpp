@@ -16,6 +16,11 @@ void nameTheApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Quillary"));
 }
 
+void printProblem(const QString &problem)
+{
+    std::fprintf(stderr, "quillary: %s; %s\n", qPrintable(problem), qPrintable(UsageText()));
+}
+
 // Answers what needs no window: --version, --help and a join from the shell (which needs no
 // display: it runs on a core application); nothing for a command line that starts the program.
 std::optional<int> answerWithoutStarting(const CommandLine &commandLine, int &argc, char *argv[])
@@ -29,7 +34,7 @@ std::optional<int> answerWithoutStarting(const CommandLine &commandLine, int &ar
         return 0;
     case CommandLine::Action::Join: {
         if (!commandLine.problem.isEmpty()) {
-            std::fprintf(stderr, "quillary: %s\n%s\n", qPrintable(commandLine.problem), qPrintable(UsageText()));
+            printProblem(commandLine.problem);
             return ShellJoinExit::BadCommandLine;
         }
         QCoreApplication application(argc, argv);
@@ -68,7 +73,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> exitCode = answerWithoutStarting(commandLine, argc, argv))
         return *exitCode;
     if (!commandLine.problem.isEmpty())
-        std::fprintf(stderr, "quillary: %s\n%s\n", qPrintable(commandLine.problem), qPrintable(UsageText()));
+        printProblem(commandLine.problem);
     RunStartup({commandLine.listFile, commandLine.files});
     return QApplication::exec();
 }

@@ -164,10 +164,10 @@ private Q_SLOTS:
         QTest::newRow("full file system") << "full" << 1
                                           << "quillary: Unable to join; Cannot copy \"%1/b.txt\" to \"%1/out.txt\": File too large\n";
         QTest::newRow("unknown option") << "bad option" << 2
-                                        << "quillary: unknown option '--bogus'\nUsage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                        << "quillary: unknown option '--bogus'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
                                            "       quillary --join LIST.qly --output OUT [OPTION...]\n";
         QTest::newRow("count not a number") << "bad count" << 2
-                                            << "quillary: --strip-first takes a whole number of lines, not 'ten'\nUsage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                            << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
                                                "       quillary --join LIST.qly --output OUT [OPTION...]\n";
     }
     // Exit 0 only with the whole output; 1 with the reason and no output (one that was there
