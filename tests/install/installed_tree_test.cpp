@@ -201,13 +201,13 @@ void InstalledTreeTest::joinNeedsNoDisplay()
     QCOMPARE(fileBytes(m_home.filePath(QStringLiteral("two.txt"))), QByteArray("a.txtb.txt"));
 }
 
-// The file manager offers the program for a selection of text files and documents; the package
-// sets no default program for any type.
+// The file manager offers the program for a selection of text files and documents (.csv, .log
+// and .dot through their parent types); the package sets no default program for any type.
 void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
 {
     const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
     QVERIFY(entry.contains(QStringLiteral("\nExec=quillary %F\n")));
-    for (const char *type : {"application/x-quillary-list", "text/plain", "text/csv", "application/msword", "application/rtf"})
+    for (const char *type : {"application/x-quillary-list", "text/plain", "application/msword", "application/rtf"})
         QVERIFY2(entry.contains(QLatin1Char(';') + QLatin1String(type) + QLatin1Char(';'))
                      || entry.contains(QLatin1Char('=') + QLatin1String(type) + QLatin1Char(';')),
                  type);
