@@ -408,6 +408,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(output + ".qly.tmp"));
     }
 
+    // `quillary --join` of a WORD list, with no display: the documents in the output, in order.
+    void joinFromTheShell()
+    {
+        const QString list = path("word.qly");
+        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nc.doc|1 KB|d|c.doc\r\n");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert("XDG_CACHE_HOME", path("shell-cache"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("shell.doc")});
+        QVERIFY(program.waitForFinished(120000));
+
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        QCOMPARE(program.exitCode(), 0);
+        const QString text = readBackText(path("shell.doc"));
+        QVERIFY2(text.indexOf("Alpha one.") >= 0 && text.indexOf("Gamma one.") > text.indexOf("Alpha one."), qPrintable(text));
+        QCOMPARE(QDir(path("shell-cache/quillary")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(path("shell.doc")));
+    }
+
     void cleanupTestCase() { m_platform.reset(); }
 };
 
