@@ -193,8 +193,9 @@ bool IsListFile(const QString &path)
 {
     if (path.endsWith(QLatin1String(".qly"), Qt::CaseInsensitive))
         return true;
+    // Only a regular file is read: opening a pipe would wait for its writer.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     QByteArray start = file.read(ListFileHeader.size() + 3);
     if (start.startsWith("\xEF\xBB\xBF"))
