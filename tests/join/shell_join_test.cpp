@@ -3,6 +3,7 @@
 #include "join/join_wizard.h"
 #include "join_test_files.h"
 #include "list_window_double.h"
+#include "processes.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,17 +27,6 @@ struct ShellRun {
     int exitCode = -1;
     QString errors;
 };
-
-QList<pid_t> processesMentioning(const QString &text)
-{
-    QList<pid_t> found;
-    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8()))
-            found << pid_t(pid.toInt());
-    }
-    return found;
-}
 
 QByteArray listFile(const QString &type, const QStringList &paths)
 {
@@ -270,6 +261,51 @@ private Q_SLOTS:
 
         const ShellRun mixed = runProgram({"--join", "book.qly", "--output", "out.txt", "--editing-settings", "--strip-last", "1"});
         QCOMPARE(mixed.exitCode, 2);
+    }
+
+    // On a terminal: a progress line redrawn in place, then a summary; --quiet leaves errors only.
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("terminal") << false;
+        QTest::newRow("quiet") << true;
+    }
+    void progressOnATerminal()
+    {
+        QFETCH(bool, quiet);
+        QVERIFY(writeFile(path("a.txt"), QByteArray(5000, 'a')));
+        QVERIFY(writeFile(path("b.txt"), QByteArray(5000, 'b')));
+        writeList("TEXT", {"a.txt", "b.txt"});
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        // Read what is there once the program has ended, without waiting for more.
+        QCOMPARE(::fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+        const QByteArray terminalName = ::ptsname(terminal);
+        QProcess program;
+        program.setWorkingDirectory(m_folder->path());
+        program.setChildProcessModifier([terminalName] {
+            const int errors = ::open(terminalName.constData(), O_WRONLY | O_NOCTTY);
+            ::dup2(errors, STDERR_FILENO);
+        });
+        QStringList arguments{"--join", "book.qly", "--output", "out.txt"};
+        if (quiet)
+            arguments << "--quiet";
+        program.start(QStringLiteral(QUILLARY_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QByteArray shown(4096, '\0');
+        const ssize_t got = ::read(terminal, shown.data(), shown.size());
+        ::close(terminal);
+        shown.resize(qMax<ssize_t>(got, 0));
+
+        if (quiet) {
+            QCOMPARE(shown, QByteArray());
+            return;
+        }
+        QVERIFY2(shown.startsWith("\r0 of 2 files  0%"), shown.constData());
+        QVERIFY2(shown.contains("\r\033[KJoined 2 files into " + QFile::encodeName(path("out.txt")) + ": 9.8 KiB in 00:00:0"),
+                 shown.constData());
+        QVERIFY2(shown.endsWith(".\r\n") && shown.count('\n') == 1, shown.constData());
     }
 
     // A signal cancels as the Cancel button does: the interpreter ends, the partial output goes.

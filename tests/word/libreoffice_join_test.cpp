@@ -1,3 +1,4 @@
+#include "processes.h"
 #include "scripted_platform.h"
 #include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
@@ -104,18 +105,6 @@ QStringList lockFiles(const QStringList &folders)
     for (const QString &folder : folders)
         for (const QString &name : QDir(folder).entryList({".~lock.*"}, QDir::Files | QDir::Hidden))
             found << folder + "/" + name;
-    return found;
-}
-
-// The processes whose command line mentions the text (the offices of a private folder).
-QList<pid_t> processesMentioning(const QString &text)
-{
-    QList<pid_t> found;
-    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8()))
-            found << pid_t(pid.toInt());
-    }
     return found;
 }
 
