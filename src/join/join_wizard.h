@@ -22,6 +22,7 @@ public:
     JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<JoinEngine> engine);
     ~JoinWizard() override;
 
+    QString outputPath() const { return m_outputPath; }
     qint64 progressMaximum() const { return m_maximum; }
     qint64 progressValue() const { return m_value; }
     void setProgressValue(qint64 value);
