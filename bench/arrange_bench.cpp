@@ -102,25 +102,25 @@ void undoOrRedo(benchmark::State &state, Command command)
     command(full.list());
     const bool timeUndo = state.range(0) == 0;
     for (auto _ : state) {
+        state.PauseTiming();
         if (!timeUndo) {
-            state.PauseTiming();
             full.list().undo();
             QCoreApplication::processEvents();
-            state.ResumeTiming();
         }
-        full.list().undo();
+        state.ResumeTiming();
         if (timeUndo)
+            full.list().undo();
+        else
             full.list().redo();
         QCoreApplication::processEvents();
-        if (!timeUndo)
-            continue;
         state.PauseTiming();
-        full.list().undo();
-        full.list().redo();
-        QCoreApplication::processEvents();
+        if (timeUndo) {
+            full.list().redo();
+            QCoreApplication::processEvents();
+        }
         state.ResumeTiming();
     }
-    state.SetLabel(timeUndo ? "undo+redo" : "redo");
+    state.SetLabel(timeUndo ? "undo" : "redo");
 }
 
 void BM_UndoSort(benchmark::State &state)
@@ -163,4 +163,4 @@ BENCHMARK(BM_MoveScatteredToTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRemoveDuplicatedFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoClearList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryResidentMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);

@@ -536,18 +536,20 @@ void MainWindow::selectRow(int position)
 
 void MainWindow::selectRows(const QList<int> &positions)
 {
-    QItemSelection rows;
-    QModelIndex first;
-    for (const int position : positions) {
-        if (!m_fileList.isValidPosition(position))
-            continue;
-        const QModelIndex index = m_fileList.index(position - 1, 0);
-        rows.select(index, index);
-        if (!first.isValid())
-            first = index;
-    }
-    if (!first.isValid())
+    QList<int> indexes;
+    for (const int position : positions)
+        if (m_fileList.isValidPosition(position))
+            indexes.append(position - 1);
+    if (indexes.isEmpty())
         return;
+    const QModelIndex first = m_fileList.index(indexes.constFirst(), 0);
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    // One range per block of neighbours: a selection model merges ranges one by one.
+    QItemSelection rows;
+    for (const RowRun &run : runsOf(indexes))
+        rows.append(QItemSelectionRange(m_fileList.index(run.first, 0),
+                                        m_fileList.index(run.end() - 1, FileList::CellCount - 1)));
     m_listView->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     m_listView->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_listView->scrollTo(first);

@@ -501,7 +501,8 @@ QList<int> FileList::MoveItems(const QList<int> &positions, MoveTarget target)
     case MoveTarget::Bottom: to = block(count() - int(indexes.size()), indexes.size()); break;
     }
     const Step step(*this, moveStepName(target));
-    moveRecorded(indexes, to);
+    // A move of one place passes one row per block, which is read again as a single move's is.
+    moveRecorded(indexes, to, target == MoveTarget::Up || target == MoveTarget::Down);
     return positionsOf(to);
 }
 
@@ -512,7 +513,7 @@ QList<int> FileList::MoveItemsBefore(const QList<int> &positions, int before)
     const auto above = std::lower_bound(indexes.begin(), indexes.end(), insertAt) - indexes.begin();
     const QList<int> to = block(insertAt - int(above), indexes.size());
     const Step step(*this, QStringLiteral("Move Items"));
-    moveRecorded(indexes, to);
+    moveRecorded(indexes, to, false);
     return positionsOf(to);
 }
 
@@ -778,7 +779,7 @@ void FileList::refillRecorded(int index, bool anew, QList<int> &indexes, QList<L
     }
 }
 
-void FileList::moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes)
+void FileList::moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes, bool refillPassed)
 {
     if (fromIndexes == toIndexes)
         return;
@@ -787,16 +788,19 @@ void FileList::moveRecorded(const QList<int> &fromIndexes, const QList<int> &toI
     const QList<int> oldOfNew = moveRowRuns(from, to);
     if (m_openStep)
         m_openStep->add(ListChange::RowsMoved{from, to});
-    // Rows that changed places are read again, the moved ones made anew from their paths.
+    // The moved rows are read again, made anew from their paths; so are the rows they passed on
+    // a move of one place.
     const int first = std::min(from.constFirst().first, to.constFirst().first);
     QList<bool> moved(oldOfNew.size(), false);
     for (const int index : fromIndexes)
         moved[index - first] = true;
     QList<int> refilled;
     QList<ListRow> before;
-    for (int i = 0; i < oldOfNew.size(); ++i)
-        if (oldOfNew.at(i) != i)
-            refillRecorded(first + i, moved.at(oldOfNew.at(i)), refilled, before);
+    for (int i = 0; i < oldOfNew.size(); ++i) {
+        const bool movedRow = moved.at(oldOfNew.at(i));
+        if (oldOfNew.at(i) != i && (movedRow || refillPassed))
+            refillRecorded(first + i, movedRow, refilled, before);
+    }
     if (m_openStep && !refilled.isEmpty())
         m_openStep->add(ListChange::RowsRefilled{std::move(refilled), std::move(before)});
     Q_EMIT dataChanged(index(first, 0), index(first + int(oldOfNew.size()) - 1, CellCount - 1));

@@ -110,12 +110,13 @@ public:
     // out). Removes them all and recomputes the totals.
     void RemoveListItems(const QList<int> &positions);
     // Moves the rows one place up or down, or to the top or bottom, keeping their order; a block
-    // already at the edge stays. Rows that change places are read again from disk, the moved
-    // ones made anew as a single moved row is. Returns the rows' new positions, ascending.
+    // already at the edge stays. The moved rows are read again from disk, made anew as a single
+    // moved row is; on a move of one place so are the rows they pass. Returns the rows' new
+    // positions, ascending.
     enum class MoveTarget { Up, Down, Top, Bottom };
     QList<int> MoveItems(const QList<int> &positions, MoveTarget target);
     // Moves the rows, together and in their order, to stand before the row at position `before`
-    // (count() + 1: at the bottom). Returns their new positions.
+    // (count() + 1: at the bottom); the moved rows are read again. Returns their new positions.
     QList<int> MoveItemsBefore(const QList<int> &positions, int before);
     // Puts the rows in the order of one column as the sort wizard does; returns the order
     // (row i of the new order is row order[i] of the old, 0-based).
@@ -189,7 +190,7 @@ private:
     void reorderRows(const QList<int> &order);
     void permuteStretch(int first, const QList<int> &oldOfNew);
     void swapRows(const QList<int> &indexes, QList<ListRow> &rows);
-    void moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes);
+    void moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes, bool refillPassed);
     void refillRecorded(int index, bool anew, QList<int> &indexes, QList<ListRow> &before);
 
     // Fills cells 0 to 2 of a row from the file its cell 3 names.
