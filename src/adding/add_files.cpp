@@ -104,9 +104,13 @@ private:
 };
 
 // One add operation: appends rows with the progress display, then recomputes the totals once.
+// The whole add is one step of the list's history.
 class AddingRun {
 public:
-    explicit AddingRun(ListWindow &window) : m_window(window), m_listRepaint(window) {}
+    AddingRun(ListWindow &window, const QString &stepName)
+        : m_window(window), m_step(window.fileList(), stepName), m_listRepaint(window)
+    {
+    }
 
     // Adds file i of n (i from 1) and lets pending events run; false when the add must stop,
     // because "(Cancel)" was clicked meanwhile or the list is full.
@@ -158,6 +162,7 @@ private:
     }
 
     ListWindow &m_window;
+    const FileList::Step m_step;
     ListRepaintThrottle m_listRepaint;
     bool m_listFull = false;
     QStringList m_notAdded;
@@ -184,7 +189,7 @@ void AddFilesFromDialog(ListWindow &window)
 void AddFiles(ListWindow &window, const QStringList &paths)
 {
     AddingCancelled = false;
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Add File(s)"));
     const int n = int(paths.size());
     if (n == 1) {
         run.addSingleFile(paths.constFirst());
@@ -212,7 +217,7 @@ void AddFilesFromDirectory(ListWindow &window)
     const QString chosen = Platform::instance().browseForFolder(
         window.dialogParent(), QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern,
         lastChosenFolder);
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Add Directory"));
     if (!chosen.isEmpty()) {
         lastChosenFolder = chosen;
         // The folder in its clean form: a root folder keeps its separator, so its paths get two.
@@ -231,7 +236,7 @@ void AddFilesFromDirectory(ListWindow &window)
 
 void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded)
 {
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Drop Files"));
     run.tellNotAdded(notAdded);
     const int n = int(paths.size());
     for (int i = 1; i <= n; ++i) {

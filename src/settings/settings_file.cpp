@@ -127,12 +127,13 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
     return ReadPrivateProfileString(section, key, path);
 }
 
-bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
+namespace {
+
+// A window saves several keys in a row: one message until a write works again is enough.
+bool toldOnce(bool written, const QString &path, QString failure)
 {
-    // A window saves several keys in a row: one message until a write works again is enough.
     static QSet<QString> told;
-    QString failure;
-    if (WritePrivateProfileString(section, key, value, path, &failure)) {
+    if (written) {
         told.remove(path);
         return true;
     }
@@ -145,6 +146,20 @@ bool WriteIniString(const QString &section, const QString &key, const QString &v
                                          MessageIcon::Exclamation);
     }
     return false;
+}
+
+} // namespace
+
+bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
+{
+    QString failure;
+    return toldOnce(WritePrivateProfileString(section, key, value, path, &failure), path, failure);
+}
+
+bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &path)
+{
+    QString failure;
+    return toldOnce(WritePrivateProfileStrings(entries, path, &failure), path, failure);
 }
 
 QString ReadDialogFolder(const QString &key)
