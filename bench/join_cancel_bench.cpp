@@ -44,7 +44,7 @@ public:
         messages << text;
         return MessageAnswer::Ok;
     }
-    QString privateTempFolder() override { return privateFolder; }
+    QString privateTempFolder(QString *) override { return privateFolder; }
     // The interpreter the build put in the program's folder (a benchmark's own folder is not it).
     std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &arguments,
                                                 const QString &folder) override

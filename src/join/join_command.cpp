@@ -15,9 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "new_output.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -133,13 +136,43 @@ QString textJoinRefusal(const QStringList &listed, const EditingOptions &options
     return {};
 }
 
+QString privateFolderRefusal(const QString &why)
+{
+    return QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+}
+
+// Why a join could not write its output into the output's folder, or an empty text: tried with
+// the kind of new file the join will write, dropped at once.
+QString outputFolderRefusal(const QString &outputPath)
+{
+    std::string error;
+    if (NewOutput::create(QFile::encodeName(outputPath).toStdString(), error))
+        return {};
+    return QStringLiteral("the folder \"%1\" cannot be written: %2.")
+        .arg(QFileInfo(outputPath).path(), QString::fromLocal8Bit(error));
+}
+
+// Why a WORD join cannot start, or an empty text.
+QString wordJoinRefusal(const FileList &list, const QString &outputPath)
+{
+    if (wordJoinOutputIsASource(list, outputPath))
+        return outputIsASource;
+    if (const QString refusal = outputFolderRefusal(outputPath); !refusal.isEmpty())
+        return refusal;
+    QString why;
+    if (GetWindowsDirectoryPath(&why).isEmpty())
+        return privateFolderRefusal(why);
+    return {};
+}
+
 // The join's own folder, or why there is none.
 JoinFolder makeJoinFolder(QString &refusal)
 {
     QString why;
-    JoinFolder folder = JoinFolder::create(GetWindowsDirectoryPath(), &why);
+    const QString privateFolder = GetWindowsDirectoryPath(&why);
+    JoinFolder folder = privateFolder.isEmpty() ? JoinFolder() : JoinFolder::create(privateFolder, &why);
     if (folder.isNull())
-        refusal = QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+        refusal = privateFolderRefusal(why);
     else if (!ScriptCanCarry(folder.path()))
         refusal = QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(folder.path());
     return folder;
@@ -158,6 +191,8 @@ std::optional<JoinPlan> prepareTextJoin(ListWindow &window, const QString &outpu
     if (options.insertBetweenFiles)
         plan.insertFile = options.insertBetweenFilesValue;
     QString refusal = textJoinRefusal(plan.sources, options, outputPath);
+    if (refusal.isEmpty())
+        refusal = outputFolderRefusal(outputPath);
     if (refusal.isEmpty())
         plan.folder = makeJoinFolder(refusal);
     if (refusal.isEmpty() && EditedCopiesNeeded(options))
@@ -196,8 +231,8 @@ void StartJoin(ListWindow &window)
         textPlan = prepareTextJoin(window, outputPath);
         if (!textPlan)
             return;
-    } else if (wordJoinOutputIsASource(window.fileList(), outputPath)) {
-        refuse(window, outputIsASource);
+    } else if (const QString refusal = wordJoinRefusal(window.fileList(), outputPath); !refusal.isEmpty()) {
+        refuse(window, refusal);
         return;
     }
     JoinWizard wizard(window.dialogParent(), window.fileList(), outputPath, std::move(textPlan));

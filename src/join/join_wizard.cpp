@@ -22,6 +22,9 @@
 #include <QScreen>
 
 #include <climits>
+#include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -260,7 +263,8 @@ void JoinWizard::startTextJoin()
         return;
     }
     m_interpreter = Platform::instance().startChildProcess(
-        scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath()}, m_plan->folder.path());
+        scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
+        m_plan->folder.path());
     if (!m_interpreter) {
         finishTextJoin();
         return;
@@ -286,17 +290,27 @@ void JoinWizard::timerTick()
         finishTextJoin();
         return;
     }
-    const QFileInfo output(m_outputPath);
-    const bool outputExists = output.exists();
-    const qint64 length = outputExists ? output.size() : -1;
-    if (length == m_lastOutputLength && m_lastOutputLength >= 0)
+    const qint64 copied = copiedSoFar();
+    if (copied == m_lastCopied && m_lastCopied >= 0)
         return;
-    m_lastOutputLength = length;
-    if (outputExists && length <= m_maximum)
-        setProgressValue(length);
+    m_lastCopied = copied;
+    if (copied >= 0 && copied <= m_maximum)
+        setProgressValue(copied);
     setCaption(joinWizardCaption(m_value, m_maximum));
-    if (outputExists)
-        setWrittenSizeText(FileList::sizeCellText(length));
+    if (copied >= 0)
+        setWrittenSizeText(FileList::sizeCellText(copied));
+}
+
+qint64 JoinWizard::copiedSoFar()
+{
+    if (!m_progress.isOpen()) {
+        m_progress.setFileName(m_plan->progressPath());
+        if (!m_progress.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return -1;
+    }
+    quint64 copied = 0;
+    const bool read = ::pread(m_progress.handle(), &copied, sizeof copied, 0) == ssize_t(sizeof copied);
+    return read && copied <= quint64(std::numeric_limits<qint64>::max()) ? qint64(copied) : -1;
 }
 
 void JoinWizard::finishTextJoin()
@@ -307,19 +321,17 @@ void JoinWizard::finishTextJoin()
     m_textEnding = true;
     m_timer.stop();
     const QString failure = m_cancelled ? QString() : interpreterFailure();
+    // The interpreter puts the output in place only once every copy has succeeded: a cancelled
+    // or failed join has left the previous file (or none) under the output's name.
     if (m_cancelled) {
         setWrittenSizeText(QStringLiteral("[Cancelled]"));
         setOptionsEnabled(false);
     } else if (!failure.isEmpty()) {
-        // A partial output is no output: nothing is left that could pass for the joined files.
-        // An interpreter that never started has touched nothing.
-        if (m_interpreter)
-            QFile::remove(m_outputPath);
         setWrittenSizeText(QStringLiteral("0 KB"));
         setOptionsEnabled(false);
     } else {
         setProgressValue(m_maximum);
-        setWrittenSizeText(FileList::sizeCellText(QFileInfo(m_outputPath).size()));
+        setWrittenSizeText(FileList::sizeCellText(qMax<qint64>(0, copiedSoFar())));
     }
     removeJoinFolder();
     ZetControls();
@@ -397,15 +409,9 @@ void JoinWizard::cancelTextJoin()
     m_cancelled = true;
     m_timer.stop();
     setWindowTitle(QStringLiteral("Join Wizard (Cancelling...)"));
-    // The output goes only once nothing can write to it any more.
     stopInterpreter(true);
-    const bool removed = !QFileInfo::exists(m_outputPath) || QFile::remove(m_outputPath);
     finishTextJoin();
     m_ford->setFocus();
-    if (!removed)
-        Platform::instance().showMessage(
-            this, QStringLiteral("The partial output file could not be removed:\r%1").arg(m_outputPath),
-            MessageIcon::Exclamation);
 }
 
 void JoinWizard::showOptionsMenu()

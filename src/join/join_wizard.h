@@ -4,6 +4,7 @@
 #include "join/join_progress_view.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QTimer>
 
 #include <memory>
@@ -53,6 +54,8 @@ private:
     void startTextJoin();
     void runWordJoin();
     void timerTick();
+    // The bytes the interpreter has copied so far, or -1 before it has told.
+    qint64 copiedSoFar();
     void finishTextJoin();
     // Why the finished interpreter's join failed, or an empty text.
     QString interpreterFailure();
@@ -75,8 +78,10 @@ private:
     bool m_textEnding = false;
     qint64 m_maximum = 0;
     qint64 m_value = 0;
-    // The output's length at the last tick (-1: none yet), so that an unchanged length costs nothing.
-    qint64 m_lastOutputLength = -1;
+    // The interpreter's count, open from its first tick on.
+    QFile m_progress;
+    // The count at the last tick (-1: none yet), so that an unchanged count costs nothing.
+    qint64 m_lastCopied = -1;
     // The bar holds int values: large sizes are shown divided by this.
     qint64 m_barScale = 1;
     qint64 m_elapsedSeconds = 0;

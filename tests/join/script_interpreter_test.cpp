@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,12 +17,15 @@ namespace {
 
 // Runs a script to its end; returns what the interpreter printed. exitCode receives its exit
 // code; a report path, when given, is passed on.
-QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {})
+QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {},
+                     const QString &progressPath = {})
 {
     QProcess interpreter;
     QStringList arguments{scriptPath};
     if (!reportPath.isEmpty())
         arguments << reportPath;
+    if (!progressPath.isEmpty())
+        arguments << progressPath;
     interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), arguments);
     if (!interpreter.waitForFinished(30000)) {
         interpreter.kill();
@@ -61,6 +65,75 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
+// A join of three files into an output in a folder of its own, held on its second file (a pipe)
+// until the test releases it.
+class HeldJoin {
+public:
+    HeldJoin(const QTemporaryDir &temp, const QString &output) : m_output(output)
+    {
+        QVERIFY(QDir(temp.path()).mkdir("in"));
+        const QString first = temp.filePath("in/first");
+        const QString last = temp.filePath("in/last");
+        m_fifo = temp.filePath("in/fifo");
+        QVERIFY(writeFile(first, "first|"));
+        QVERIFY(writeFile(last, "|last"));
+        QCOMPARE(::mkfifo(QFile::encodeName(m_fifo).constData(), 0600), 0);
+        JoinPlan plan;
+        plan.sources = QStringList{first, m_fifo, last};
+        plan.outputPath = output;
+        plan.folder = JoinFolder::at(temp.filePath("in"));
+        QVERIFY(QDir().mkdir(plan.markerFolder()));
+        QVERIFY(writeFile(plan.scriptPath(), JoinScriptBytes(plan)));
+        m_interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), {plan.scriptPath()});
+        QVERIFY(m_interpreter.waitForStarted());
+        // Opening the pipe for writing succeeds once the interpreter has opened it for reading.
+        QElapsedTimer clock;
+        clock.start();
+        while ((m_writer = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0
+               && clock.elapsed() < 10000)
+            QTest::qWait(5);
+        QVERIFY(m_writer >= 0);
+    }
+    ~HeldJoin()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+        m_interpreter.kill();
+        m_interpreter.waitForFinished();
+    }
+
+    // Feeds the pipe, lets the join end; its exit code.
+    int release(const QByteArray &piped)
+    {
+        const bool written = ::write(m_writer, piped.constData(), size_t(piped.size())) == ssize_t(piped.size());
+        ::close(m_writer);
+        m_writer = -1;
+        if (!written || !m_interpreter.waitForFinished(10000))
+            return -1;
+        return m_interpreter.exitStatus() == QProcess::NormalExit ? m_interpreter.exitCode() : -1;
+    }
+
+    void stop(int signal)
+    {
+        ::kill(pid_t(m_interpreter.processId()), signal);
+        QVERIFY(m_interpreter.waitForFinished(10000));
+    }
+
+    // What the output's folder holds besides the join's own folder.
+    QStringList entriesBeside() const
+    {
+        QStringList entries = QFileInfo(m_output).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        entries.removeAll("in");
+        return entries;
+    }
+
+private:
+    QString m_output;
+    QString m_fifo;
+    QProcess m_interpreter;
+    int m_writer = -1;
+};
+
 } // namespace
 
 class ScriptInterpreterTest : public QObject {
@@ -97,9 +170,13 @@ private slots:
         QVERIFY(writeFile(script, JoinScriptBytes(plan)));
 
         int exitCode = -1;
-        const QByteArray printed = runScript(script, &exitCode, temp.filePath("report"));
+        const QByteArray printed = runScript(script, &exitCode, temp.filePath("report"), temp.filePath("progress"));
 
         QVERIFY2(readFile(output) == first + insert + second + insert + third, printed.constData());
+        // The count the wizard shows: every byte copied, as one native number.
+        const QByteArray progress = readFile(temp.filePath("progress"));
+        QCOMPARE(progress.size(), qsizetype(sizeof(quint64)));
+        QCOMPARE(*reinterpret_cast<const quint64 *>(progress.constData()), quint64(QFileInfo(output).size()));
         QVERIFY(!QFileInfo::exists(temp.filePath("qly.tmp")));
         QVERIFY(printed.contains("Joined Succesfully!"));
         QVERIFY(!printed.contains("Copy /b")); // "@echo off" keeps the commands quiet
