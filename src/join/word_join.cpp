@@ -136,9 +136,14 @@ public:
 private:
     QString outputPath() const { return m_view.outputPath(); }
     QString outputName() const { return FileList::GetFileNameFromPath(outputPath()); }
-    // Named after the output, so that the word processor picks the output's format for both.
+    // Both named after the output, so that the word processor picks the output's format for both.
     QString temporaryPath() const { return m_folder->filePath(outputName() + temporarySuffix); }
-    QString storedOutputPath() const { return m_folder->filePath(outputName()); }
+    // The output's extensions on a name of the join's own, which no other file of its folder has.
+    QString storedOutputPath() const
+    {
+        const qsizetype dot = outputName().indexOf(QLatin1Char('.'));
+        return m_folder->filePath(QStringLiteral("document") + (dot >= 0 ? outputName().mid(dot) : QString()));
+    }
     WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
 
     void makeOwnFolder()

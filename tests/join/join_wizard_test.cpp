@@ -402,7 +402,8 @@ private slots:
         };
         const QString output = path("out.txt");
         QVERIFY(writeFile(output, "previous"));
-        const QStringList entriesBefore = QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        const QStringList entriesBefore = QDir(m_temp->path()).entryList(everything);
         int writer = -1;
 
         const FinishedWizard cancelled = runJoin(output, [&](JoinWizard *wizard) {
@@ -420,7 +421,7 @@ private slots:
         QVERIFY(processGone(m_platform->pids.value(0)));
         ::close(writer);
         QCOMPARE(readFile(output), QByteArray("previous"));
-        QCOMPARE(QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entriesBefore);
+        QCOMPARE(QDir(m_temp->path()).entryList(everything), entriesBefore);
         QCOMPARE(privateLeftovers(), QStringList());
 
         m_platform->beforeStart = {};

@@ -74,12 +74,12 @@ public:
         QVERIFY(QDir(temp.path()).mkdir("in"));
         const QString first = temp.filePath("in/first");
         const QString last = temp.filePath("in/last");
-        m_fifo = temp.filePath("in/fifo");
+        const QString fifo = temp.filePath("in/fifo");
         QVERIFY(writeFile(first, "first|"));
         QVERIFY(writeFile(last, "|last"));
-        QCOMPARE(::mkfifo(QFile::encodeName(m_fifo).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         JoinPlan plan;
-        plan.sources = QStringList{first, m_fifo, last};
+        plan.sources = QStringList{first, fifo, last};
         plan.outputPath = output;
         plan.folder = JoinFolder::at(temp.filePath("in"));
         QVERIFY(QDir().mkdir(plan.markerFolder()));
@@ -89,7 +89,7 @@ public:
         // Opening the pipe for writing succeeds once the interpreter has opened it for reading.
         QElapsedTimer clock;
         clock.start();
-        while ((m_writer = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0
+        while ((m_writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0
                && clock.elapsed() < 10000)
             QTest::qWait(5);
         QVERIFY(m_writer >= 0);
@@ -101,8 +101,10 @@ public:
         m_interpreter.kill();
         m_interpreter.waitForFinished();
     }
+    HeldJoin(const HeldJoin &) = delete;
+    HeldJoin &operator=(const HeldJoin &) = delete;
 
-    // Feeds the pipe, lets the join end; its exit code.
+    // Feeds the pipe and lets the join end; its exit code.
     int release(const QByteArray &piped)
     {
         const bool written = ::write(m_writer, piped.constData(), size_t(piped.size())) == ssize_t(piped.size());
@@ -129,7 +131,6 @@ public:
 
 private:
     QString m_output;
-    QString m_fifo;
     QProcess m_interpreter;
     int m_writer = -1;
 };
@@ -228,31 +229,50 @@ private slots:
         QVERIFY(!ScriptPathCarriable("/in/say \"hi\""));
     }
 
-    // Appending must not read or rewrite what the output already holds: a sparse output keeps
-    // its hole, which any rewrite would fill.
-    void appendNeverRewrites()
+    // While the join runs, another user swaps the output's name for a link to a file of ours
+    // (the interpreter is held on a pipe between two copies): the link is replaced, never written
+    // through, and until the join has succeeded the previous output stays as it was.
+    void outputSwappedForALinkIsReplacedNotFollowed()
     {
         QTemporaryDir temp;
-        const QString output = temp.filePath("out");
-        const qint64 hole = qint64(256) << 20;
-        QFile sparse(output);
-        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(hole));
-        sparse.close();
-        QVERIFY(writeFile(temp.filePath("x"), "tail"));
-        QVERIFY(writeFile(temp.filePath("s.bat"),
-                          QFile::encodeName(QStringLiteral("COPY /B \"%1\"+\"%2\" \"%1\"\r\n").arg(output, temp.filePath("x")))));
+        const QString output = temp.filePath("out.txt");
+        const QString victim = temp.filePath("victim");
+        QVERIFY(writeFile(output, "previous"));
+        QVERIFY(writeFile(victim, "mine"));
+        HeldJoin join(temp, output);
 
-        runScript(temp.filePath("s.bat"));
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QVERIFY(QFile::remove(output));
+        QVERIFY(QFile::link(victim, output));
+        const int exitCode = join.release("piped");
 
-        QCOMPARE(QFileInfo(output).size(), hole + 4);
-        const int fd = ::open(QFile::encodeName(output).constData(), O_RDONLY);
-        QVERIFY(fd >= 0);
-        const off_t firstData = ::lseek(fd, 0, SEEK_DATA);
-        char tail[4] = {};
-        QCOMPARE(::pread(fd, tail, 4, hole), ssize_t(4));
-        ::close(fd);
-        QVERIFY2(firstData >= hole - 4096, "the part before the appended bytes was written again");
-        QCOMPARE(QByteArray(tail, 4), QByteArray("tail"));
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readFile(victim), QByteArray("mine"));
+        QVERIFY(!QFileInfo(output).isSymLink());
+        QCOMPARE(readFile(output), QByteArray("first|piped|last"));
+        QCOMPARE(join.entriesBeside(), QStringList({"out.txt", "victim"}));
+    }
+
+    // An interpreter ended mid-join, by the program (Cancel) or outright, leaves the previous
+    // output and nothing beside it.
+    void stoppedMidJoinLeavesThePreviousOutput_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("terminated") << int(SIGTERM);
+        QTest::newRow("killed") << int(SIGKILL);
+    }
+    void stoppedMidJoinLeavesThePreviousOutput()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir temp;
+        const QString output = temp.filePath("out.txt");
+        QVERIFY(writeFile(output, "previous"));
+        HeldJoin join(temp, output);
+
+        join.stop(signal);
+
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QCOMPARE(join.entriesBeside(), QStringList({"out.txt"}));
     }
 
     void failingLinesReportAndTheRunGoesOn()

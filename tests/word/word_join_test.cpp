@@ -114,17 +114,17 @@ private:
         JoinWordList(m_view, *m_list, [options] { return options; });
     }
 
-    // What the word processor saved under that name in the join's own folder.
-    QStringList savedInJoinFolder(const QString &name) const
+    // Where the word processor saved a document of that name in the join's own folder, or nothing.
+    QString savedInJoinFolder(const QString &name) const
     {
         const QRegularExpression inJoinFolder("^" + QRegularExpression::escape(m_platform->tempFolder)
                                               + "/word-join-[^/]{6}/" + QRegularExpression::escape(name) + "$");
-        for (auto saved = m_word->saved.cbegin(); saved != m_word->saved.cend(); ++saved)
-            if (inJoinFolder.match(saved.key()).hasMatch())
-                return saved.value();
-        return {};
+        const QStringList paths = m_word->saved.keys();
+        const auto found = std::find_if(paths.cbegin(), paths.cend(),
+                                        [&](const QString &path) { return inJoinFolder.match(path).hasMatch(); });
+        return found == paths.cend() ? QString() : *found;
     }
-    QStringList joined() const { return savedInJoinFolder(QStringLiteral("out.doc")); }
+    QStringList joined() const { return m_word->saved.value(savedInJoinFolder(QStringLiteral("document.doc"))); }
 
     // Every join, whatever its end, finishes the wizard once and leaves no temporary document
     // and nothing in the private folder.
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTest::newRow("starting") << "create";
         QTest::newRow("opening a document") << "/b.doc";
         // The document was being stored: the output is only replaced once it is complete.
-        QTest::newRow("storing the output") << "/out.doc";
+        QTest::newRow("storing the output") << "/document.doc";
     }
 
     void cancelWhileTheWordProcessorHangs()
