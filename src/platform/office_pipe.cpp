@@ -113,9 +113,10 @@ QStringList socketsOf(const QString &name, pid_t officeGroup)
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return names;
-    // "Num RefCount Protocol Flags Type St Inode Path", one socket a line.
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    // "Num RefCount Protocol Flags Type St Inode Path", one socket a line. Read whole: the
+    // file tells no size, so that reading up to its end finds nothing.
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 8 || !inodes.contains(fields[6]))
             continue;
         const QByteArray &path = fields[7];
@@ -124,6 +125,8 @@ QStringList socketsOf(const QString &name, pid_t officeGroup)
         if (pipeFolders.contains(folder) && entry.startsWith(namePrefix()))
             names << QFile::decodeName(entry);
     }
+    // Connections the office accepted show its pipe's path too.
+    names.removeDuplicates();
     return names;
 }
 
