@@ -135,10 +135,9 @@ bool NewOutput::giveName()
 
 bool NewOutput::commit(std::string &error)
 {
-    const bool unnamed = m_temporaryName.empty();
-    // On the disk before it takes the place of the file it replaces: a crash then leaves the
-    // old file or the new one, never an empty one.
-    bool done = ::fsync(m_fd) == 0 && (!unnamed || giveName());
+    // No fsync: it would make every join wait for the disk (a 300 MB join took three times as
+    // long), and the file systems in use write a file renamed over another before the rename.
+    bool done = !m_temporaryName.empty() || giveName();
     const int fd = m_fd;
     m_fd = -1;
     done = ::close(fd) == 0 && done;

@@ -23,7 +23,7 @@ public:
     int fd() const { return m_fd; }
     const std::string &path() const { return m_path; }
 
-    // Flushes the file to the disk, gives it its name and replaces whatever stood at the path.
+    // Closes the file, gives it its name and replaces whatever stood at the path.
     // On failure (error set) nothing at the path has changed and the file is gone.
     bool commit(std::string &error);
 
