@@ -171,8 +171,8 @@ private Q_SLOTS:
                                             << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
                                                "       quillary --join LIST.qly --output OUT [OPTION...]\n";
     }
-    // Exit 0 only with the whole output; 1 with the reason and no output (one that was there
-    // before stays as it was unless the join began writing it); 2 with the usage.
+    // Exit 0 only with the whole output; 1 with the reason and no new output (one that was there
+    // before stays as it was, a full disk included); 2 with the usage.
     void exitStatusAndMessages()
     {
         QFETCH(QString, fault);
@@ -209,8 +209,6 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0)
             QCOMPARE(readFile(output), QByteArray(40000, 'a') + QByteArray(40000, 'b'));
-        else if (fault == "full")
-            QVERIFY(!QFileInfo::exists(output));
         else
             QCOMPARE(readFile(path("out.txt")), QByteArray("earlier output"));
         QCOMPARE(readFile(path("b.txt")), QByteArray(40000, 'b'));
