@@ -44,6 +44,7 @@ bool runScript(const QByteArray &script)
         if (commands.run(line.toStdString()) == ScriptCommands::Next::Exit)
             break;
     }
+    commands.finish();
     return !commands.failed();
 }
 

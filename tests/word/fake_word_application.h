@@ -25,8 +25,8 @@ struct FakeWordState {
     // Operation name -> the error it reports from now on.
     QHash<QString, WordError> failing;
     bool systemClipboard = false;
-    // A call (as recorded in calls) that does not return until the session is aborted, or a
-    // minute has passed.
+    // The end of a call (as recorded in calls) that does not return until the session is
+    // aborted, or a minute has passed.
     QString hanging;
 
     // What happened.
