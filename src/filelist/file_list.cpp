@@ -781,7 +781,8 @@ void FileList::refillRecorded(int index, bool anew, QList<int> &indexes, QList<L
 
 void FileList::moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes, bool refillPassed)
 {
-    if (fromIndexes == toIndexes)
+    // std::equal rather than QList's ==, which hands memcmp a null pointer for empty lists.
+    if (std::equal(fromIndexes.cbegin(), fromIndexes.cend(), toIndexes.cbegin(), toIndexes.cend()))
         return;
     const Runs from = runsOf(fromIndexes);
     const Runs to = runsOf(toIndexes);
