@@ -100,13 +100,8 @@ void ListView::scrollWhileDragging()
 
 void ListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!acceptsRows(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    followDrag(event->position().toPoint());
+    // Entering is the first move over the list: the same test, action and drop line.
+    dragMoveEvent(event);
 }
 
 void ListView::dragMoveEvent(QDragMoveEvent *event)
