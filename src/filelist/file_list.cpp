@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -96,13 +96,6 @@ QDateTime localWallClock(qint64 secsSinceEpoch)
     return QDateTime::fromSecsSinceEpoch(secsSinceEpoch + *offset, Qt::UTC);
 }
 
-// A directory search for ordinary files finds it: not missing, not a folder, not hidden.
-bool namesVisibleFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
-}
-
 } // namespace
 
 FileList::FileList(QObject *parent)
@@ -122,9 +115,15 @@ int FileList::columnCount(const QModelIndex &parent) const
 
 QVariant FileList::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+    if (!index.isValid() || index.row() >= count())
         return {};
-    return m_rows.at(index.row()).cells.at(index.column());
+    const ListRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return row.cells.at(index.column());
+    case Qt::ToolTipRole: return row.missing ? QVariant(QStringLiteral("File not found")) : QVariant();
+    case MissingRole: return row.missing;
+    default: return {};
+    }
 }
 
 QVariant FileList::headerData(int section, Qt::Orientation orientation, int role) const
@@ -155,9 +154,28 @@ void FileList::setRows(QList<ListRow> rows)
 {
     if (rows.size() > MaxRows)
         rows.resize(MaxRows);
+    if (!rows.isEmpty() || !m_rows.isEmpty())
+        markModified();
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void FileList::markModified()
+{
+    ++m_revision;
+    if (m_modified)
+        return;
+    m_modified = true;
+    Q_EMIT modifiedChanged(true);
+}
+
+void FileList::setUnmodified()
+{
+    if (!m_modified)
+        return;
+    m_modified = false;
+    Q_EMIT modifiedChanged(false);
 }
 
 void FileList::setListPath(const QString &path)
@@ -175,6 +193,8 @@ QString FileList::GetFileNameFromPath(const QString &path)
 
 void FileList::SetListType(const QString &type)
 {
+    if (type != m_listType)
+        markModified();
     m_listType = type;
     Q_EMIT listTypeChanged(type);
 }
@@ -267,6 +287,7 @@ bool FileList::AppendListItem(const QString &path)
     ListRow row;
     row.cells[FilepathCell] = path;
     fillFromDisk(row);
+    markModified();
     beginInsertRows({}, count(), count());
     m_rows.append(std::move(row));
     endInsertRows();
@@ -281,13 +302,57 @@ void FileList::UpdateListInfo()
         if (const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]))
             total += qint64(std::floor(*kilobytes));
     m_sizeText = m_rows.isEmpty() ? QStringLiteral("0 KB") : formatSizeKB(total);
+    markMissingRows();
     UpdateListStatus();
 }
 
 void FileList::UpdateListStatus()
 {
-    m_listStatus = count() >= 2 ? QStringLiteral("Green") : QStringLiteral("Red");
+    // Too few rows to join outweighs missing files: a join would not even start.
+    if (count() < 2)
+        m_listStatus = QStringLiteral("Red");
+    else
+        m_listStatus = m_missingCount > 0 ? QStringLiteral("Orange") : QStringLiteral("Green");
     Q_EMIT listInfoChanged();
+}
+
+bool FileList::namesVisibleFile(const QString &path)
+{
+    // What a directory search for ordinary files finds: not missing, not a folder, not hidden
+    // (a name starting with a dot). One system call: the check runs over every row.
+    if (GetFileNameFromPath(path).startsWith(QLatin1Char('.')))
+        return false;
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileList::markMissingRows()
+{
+    int missing = 0;
+    int firstChanged = count();
+    int lastChanged = -1;
+    for (int i = 0; i < count(); ++i) {
+        ListRow &row = m_rows[i];
+        const bool gone = !namesVisibleFile(row.path());
+        missing += gone ? 1 : 0;
+        if (gone != row.missing) {
+            row.missing = gone;
+            firstChanged = std::min(firstChanged, i);
+            lastChanged = i;
+        }
+    }
+    // One signal for the span: the view repaints it once, however many rows changed.
+    if (lastChanged >= 0)
+        Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, CellCount - 1), {Qt::ToolTipRole, MissingRole});
+    const bool changed = missing != m_missingCount;
+    m_missingCount = missing;
+    return changed;
+}
+
+void FileList::CheckMissingFiles()
+{
+    if (markMissingRows())
+        UpdateListStatus();
 }
 
 void FileList::StartNewList(const QString &type)
@@ -296,11 +361,13 @@ void FileList::StartNewList(const QString &type)
     setRows({});
     SetListType(type);
     UpdateListInfo();
+    setUnmodified();
 }
 
 void FileList::RemoveListItem(int position)
 {
     if (isValidPosition(position)) {
+        markModified();
         beginRemoveRows({}, position - 1, position - 1);
         m_rows.removeAt(position - 1);
         endRemoveRows();
@@ -357,6 +424,7 @@ int FileList::RemoveDeadFiles()
 
 void FileList::moveRowTo(int from, int to)
 {
+    markModified();
     // The moved row is made anew from its path: its size and date start empty.
     ListRow &moved = m_rows[from - 1];
     moved.cells[FilesizeCell].clear();

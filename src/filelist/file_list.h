@@ -24,6 +24,8 @@ struct ListRow {
     // Read from a list file line in 8-bit text rather than UTF-8: saved back the same way, so
     // its bytes (its path among them) stay as they were.
     bool eightBitText = false;
+    // The file was not found when the list last looked (CheckMissingFiles).
+    bool missing = false;
 };
 
 // The one current list: its rows, type, file, totals and status.
@@ -35,6 +37,8 @@ public:
     static constexpr int CellCount = 4;
     // Positions are 16-bit numbers: this is the most rows a list can hold.
     static constexpr int MaxRows = 32767;
+    // Answers true for a row whose file was not found, and the row's tooltip says so.
+    static constexpr int MissingRole = Qt::UserRole + 1;
 
     explicit FileList(QObject *parent = nullptr);
 
@@ -62,6 +66,15 @@ public:
     QString countText() const { return m_countText; }
     QString sizeText() const { return m_sizeText; }
     QString ListStatus() const { return m_listStatus; }
+    // How many rows name a file that was not found when the list last looked.
+    int missingCount() const { return m_missingCount; }
+
+    // Whether the rows or the type changed since the list was last started, opened or saved.
+    bool isModified() const { return m_modified; }
+    // The list as it stands is the one just started, opened or saved.
+    void setUnmodified();
+    // Counts every change of rows or type: equal revisions mean an unchanged list between them.
+    quint64 revision() const { return m_revision; }
 
     // The operations on the list.
     static QString GetFileNameFromPath(const QString &path);
@@ -77,6 +90,11 @@ public:
     // Both return how many rows they removed.
     int RemoveDuplicatedFiles();
     int RemoveDeadFiles();
+    // Looks again which rows name a file that is gone (the test Remove Dead Files uses), marks
+    // them and recomputes the status when that changed the count.
+    void CheckMissingFiles();
+    // The test Remove Dead Files uses: the path names an existing, visible ordinary file.
+    static bool namesVisibleFile(const QString &path);
     // Both return the moved row's new position (its old one when it could not move),
     // or 0 when the position names no row.
     int MoveItemUp(int position);
@@ -98,6 +116,7 @@ Q_SIGNALS:
     void listTypeChanged(const QString &type);
     void listInfoChanged();
     void captionChanged(const QString &caption);
+    void modifiedChanged(bool modified);
 
 private:
     // Fills cells 0 to 2 of a row from the file its cell 3 names.
@@ -106,6 +125,9 @@ private:
     // Swaps a row with its neighbour and refills both from disk.
     void moveRowTo(int from, int to);
     void setCell(int position, int cellIndex, const QString &text);
+    void markModified();
+    // Marks the missing rows; true when their count changed.
+    bool markMissingRows();
 
     QList<ListRow> m_rows;
     QString m_listType = QStringLiteral("?");
@@ -114,4 +136,7 @@ private:
     QString m_countText = QStringLiteral("0");
     QString m_sizeText = QStringLiteral("0 KB");
     QString m_listStatus;
+    int m_missingCount = 0;
+    bool m_modified = false;
+    quint64 m_revision = 0;
 };

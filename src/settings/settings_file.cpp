@@ -129,10 +129,16 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
 
 bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
 {
+    return UpdateIniStrings(
+        [&](const PrivateProfileLookup &) { return QList<PrivateProfileEntry>{{section, key, value}}; }, path);
+}
+
+bool UpdateIniStrings(const PrivateProfileChange &change, const QString &path)
+{
     // A window saves several keys in a row: one message until a write works again is enough.
     static QSet<QString> told;
     QString failure;
-    if (WritePrivateProfileString(section, key, value, path, &failure)) {
+    if (UpdatePrivateProfileStrings(path, change, &failure)) {
         told.remove(path);
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/private_profile.h"
+
 #include <QString>
 
 // The folder of the program's executable, links resolved.
@@ -29,6 +31,10 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
 // False when the file could not be written; the user is told, once until a write works again.
 bool WriteIniString(const QString &section, const QString &key, const QString &value,
                     const QString &path = SettingsFilePath());
+
+// Writes what change makes of the keys it reads, all under the file's lock (see
+// UpdatePrivateProfileStrings); told to the user as WriteIniString does.
+bool UpdateIniStrings(const PrivateProfileChange &change, const QString &path = SettingsFilePath());
 
 // The folder a file dialog last used, stored under [Commondialog].
 QString ReadDialogFolder(const QString &key);

@@ -118,7 +118,7 @@ void ListArgumentTest::startsWithTheListGiven()
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.rows().at(1).path(), QStringLiteral("/docs/b.doc"));
     QCOMPARE(list.ListPath(), path);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("ListTypeValue"))->text(), QStringLiteral("WORD"));
     // The tips still come after the first list.
     QVERIFY(TipsWindow::instance().isVisible());
@@ -162,7 +162,7 @@ void ListArgumentTest::listThatDoesNotOpen()
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(StartingUp);
     QVERIFY(MainWindow::instance()->fileList().ListPath().isEmpty());
-    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary"));
+    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary[*]"));
 }
 
 QTEST_MAIN(ListArgumentTest)
