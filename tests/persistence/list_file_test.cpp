@@ -79,6 +79,7 @@ private Q_SLOTS:
     void realSaveDialogAsksBeforeReplacing_data();
     void realSaveDialogAsksBeforeReplacing();
     void savedListGetsTheListSuffix();
+    void realQuestionBeforeLosingChanges();
     void invalidFileLeavesListAsItWas_data();
     void invalidFileLeavesListAsItWas();
 
@@ -572,6 +573,29 @@ void ListFileTest::savedListGetsTheListSuffix()
     QCOMPARE(m_window->fileList().ListPath(), fileIn(QStringLiteral("novel.qly")));
     QVERIFY(readAll(fileIn(QStringLiteral("novel.qly"))).startsWith("QLY List v1.0\r\n"));
     QVERIFY(!QFile::exists(fileIn(QStringLiteral("novel"))));
+}
+
+// The question as the desktop shows it: Save is the default, Escape (or closing it) cancels.
+void ListFileTest::realQuestionBeforeLosingChanges()
+{
+    QStringList buttonTexts;
+    bool saveIsDefault = false;
+    const ModalDriver driver([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            buttonTexts << button->text();
+        saveIsDefault = static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::Save);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtPlatform real;
+    const MessageAnswer answer = real.showMessage(m_window.get(), QStringLiteral("Save changes to the list before exiting?"),
+                                                  MessageIcon::Question, MessageButtons::SaveDiscardCancel);
+    QCOMPARE(answer, MessageAnswer::Cancel);
+    buttonTexts.sort();
+    QCOMPARE(buttonTexts, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Do&n't Save"), QStringLiteral("Save")}));
+    QVERIFY(saveIsDefault);
 }
 
 QTEST_MAIN(ListFileTest)
