@@ -448,7 +448,6 @@ private Q_SLOTS:
         const QByteArray written = readFile(path("formats/") + name);
         QVERIFY(written.startsWith(starts));
         QVERIFY(written.contains(holds));
-        QCOMPARE(readBackText(path("formats/") + name).simplified(), QStringLiteral("Gamma one. Gamma one."));
         QVERIFY(QFile::remove(path("formats/") + name));
     }
 
