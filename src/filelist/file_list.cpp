@@ -12,7 +12,9 @@
 #include <cmath>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +97,50 @@ QDateTime localWallClock(qint64 secsSinceEpoch)
             quarter, QDateTime::fromSecsSinceEpoch(quarter * quarterHour, Qt::LocalTime).offsetFromUtc());
     return QDateTime::fromSecsSinceEpoch(secsSinceEpoch + *offset, Qt::UTC);
 }
+
+// What a directory search for ordinary files finds: not missing, not a folder, not hidden (a
+// name starting with a dot). It runs over every row, and rows come in runs of one folder: from
+// the second row of a run on, the name is looked up in the folder opened once for the run, and
+// the kernel walks one name instead of the whole path.
+class VisibleFileLookup {
+public:
+    VisibleFileLookup() = default;
+    VisibleFileLookup(const VisibleFileLookup &) = delete;
+    VisibleFileLookup &operator=(const VisibleFileLookup &) = delete;
+    ~VisibleFileLookup() { closeFolder(); }
+
+    bool namesVisibleFile(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QStringView name = QStringView(path).mid(slash + 1);
+        if (name.startsWith(QLatin1Char('.')))
+            return false;
+        const QStringView folder = QStringView(path).left(slash + 1);
+        struct stat info {};
+        if (slash > 0 && folder == m_folder) {
+            if (m_folderDescriptor < 0)
+                m_folderDescriptor = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderDescriptor >= 0)
+                return ::fstatat(m_folderDescriptor, name.toLocal8Bit().constData(), &info, 0) == 0
+                       && S_ISREG(info.st_mode);
+        } else {
+            closeFolder();
+            m_folder = folder.toString();
+        }
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+private:
+    void closeFolder()
+    {
+        if (m_folderDescriptor >= 0)
+            ::close(m_folderDescriptor);
+        m_folderDescriptor = -1;
+    }
+
+    QString m_folder;
+    int m_folderDescriptor = -1;
+};
 
 } // namespace
 
@@ -316,24 +362,15 @@ void FileList::UpdateListStatus()
     Q_EMIT listInfoChanged();
 }
 
-bool FileList::namesVisibleFile(const QString &path)
-{
-    // What a directory search for ordinary files finds: not missing, not a folder, not hidden
-    // (a name starting with a dot). One system call: the check runs over every row.
-    if (GetFileNameFromPath(path).startsWith(QLatin1Char('.')))
-        return false;
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool FileList::markMissingRows()
 {
+    VisibleFileLookup lookup;
     int missing = 0;
     int firstChanged = count();
     int lastChanged = -1;
     for (int i = 0; i < count(); ++i) {
         ListRow &row = m_rows[i];
-        const bool gone = !namesVisibleFile(row.path());
+        const bool gone = !lookup.namesVisibleFile(row.path());
         missing += gone ? 1 : 0;
         if (gone != row.missing) {
             row.missing = gone;
@@ -415,8 +452,9 @@ int FileList::RemoveDeadFiles()
 {
     const int before = count();
     QList<bool> remove(before, false);
+    VisibleFileLookup lookup;
     for (int i = 0; i < before; ++i)
-        remove[i] = !namesVisibleFile(m_rows.at(i).path());
+        remove[i] = !lookup.namesVisibleFile(m_rows.at(i).path());
     removeRowsWhere(remove);
     UpdateListInfo();
     return before - count();

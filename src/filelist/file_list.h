@@ -93,8 +93,6 @@ public:
     // Looks again which rows name a file that is gone (the test Remove Dead Files uses), marks
     // them and recomputes the status when that changed the count.
     void CheckMissingFiles();
-    // The test Remove Dead Files uses: the path names an existing, visible ordinary file.
-    static bool namesVisibleFile(const QString &path);
     // Both return the moved row's new position (its old one when it could not move),
     // or 0 when the position names no row.
     int MoveItemUp(int position);
