@@ -181,7 +181,9 @@ void ListArgumentTest::startsWithTheFilesGiven()
     for (int row = 1; row <= list.count(); ++row)
         QCOMPARE(list.cell(row, FileList::FilepathCell), files.at(row - 1));
     QVERIFY(list.ListPath().isEmpty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    // The files make a list that was never saved: the caption marks it changed.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
+    QVERIFY(window->isWindowModified());
     QCOMPARE(list.countText(), QString::number(files.size()));
 }
 
