@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include "version.h"
-
 #include <QFileInfo>
 
 namespace {
@@ -33,11 +31,6 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     else
         commandLine.listFile = QFileInfo(argument).absoluteFilePath();
     return commandLine;
-}
-
-QString VersionText()
-{
-    return QStringLiteral("Quillary %1.%2.%3").arg(Version::Major).arg(Version::Minor).arg(Version::Revision);
 }
 
 QString UsageText()

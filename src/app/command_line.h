@@ -18,5 +18,4 @@ struct CommandLine {
 // A relative list file is taken from the current folder.
 CommandLine ParseCommandLine(const QStringList &arguments);
 
-QString VersionText();
 QString UsageText();

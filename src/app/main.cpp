@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "version.h"
 #include "widgets/pictures.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ std::optional<int> answerWithoutStarting(const CommandLine &commandLine)
 {
     switch (commandLine.action) {
     case CommandLine::Action::ShowVersion:
-        std::puts(qPrintable(VersionText()));
+        std::puts(qPrintable(ProgramVersionText()));
         return 0;
     case CommandLine::Action::ShowHelp:
         std::puts(qPrintable(UsageText()));

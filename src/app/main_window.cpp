@@ -12,8 +12,10 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
+#include "version.h"
 #include "widgets/link_label.h"
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -51,18 +54,10 @@ constexpr int statusBarHeight = 20;
 constexpr QSize dotSize(12, 12);
 constexpr QSize typePictureSize(16, 16);
 
-QFont infoFont(bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *infoLabel(const QString &text, bool bold, const QString &objectName = {})
 {
     auto *label = new QLabel(text);
-    label->setFont(infoFont(bold));
+    label->setFont(ProgramFont(8.25, bold));
     label->setObjectName(objectName);
     return label;
 }
@@ -74,6 +69,15 @@ QAction *addMenuItem(QMenu *menu, const QString &objectName, const QString &capt
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
     return action;
+}
+
+// Enter, Return or Space: the keys that press a focused control.
+bool isPressKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
 QStringList localPathsOf(const QMimeData *mime)
@@ -112,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_listView = new QTableView;
     m_listView->setObjectName(QStringLiteral("ListView"));
+    m_listView->setAccessibleName(QStringLiteral("Files to join"));
     m_listView->setModel(&m_fileList);
     m_listView->verticalHeader()->hide();
     m_listView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -185,7 +190,7 @@ void MainWindow::createMenus()
     m_editMenu->setObjectName(QStringLiteral("EditMenu"));
     QMenu *clipboard = m_editMenu->addMenu(QStringLiteral("&Clipboard"));
     clipboard->setObjectName(QStringLiteral("EditClipboard"));
-    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("&Cut Item"),
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("Cu&t Item"),
                         QKeySequence(Qt::CTRL | Qt::Key_X)),
             &QAction::triggered, this, [this] {
                 if (const int position = selectedPosition())
@@ -201,14 +206,14 @@ void MainWindow::createMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_V)),
             &QAction::triggered, this, [this] { PasteListItem(*this); });
     clipboard->addSeparator();
-    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopyList"), QStringLiteral("&Copy List"),
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopyList"), QStringLiteral("Copy &List"),
                         QKeySequence(Qt::CTRL | Qt::Key_B)),
             &QAction::triggered, this, [this] { CopyListToClipboard(*this); });
     m_editMenu->addSeparator();
     connect(addMenuItem(m_editMenu, QStringLiteral("EditAddFiles"), QStringLiteral("&Add File(s)"),
                         QKeySequence(Qt::CTRL | Qt::Key_F)),
             &QAction::triggered, this, [this] { AddFilesFromDialog(*this); });
-    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddDirectory"), QStringLiteral("&Add Directory"),
+    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddDirectory"), QStringLiteral("Add &Directory"),
                         QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [this] { AddFilesFromDirectory(*this); });
     m_editMenu->addSeparator();
@@ -223,17 +228,17 @@ void MainWindow::createMenus()
             &QAction::triggered, this, &MainWindow::clearList);
     m_removeItemsMenu->addSeparator();
     connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDuplicatedFiles"),
-                        QStringLiteral("&Remove Duplicated Files"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+                        QStringLiteral("Remove &Duplicated Files"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &MainWindow::removeDuplicatedFiles);
     connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDeadFiles"),
-                        QStringLiteral("&Remove Dead Files"), QKeySequence(Qt::CTRL | Qt::Key_W)),
+                        QStringLiteral("Remove D&ead Files"), QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, &MainWindow::removeDeadFiles);
 
     QMenu *move = m_editMenu->addMenu(QStringLiteral("&Move Selected Item"));
     move->setObjectName(QStringLiteral("MoveSelectedItem"));
-    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemUp"), QStringLiteral("&Move Item Up")),
+    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemUp"), QStringLiteral("Move Item &Up")),
             &QAction::triggered, this, &MainWindow::moveSelectedItemUp);
-    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemDown"), QStringLiteral("&Move Item Down")),
+    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemDown"), QStringLiteral("Move Item &Down")),
             &QAction::triggered, this, &MainWindow::moveSelectedItemDown);
     m_editMenu->addSeparator();
     connect(addMenuItem(m_editMenu, QStringLiteral("EditSortWizard"), QStringLiteral("&Sort Wizard"),
@@ -329,9 +334,8 @@ QWidget *MainWindow::createControlPanel()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("ControlPanel"));
     panel->setAutoFillBackground(true);
-    QPalette colors = panel->palette();
-    colors.setColor(QPalette::Window, QColor(255, 255, 192));
-    panel->setPalette(colors);
+    // The theme's pale note colour: light yellow in a light theme, dark in a dark one.
+    panel->setBackgroundRole(QPalette::ToolTipBase);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -385,6 +389,7 @@ QWidget *MainWindow::createInfoPanel()
     auto *changeListType = new LinkLabel(QStringLiteral("(Change)"));
     changeListType->setObjectName(QStringLiteral("ChangeListType"));
     changeListType->setToolTip(QStringLiteral("Change List Type"));
+    changeListType->setAccessibleName(changeListType->toolTip());
     connect(changeListType, &LinkLabel::clicked, this, [this] { ChangeListType(*this); });
     auto *listInfoLabel = new LinkLabel(QStringLiteral("List Information"));
     listInfoLabel->setObjectName(QStringLiteral("ListInfoLabel"));
@@ -422,7 +427,7 @@ void MainWindow::createStatusBar()
     auto *programPanel = new QWidget;
     auto *programLayout = new QGridLayout(programPanel);
     programLayout->setContentsMargins(0, 0, 0, 0);
-    const QString programText = QStringLiteral("Quillary 1.0 ");
+    const QString programText = ProgramVersionText() + QLatin1Char(' ');
     auto *programLabel = new QLabel(programText);
     programLabel->setObjectName(QStringLiteral("StatusProgramPanel"));
     programLabel->setToolTip(programText);
@@ -449,6 +454,7 @@ void MainWindow::createStatusBar()
     auto *cancelLabel = new LinkLabel(QStringLiteral("(Cancel)"));
     cancelLabel->setObjectName(QStringLiteral("CancelLabel"));
     cancelLabel->setToolTip(QStringLiteral("Cancel Operation"));
+    cancelLabel->setAccessibleName(cancelLabel->toolTip());
     connect(cancelLabel, &LinkLabel::clicked, this, [this] { CancelAdding(*this); });
     overlayLayout->addWidget(cancelLabel);
     m_cancelOverlay->hide();
@@ -460,7 +466,9 @@ void MainWindow::createStatusBar()
     // Panel 3: the status indicator.
     m_statusIndicator = new QLabel;
     m_statusIndicator->setObjectName(QStringLiteral("StatusIndicator"));
-    m_statusIndicator->setToolTip(QStringLiteral("Status Indicator"));
+    // Reached with Tab and explained with Enter or Space, as a click explains it.
+    m_statusIndicator->setFocusPolicy(Qt::StrongFocus);
+    showStatusMeaning();
     m_statusIndicator->setFixedWidth(24);
     m_statusIndicator->setAlignment(Qt::AlignCenter);
     m_statusIndicator->installEventFilter(this);
@@ -489,6 +497,15 @@ void MainWindow::updateListInfo()
     const bool green = m_fileList.ListStatus() == QLatin1String("Green");
     m_statusIndicator->setPixmap(
         picture(green ? QStringLiteral("GroenBolletje") : QStringLiteral("RoodBolletje"), dotSize));
+    showStatusMeaning();
+}
+
+void MainWindow::showStatusMeaning()
+{
+    // The colour is said in words too.
+    const QString meaning = StatusIndicatorText(m_fileList.ListStatus());
+    m_statusIndicator->setToolTip(meaning);
+    m_statusIndicator->setAccessibleName(meaning);
 }
 
 int MainWindow::selectedPosition() const
@@ -617,7 +634,7 @@ void MainWindow::explainStatus()
 void MainWindow::openSelectedFile()
 {
     if (selectedPosition() != 0)
-        Platform::instance().openWithDefaultProgram(selectedPath());
+        OpenWithDefaultProgram(this, selectedPath());
 }
 
 void MainWindow::showSelectedFileProperties()
@@ -630,7 +647,7 @@ void MainWindow::openReadMe()
 {
     const QString readMe = ProgramFolder() + QStringLiteral("/ReadMe.htm");
     if (QFile::exists(readMe))
-        Platform::instance().openWithDefaultProgram(readMe);
+        OpenWithDefaultProgram(this, readMe);
     else
         Platform::instance().showMessage(this, QStringLiteral("Unable to find (ReadMe.htm) document!"),
                                          MessageIcon::Error);
@@ -726,7 +743,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_statusIndicator && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_statusIndicator
+        && (event->type() == QEvent::MouseButtonRelease || isPressKey(event))) {
         explainStatus();
         return true;
     }

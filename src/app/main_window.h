@@ -85,6 +85,7 @@ private:
     void onPreferencesItem();
     void updateListTypePicture(const QString &type);
     void updateListInfo();
+    void showStatusMeaning();
     void handleListViewDrop(QEvent *event);
     void showMovedRow(int position);
 

@@ -2,7 +2,10 @@
 
 #include "widgets/pictures.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 // 630 x 570 twips.
@@ -10,37 +13,62 @@ constexpr QSize buttonSize(42, 38);
 }
 
 PictureButton::PictureButton(const QString &pictureStem, const QString &toolTip, QWidget *parent)
-    : QLabel(parent)
+    : QAbstractButton(parent)
     , m_pictureStem(pictureStem)
 {
     setFixedSize(buttonSize);
-    setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setToolTip(toolTip);
-    showPicture(false);
+    setAccessibleName(toolTip);
 }
 
-void PictureButton::showPicture(bool pressed)
+QSize PictureButton::sizeHint() const
 {
-    m_pressed = pressed;
-    const QString state = pressed ? QStringLiteral("Pressed") : QStringLiteral("Normal");
-    setPixmap(::picture(m_pictureStem + state, buttonSize));
+    return buttonSize;
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    const QString state = showsPressedPicture() ? QStringLiteral("Pressed") : QStringLiteral("Normal");
+    painter.drawPixmap(rect(), picture(m_pictureStem + state, buttonSize));
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent *event)
 {
-    showPicture(true);
+    if (event->button() == Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    update();
     event->accept();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    showPicture(false);
-    event->accept();
-    if (!rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
         return;
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    else if (event->button() == Qt::RightButton)
+    }
+    m_pressed = false;
+    update();
+    event->accept();
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
         Q_EMIT rightReleased();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the button's own key; Enter presses it too, as it does a link.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        animateClick();
+    else
+        QAbstractButton::keyPressEvent(event);
 }

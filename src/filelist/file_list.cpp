@@ -389,3 +389,12 @@ int FileList::MoveItemDown(int position)
     moveRowTo(position, position + 1);
     return position + 1;
 }
+
+QString StatusIndicatorText(const QString &listStatus)
+{
+    if (listStatus == QLatin1String("Green"))
+        return QStringLiteral("Status Indicator: Green, nothing wrong with your list");
+    if (listStatus == QLatin1String("Red"))
+        return QStringLiteral("Status Indicator: Red, your list cannot be merged this way");
+    return QStringLiteral("Status Indicator");
+}

@@ -115,3 +115,7 @@ private:
     QString m_sizeText = QStringLiteral("0 KB");
     QString m_listStatus;
 };
+
+// What the status indicator means, in words as well as its colour: "Status Indicator" followed
+// by the status and what it says ("Status Indicator" alone before there is a status).
+QString StatusIndicatorText(const QString &listStatus);

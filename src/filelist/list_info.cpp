@@ -2,12 +2,11 @@
 
 #include "filelist/list_window.h"
 #include "platform/platform.h"
+#include "widgets/window_look.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +44,7 @@ ListInfo::ListInfo(ListWindow &window)
 
     auto *view = new QTreeWidget;
     view->setObjectName(QStringLiteral("InfoView"));
+    view->setAccessibleName(QStringLiteral("List Info"));
     view->setRootIsDecorated(false);
     view->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
     view->header()->setStretchLastSection(true);
@@ -67,9 +67,14 @@ ListInfo::ListInfo(ListWindow &window)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(view);
     layout->addLayout(buttons);
-    setFixedSize(340, 240);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The size of old at the usual font, grown to show every row and value whole at a larger one.
+    view->resizeColumnToContents(1);
+    const int rowsHeight = view->header()->sizeHint().height()
+        + int(m_items.size()) * view->sizeHintForRow(0) + 2 * view->frameWidth();
+    const int columnsWidth = view->columnWidth(0) + view->columnWidth(1) + 2 * view->frameWidth();
+    view->setMinimumSize(columnsWidth, rowsHeight);
+    setFixedSize(sizeHint().expandedTo(QSize(340, 240)));
+    CentreOnScreen(*this);
 }
 
 void ListInfo::copyToClipboard()

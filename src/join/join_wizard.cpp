@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,12 +15,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <climits>
 
@@ -31,16 +35,24 @@ int twips(int value)
     return qRound(value / 15.0);
 }
 
-const QRect cancelButtonAtStart(twips(1980), 190, 81, 25);
-const int closeButtonLeft = twips(1313);
-const QRect optionsButtonPlace(closeButtonLeft + 89, 190, 81, 25);
+// The window's size at the usual font.
+const QSize designSize(twips(5175), 225);
+const QString runningLine = QStringLiteral("Your files are being joined...");
 
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place)
+QLabel *addLabel(QGridLayout *grid, const QString &name, const QString &text, int row, int column)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(text);
     label->setObjectName(name);
-    label->setGeometry(place);
+    grid->addWidget(label, row, column);
     return label;
+}
+
+QPushButton *wizardButton(const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
 }
 
 // The list's total size in bytes as its size label shows it ("1,234 KB").
@@ -84,16 +96,15 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &out
     setObjectName(QStringLiteral("JoinWizard"));
     setWindowTitle(QStringLiteral("Join Wizard"));
     setModal(true);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    setFont(font);
-    setFixedSize(twips(5175), 225);
+    setFont(ProgramFont(9.75));
     buildControls();
+    // The size of old at the usual font, grown to fit larger fonts.
+    setFixedSize(sizeHint().expandedTo(designSize));
 
     m_maximum = m_textJoin ? listedBytes(list) : list.count();
     while (m_maximum / m_barScale > INT_MAX)
         m_barScale *= 2;
-    m_progressBar->setRange(0, int(qMax<qint64>(1, m_maximum / m_barScale)));
+    m_progressBar->setRange(0, barMaximum());
 
     m_timer.setObjectName(QStringLiteral("Timer"));
     m_timer.setInterval(10);
@@ -114,61 +125,78 @@ JoinWizard::~JoinWizard()
 
 void JoinWizard::buildControls()
 {
-    auto *headerBackground = addLabel(this, QStringLiteral("HeaderBackground"), QString(), QRect(0, 0, width(), 60));
-    headerBackground->setAutoFillBackground(true);
-    headerBackground->setStyleSheet(QStringLiteral("background: white"));
-    auto *headerImage = addLabel(this, QStringLiteral("HeaderImage"), QString(), QRect(10, 10, 40, 40));
-    headerImage->setPixmap(picture(QStringLiteral("ToolbarJoinFiles"), QSize(40, 40)));
-    auto *headerText = addLabel(this, QStringLiteral("HeaderText"), QStringLiteral("Join Wizard"), QRect(60, 10, 270, 20));
-    QFont bold = headerText->font();
-    bold.setBold(true);
-    headerText->setFont(bold);
-    m_headerSubText = addLabel(this, QStringLiteral("HeaderSubText"), QStringLiteral("Your files are being joined..."),
-                               QRect(60, 32, 270, 20));
+    QWidget *header = HeaderBand(QStringLiteral("ToolbarJoinFiles"), QStringLiteral("Join Wizard"), runningLine);
+    header->setObjectName(QStringLiteral("HeaderBackground"));
+    header->findChild<QLabel *>(QStringLiteral("HeaderPicture"))->setObjectName(QStringLiteral("HeaderImage"));
+    m_headerSubText = header->findChild<QLabel *>(QStringLiteral("HeaderSubText"));
+    m_headerLine = runningLine;
 
-    auto *frame = new QFrame(this);
+    auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("Frame"));
     frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(10, 70, width() - 20, 70);
-    auto *frameImage = addLabel(frame, QStringLiteral("FrameImage"), QString(), QRect(10, 19, 32, 32));
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(10);
+    auto *frameImage = new QLabel;
+    frameImage->setObjectName(QStringLiteral("FrameImage"));
     frameImage->setPixmap(picture(QStringLiteral("Quillary"), QSize(32, 32)));
-    m_elapsedTime = addLabel(frame, QStringLiteral("ElapsedTime"), QStringLiteral("Elapsed time:"), QRect(52, 12, 130, 20));
-    m_elapsedTimeLabel = addLabel(frame, QStringLiteral("ElapsedTimeLabel"), QStringLiteral("00:00:00"),
-                                  QRect(185, 12, 130, 20));
-    addLabel(frame, QStringLiteral("WrittenSize"), QStringLiteral("Total written size:"), QRect(52, 38, 130, 20));
-    m_writtenSizeLabel = addLabel(frame, QStringLiteral("WrittenSizeLabel"), QStringLiteral("0 KB"), QRect(185, 38, 130, 20));
+    grid->addWidget(frameImage, 0, 0, 2, 1);
+    m_elapsedTime = addLabel(grid, QStringLiteral("ElapsedTime"), QStringLiteral("Elapsed time:"), 0, 1);
+    m_elapsedTimeLabel = addLabel(grid, QStringLiteral("ElapsedTimeLabel"), QStringLiteral("00:00:00"), 0, 2);
+    QLabel *writtenSize = addLabel(grid, QStringLiteral("WrittenSize"), QStringLiteral("Total written size:"), 1, 1);
+    m_writtenSizeLabel = addLabel(grid, QStringLiteral("WrittenSizeLabel"), QStringLiteral("0 KB"), 1, 2);
+    // A screen reader hears each value under its caption.
+    m_elapsedTimeLabel->setAccessibleDescription(m_elapsedTime->text());
+    m_writtenSizeLabel->setAccessibleDescription(writtenSize->text());
+    grid->setColumnStretch(2, 1);
 
-    m_progressBar = new QProgressBar(this);
+    m_progressBar = new QProgressBar;
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_progressBar->setTextVisible(false);
-    m_progressBar->setGeometry(10, 152, width() - 20, 20);
+    m_progressBar->setAccessibleName(QStringLiteral("Join progress"));
 
-    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    m_cancelButton->setGeometry(cancelButtonAtStart);
-    m_cancelButton->setAutoDefault(false);
+    // Cancel stands alone in the middle; at the end Close and Options share the middle.
+    m_cancelButton = wizardButton(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &JoinWizard::cancelButtonClicked);
-    m_optionsButton = new QPushButton(QStringLiteral("&Options"), this);
-    m_optionsButton->setObjectName(QStringLiteral("OptionsButton"));
-    m_optionsButton->setGeometry(optionsButtonPlace);
-    m_optionsButton->setAutoDefault(false);
+    m_optionsButton = wizardButton(QStringLiteral("OptionsButton"), QStringLiteral("&Options"));
     m_optionsButton->hide();
     connect(m_optionsButton, &QPushButton::clicked, this, &JoinWizard::showOptionsMenu);
-    // Takes the focus after Cancel, out of sight, so that no visible button stays pressed.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_optionsButton);
+    buttons->addStretch();
+    // Takes the focus after Cancel, out of sight and out of the Tab order, so that no visible
+    // button stays pressed.
     m_ford = new QPushButton(this);
     m_ford->setObjectName(QStringLiteral("Ford"));
     m_ford->setGeometry(-100, -100, 10, 10);
     m_ford->setAutoDefault(false);
+    m_ford->setFocusPolicy(Qt::NoFocus);
+    // What a screen reader says when the focus lands here.
+    m_ford->setAccessibleName(QStringLiteral("Cancelled"));
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 10);
+    body->addWidget(frame);
+    body->addWidget(m_progressBar);
+    body->addStretch();
+    body->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    layout->addLayout(body, 1);
 
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
     auto *launchFile = new QAction(QStringLiteral("&Open File"), m_optionsMenu);
     launchFile->setObjectName(QStringLiteral("OptionsLaunchFile"));
     connect(launchFile, &QAction::triggered, this,
-            [this] { Platform::instance().openWithDefaultProgram(m_outputPath); });
-    auto *openFolder = new QAction(QStringLiteral("&Open Folder"), m_optionsMenu);
+            [this] { OpenWithDefaultProgram(this, m_outputPath); });
+    // "Open &Folder": the menu's access keys are unique.
+    auto *openFolder = new QAction(QStringLiteral("Open &Folder"), m_optionsMenu);
     openFolder->setObjectName(QStringLiteral("OptionsOpenFolder"));
-    connect(openFolder, &QAction::triggered, this, [this] { Platform::instance().revealInFileManager(m_outputPath); });
+    connect(openFolder, &QAction::triggered, this, [this] { RevealInFileManager(this, m_outputPath); });
     m_optionsMenu->addAction(launchFile);
     m_optionsMenu->addAction(openFolder);
 }
@@ -199,14 +227,29 @@ void JoinWizard::setOptionsEnabled(bool enabled)
     m_optionsButton->setEnabled(enabled);
 }
 
+int JoinWizard::barMaximum() const
+{
+    return int(qMax<qint64>(1, m_maximum / m_barScale));
+}
+
+void JoinWizard::setStartingWordProcessor(bool starting)
+{
+    m_headerSubText->setText(starting ? QStringLiteral("Starting the word processor\u2026") : m_headerLine);
+    // A bar without a range shows that something is going on, not how far it is.
+    m_progressBar->setRange(0, starting ? 0 : barMaximum());
+    if (!starting)
+        setProgressValue(m_value);
+}
+
 void JoinWizard::ZetControls()
 {
+    setStartingWordProcessor(false);
     m_elapsedTimer.stop();
     m_elapsedTime->setText(QStringLiteral("Time taken:"));
     setWindowTitle(QStringLiteral("Join Wizard"));
-    m_headerSubText->setText(QStringLiteral("You may now close this wizard..."));
+    m_headerLine = QStringLiteral("You may now close this wizard...");
+    m_headerSubText->setText(m_headerLine);
     m_cancelButton->setText(QStringLiteral("&Close"));
-    m_cancelButton->move(closeButtonLeft, m_cancelButton->y());
     m_optionsButton->show();
     m_finished = true;
 }

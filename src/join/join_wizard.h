@@ -10,6 +10,7 @@
 #include <optional>
 
 class FileList;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QProcess;
@@ -35,6 +36,7 @@ public:
     QString writtenSizeText() const override;
     void setWrittenSizeText(const QString &text) override;
     void setOptionsEnabled(bool enabled) override;
+    void setStartingWordProcessor(bool starting) override;
     bool cancelled() const override { return m_cancelled; }
     void ZetControls() override;
 
@@ -49,6 +51,7 @@ protected:
 
 private:
     void buildControls();
+    int barMaximum() const;
     void activate();
     void startTextJoin();
     void runWordJoin();
@@ -84,6 +87,7 @@ private:
     bool m_activated = false;
     bool m_finished = false;
 
+    QString m_headerLine;
     QLabel *m_headerSubText = nullptr;
     QLabel *m_elapsedTime = nullptr;
     QLabel *m_elapsedTimeLabel = nullptr;

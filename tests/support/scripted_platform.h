@@ -46,6 +46,9 @@ public:
     std::function<std::unique_ptr<QProcess>(const QStringList &, const QString &)> childProcess;
     QString tempFolder;
     std::function<std::unique_ptr<WordApplication>()> wordFactory;
+    // Opening a file (with the default program, or in the file manager) fails, as on a desktop
+    // with no program for it; the request is recorded all the same.
+    bool openingFails = false;
     // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
     std::function<void(const Message &)> onMessage;
 
@@ -71,7 +74,7 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
-    void revealInFileManager(const QString &path) override;
+    bool revealInFileManager(const QString &path) override;
     std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
                                                 const QString &workingFolder) override;
     QString clipboardText() override;
