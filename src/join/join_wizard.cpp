@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -35,8 +36,13 @@ int twips(int value)
     return qRound(value / 15.0);
 }
 
-// The window's size at the usual font.
+// The window's size at the usual font, and where its buttons stand: Cancel alone, then Close
+// beside Options.
 const QSize designSize(twips(5175), 225);
+const QSize buttonSize(81, 25);
+const int cancelButtonLeft = twips(1980);
+const int closeButtonLeft = twips(1313);
+constexpr int bodyMargin = 10;
 const QString runningLine = QStringLiteral("Your files are being joined...");
 
 QLabel *addLabel(QGridLayout *grid, const QString &name, const QString &text, int row, int column)
@@ -51,6 +57,7 @@ QPushButton *wizardButton(const QString &name, const QString &caption)
 {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
+    button->setMinimumSize(buttonSize);
     button->setAutoDefault(false);
     return button;
 }
@@ -155,14 +162,14 @@ void JoinWizard::buildControls()
     m_progressBar->setTextVisible(false);
     m_progressBar->setAccessibleName(QStringLiteral("Join progress"));
 
-    // Cancel stands alone in the middle; at the end Close and Options share the middle.
     m_cancelButton = wizardButton(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &JoinWizard::cancelButtonClicked);
     m_optionsButton = wizardButton(QStringLiteral("OptionsButton"), QStringLiteral("&Options"));
     m_optionsButton->hide();
     connect(m_optionsButton, &QPushButton::clicked, this, &JoinWizard::showOptionsMenu);
+    m_buttonsIndent = new QSpacerItem(cancelButtonLeft - bodyMargin, 0, QSizePolicy::Fixed);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addSpacerItem(m_buttonsIndent);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_optionsButton);
     buttons->addStretch();
@@ -177,7 +184,7 @@ void JoinWizard::buildControls()
     m_ford->setAccessibleName(QStringLiteral("Cancelled"));
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 10, 10, 10);
+    body->setContentsMargins(bodyMargin, bodyMargin, bodyMargin, bodyMargin);
     body->addWidget(frame);
     body->addWidget(m_progressBar);
     body->addStretch();
@@ -250,7 +257,9 @@ void JoinWizard::ZetControls()
     m_headerLine = QStringLiteral("You may now close this wizard...");
     m_headerSubText->setText(m_headerLine);
     m_cancelButton->setText(QStringLiteral("&Close"));
+    m_buttonsIndent->changeSize(closeButtonLeft - bodyMargin, 0, QSizePolicy::Fixed);
     m_optionsButton->show();
+    layout()->invalidate();
     m_finished = true;
 }
 

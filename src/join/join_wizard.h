@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QProcess;
 class QProgressBar;
+class QSpacerItem;
 class QPushButton;
 
 // The modal window a join runs in: it starts the join when it first shows, reports its progress,
@@ -96,6 +97,8 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_optionsButton = nullptr;
     QPushButton *m_ford = nullptr;
+    // Keeps the buttons where they have always stood at the usual font.
+    QSpacerItem *m_buttonsIndent = nullptr;
     QMenu *m_optionsMenu = nullptr;
     QTimer m_timer;
     QTimer m_elapsedTimer;

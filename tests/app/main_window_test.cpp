@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -107,9 +108,9 @@ void MainWindowTest::namedControlsAndMenus()
         {"FileSaveListAs", "Save List &As...", QKeySequence()},
         {"FileJoinFiles", "&Join Files!", QKeySequence(Qt::Key_F5)},
         {"FileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"ClipboardCopyList", "&Copy List", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"ClipboardCopyList", "Copy &List", QKeySequence(Qt::CTRL | Qt::Key_B)},
         {"RemoveItemsClearList", "&Clear List", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
-        {"RemoveItemsRemoveDeadFiles", "&Remove Dead Files", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"RemoveItemsRemoveDeadFiles", "Remove D&ead Files", QKeySequence(Qt::CTRL | Qt::Key_W)},
         {"EditSortWizard", "&Sort Wizard", QKeySequence(Qt::CTRL | Qt::Key_R)},
         {"EditPreferences", "&Preferences", QKeySequence()},
         {"ViewListInfo", "&List Info", QKeySequence(Qt::CTRL | Qt::Key_I)},
