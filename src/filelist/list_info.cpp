@@ -47,10 +47,14 @@ ListInfo::ListInfo(ListWindow &window)
     view->setAccessibleName(QStringLiteral("List Info"));
     view->setRootIsDecorated(false);
     view->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
-    view->header()->setStretchLastSection(true);
     for (const ListInfoItem &entry : std::as_const(m_items))
         view->addTopLevelItem(new QTreeWidgetItem({entry.item, entry.value}));
+    // Both columns as wide as their texts, then the last one takes the rest of the width.
+    view->header()->setStretchLastSection(false);
     view->resizeColumnToContents(0);
+    view->resizeColumnToContents(1);
+    const int columnsWidth = view->columnWidth(0) + view->columnWidth(1) + 2 * view->frameWidth();
+    view->header()->setStretchLastSection(true);
 
     auto *copyButton = new QPushButton(QStringLiteral("C&opy"));
     copyButton->setObjectName(QStringLiteral("CopyButton"));
@@ -68,12 +72,10 @@ ListInfo::ListInfo(ListWindow &window)
     layout->addWidget(view);
     layout->addLayout(buttons);
     // The size of old at the usual font, grown to show every row and value whole at a larger one.
-    view->resizeColumnToContents(1);
     const int rowsHeight = view->header()->sizeHint().height()
         + int(m_items.size()) * view->sizeHintForRow(0) + 2 * view->frameWidth();
-    const int columnsWidth = view->columnWidth(0) + view->columnWidth(1) + 2 * view->frameWidth();
     view->setMinimumSize(columnsWidth, rowsHeight);
-    setFixedSize(sizeHint().expandedTo(QSize(340, 240)));
+    setFixedSize(minimumSizeHint().expandedTo(QSize(340, 240)));
     CentreOnScreen(*this);
 }
 

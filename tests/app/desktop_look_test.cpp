@@ -229,6 +229,11 @@ private Q_SLOTS:
             close();
         m_closers.clear();
         m_mainWindow.reset();
+        // The splash loads these two hidden; the next test loads them afresh.
+        if (PreferencesWindow::isLoaded())
+            PreferencesWindow::instance().close();
+        if (TipsWindow::isLoaded())
+            TipsWindow::instance().close();
         QApplication::setPalette(QPalette());
         QApplication::setFont(QFont());
         m_platform.reset();
