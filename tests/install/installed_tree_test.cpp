@@ -41,6 +41,7 @@ private Q_SLOTS:
     void iconsHaveTheirSizes();
     void startedThroughTheLinkItUsesItsFolder();
     void versionNeedsNoDisplay();
+    void manualPageAndPackageShowTheProjectVersion();
     void listFilesAreRecognised_data();
     void listFilesAreRecognised();
 
@@ -170,6 +171,17 @@ void InstalledTreeTest::versionNeedsNoDisplay()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray("Quillary " PROJECT_VERSION "\n"));
+}
+
+// The manual page and the package's change log take the version from the project, as --version
+// does.
+void InstalledTreeTest::manualPageAndPackageShowTheProjectVersion()
+{
+    const QByteArray manualPage = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/quillary.1"));
+    QVERIFY(manualPage.startsWith(".TH QUILLARY 1 "));
+    QVERIFY(manualPage.split('\n').constFirst().contains("\"Quillary " PROJECT_VERSION "\""));
+    const QByteArray changeLog = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/changelog"));
+    QVERIFY(changeLog.startsWith("quillary (" PROJECT_VERSION ") "));
 }
 
 void InstalledTreeTest::listFilesAreRecognised_data()
