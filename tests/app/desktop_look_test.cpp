@@ -514,6 +514,12 @@ private Q_SLOTS:
                  QStringLiteral("Quillary %1 ").arg(version));
     }
 
+    // The desktop's own opener reports a file that is not there as not opened.
+    void theDesktopOpenerReportsAMissingFile()
+    {
+        QVERIFY(!QtPlatform().openWithDefaultProgram(m_folder.filePath(QStringLiteral("gone.txt"))));
+    }
+
     // When the desktop cannot open a file the user hears which one, instead of nothing.
     void failedOpensAreTold()
     {
