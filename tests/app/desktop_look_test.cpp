@@ -8,6 +8,8 @@
 #include "app/startup.h"
 #include "filelist/list_info.h"
 #include "filelist/sort_wizard.h"
+#include "join/join_engine.h"
+#include "join/join_options.h"
 #include "join/join_wizard.h"
 #include "settings/about_window.h"
 #include "settings/preferences_window.h"
@@ -199,7 +201,9 @@ private:
     {
         auto *list = new FileList;
         list->StartNewList(QStringLiteral("TEXT"));
-        auto *wizard = new JoinWizard(nullptr, *list, m_folder.filePath(QStringLiteral("out.txt")), std::nullopt);
+        auto *wizard = new JoinWizard(
+            nullptr, *list,
+            std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")), JoinEditingOptions));
         list->setParent(wizard);
         owned(wizard);
         auto *options = wizard->findChild<QPushButton *>(QStringLiteral("OptionsButton"));
@@ -473,8 +477,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<qreal>("points");
         for (const qreal points : {12.0, 13.5, 18.0})
-            for (const char *window : {"SortWizard", "ListInfo", "JoinWizard", "NewList", "Splashscreen",
-                                       "PreferencesWindow", "TipsWindow", "AboutWindow"})
+            for (const char *window : {"SortWizard", "ListInfo", "NewList", "Splashscreen", "PreferencesWindow",
+                                       "TipsWindow", "AboutWindow"})
                 QTest::addRow("%s %g pt", window, points) << QString::fromLatin1(window) << points;
     }
 

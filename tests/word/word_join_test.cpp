@@ -502,7 +502,7 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, output(), std::nullopt);
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
         const CancelTiming timing = cancelAndTime(wizard, 1300, 15000);
         SetJoinEditingOptionsReader({});
 
@@ -523,7 +523,7 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, output(), std::nullopt);
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
         auto *line = wizard.findChild<QLabel *>("HeaderSubText");
         auto *bar = wizard.findChild<QProgressBar *>("ProgressBar");
         QCOMPARE(line->text(), QStringLiteral("Your files are being joined..."));
