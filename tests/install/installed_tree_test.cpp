@@ -184,6 +184,8 @@ void InstalledTreeTest::manualPageAndPackageShowTheProjectVersion()
     QVERIFY(manualPage.split('\n').constFirst().contains("\"Quillary " PROJECT_VERSION "\""));
     const QByteArray changeLog = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/changelog"));
     QVERIFY(changeLog.startsWith("quillary (" PROJECT_VERSION ") "));
+}
+
 // A join from the shell runs without a display, even where the desktop's platform is asked for.
 void InstalledTreeTest::joinNeedsNoDisplay()
 {
