@@ -108,6 +108,7 @@ void JoinWizard::buildControls()
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Join progress"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setGeometry(10, 152, width() - 20, 20);
 

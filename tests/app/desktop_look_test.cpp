@@ -213,9 +213,16 @@ private:
         return wizard;
     }
 
+    // Places the window's controls now, as showing it would; a window placed by hand has no layout.
+    static void layOut(QWidget *window)
+    {
+        if (QLayout *layout = window->layout())
+            layout->activate();
+    }
+
     static QImage picture(QWidget *window)
     {
-        window->layout()->activate();
+        layOut(window);
         return window->grab().toImage();
     }
 
@@ -330,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QWidget *shown = open(window);
         QVERIFY(shown);
-        shown->layout()->activate();
+        layOut(shown);
         int reached = 0;
         for (QWidget *widget : shown->findChildren<QWidget *>()) {
             if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(shown))
@@ -490,11 +497,11 @@ private Q_SLOTS:
         font.setPointSizeF(points);
         QApplication::setFont(font);
         QWidget *shown = open(window);
-        shown->layout()->activate();
+        layOut(shown);
         QList<QWidget *> controls = shown->findChildren<QWidget *>();
         if (auto *preferences = qobject_cast<PreferencesWindow *>(shown)) {
             preferences->findChild<QTabBar *>(QStringLiteral("TabStrip"))->setCurrentIndex(1);
-            shown->layout()->activate();
+            layOut(shown);
         }
         for (QWidget *control : std::as_const(controls)) {
             if (!control->isVisibleTo(shown))
