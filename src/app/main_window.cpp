@@ -5,6 +5,7 @@
 #include "app/new_list.h"
 #include "app/picture_button.h"
 #include "filelist/list_info.h"
+#include "filelist/path_bytes.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_command.h"
 #include "persistence/clipboard_transfer.h"
@@ -80,14 +81,28 @@ bool isPressKey(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-QStringList localPathsOf(const QMimeData *mime)
+// The dropped local files: the paths the program can open by name, and the escaped paths of
+// those it cannot (names that are not valid UTF-8, which the URL carries percent-encoded).
+struct DroppedPaths {
+    QStringList openable;
+    QStringList notOpenable;
+    bool isEmpty() const { return openable.isEmpty() && notOpenable.isEmpty(); }
+};
+
+DroppedPaths localPathsOf(const QMimeData *mime)
 {
-    QStringList paths;
+    DroppedPaths paths;
     if (!mime || !mime->hasUrls())
         return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (NameOpensAsText(bytes))
+            paths.openable << url.toLocalFile();
+        else
+            paths.notOpenable << EscapedPath(bytes);
+    }
     return paths;
 }
 
@@ -775,7 +790,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::handleListViewDrop(QEvent *event)
 {
     auto *drop = static_cast<QDropEvent *>(event);
-    const QStringList paths = localPathsOf(drop->mimeData());
+    const DroppedPaths paths = localPathsOf(drop->mimeData());
     if (paths.isEmpty()) {
         drop->ignore();
         return;
@@ -783,5 +798,5 @@ void MainWindow::handleListViewDrop(QEvent *event)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (event->type() == QEvent::Drop)
-        AddDroppedFiles(*this, paths);
+        AddDroppedFiles(*this, paths.openable, paths.notOpenable);
 }

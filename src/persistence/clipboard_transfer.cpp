@@ -6,6 +6,8 @@
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
 
+#include <QDir>
+
 void CopyListItem(ListWindow &window, int position, bool cut)
 {
     FileList &list = window.fileList();
@@ -28,7 +30,9 @@ void CopyListItem(ListWindow &window, int position, bool cut)
 void PasteListItem(ListWindow &window)
 {
     const std::optional<QString> path = clipboardEntryPath(Platform::instance().clipboardText());
-    if (!path) {
+    // An entry we wrote always names a whole path; a relative one would be read against whatever
+    // folder the program happens to run in.
+    if (!path || QDir::isRelativePath(*path)) {
         Platform::instance().showMessage(window.dialogParent(), QStringLiteral("Invalid Clipboard Entry."),
                                          MessageIcon::Exclamation);
         return;

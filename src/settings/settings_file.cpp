@@ -138,6 +138,9 @@ bool WriteIniString(const QString &section, const QString &key, const QString &v
     }
     if (!told.contains(path)) {
         told.insert(path);
+        // Without a home folder the settings land in a folder below "/", which says little by itself.
+        if (qEnvironmentVariableIsEmpty("HOME"))
+            failure += QStringLiteral(" (the HOME environment variable is not set)");
         Platform::instance().showMessage(nullptr, QStringLiteral("Unable to save settings; %1: %2").arg(path, failure),
                                          MessageIcon::Exclamation);
     }

@@ -337,6 +337,19 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
+    // Any name Linux allows joins byte for byte: quotes, a backslash and line breaks included.
+    void namesWithQuotesAndLineBreaksJoin()
+    {
+        makeList("TEXT", {{"say \"hi\".txt", "1\n"}, {"back\\slash \"%22\".txt", "2\n"}, {"line\nfeed\r.txt", "3"}});
+
+        const FinishedWizard finished = runJoin(path("out \".txt"));
+
+        QVERIFY(finished.seen);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(path("out \".txt")), QByteArray("1\n2\n3"));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
     // Percent signs in the join's folder reach the marker line doubled: the join finishes.
     void privateFolderWithPercents()
     {
@@ -559,7 +572,7 @@ private slots:
         QTest::newRow("output is the insert file") << "insert";
         QTest::newRow("unreadable files") << "unreadable";
         QTest::newRow("count not a number") << "count";
-        QTest::newRow("path the script cannot carry") << "quote";
+        QTest::newRow("path the script cannot carry") << "unencodable";
         QTest::newRow("insert file not set") << "insert unset";
         QTest::newRow("insert file missing") << "insert missing";
     }
@@ -598,9 +611,10 @@ private slots:
         } else if (kind == "insert missing") {
             editing = editingOptions({}, {}, false, path("gone.txt"));
             expected = "Unable to join; the file to insert between files cannot be read: " + path("gone.txt");
-        } else if (kind == "quote") {
-            files.append({QStringLiteral("say \"hi\".txt"), QByteArray("Q")});
-            expected = "Unable to join; the path \"" + path("say \"hi\".txt") + "\" cannot be written into the join script.";
+        } else if (kind == "unencodable") {
+            // A name holding a lone surrogate has no bytes on disk: the only path a script cannot carry.
+            output = path("out") + QChar(0xD800) + QStringLiteral(".txt");
+            expected = "Unable to join; the path \"" + output + "\" cannot be written into the join script.";
         }
         SetJoinEditingOptionsReader([editing] { return editing; });
         makeList("TEXT", files);

@@ -109,15 +109,17 @@ private slots:
 
     // Every path the writer quotes is read back byte for byte, whatever it holds: each name is a
     // real file joined through a script made with the writer's quoting, in a folder whose name
-    // holds percent signs too.
+    // holds percent signs, quotes and a line feed too.
     void hostilePathsRoundTrip()
     {
         QTemporaryDir temp;
-        const QByteArray folder = QFile::encodeName(temp.path()) + "/50%% of %PATH%";
+        const QByteArray folder = QFile::encodeName(temp.path()) + "/50%% of %PATH% \"q\"\n";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
         const QList<QByteArray> names{"%", "%%", "50% off", "%PATH%", "a&b|c", "^caret", "bang!", "semi;colon",
                                       "$HOME", "`tick`", "it's", "  two  spaces  ", "-leading", "+plus+",
-                                      QByteArray(255, 'n'), "\xff\xfe latin\xe9", "tab\there"};
+                                      QByteArray(255, 'n'), "\xff\xfe latin\xe9", "tab\there",
+                                      "say \"hi\".txt", "\"", "back\\slash\\", "line\nfeed", "carriage\rreturn\r\n",
+                                      "%22 %0D %0A", "%%22%\"%"};
         QByteArray expected;
         QByteArray script = "@echo off\r\n";
         const QByteArray output = folder + "/out %% put";
@@ -148,7 +150,7 @@ private slots:
         QVERIFY2(exitCode == 0, printed.constData());
         QCOMPARE(readNamedFile(output), expected);
         QVERIFY(!QFileInfo::exists(QFile::decodeName(marker)));
-        QVERIFY(!ScriptPathCarriable("/in/say \"hi\""));
+        QVERIFY(!ScriptPathCarriable(std::string("/in/nul\0", 8)));
     }
 
     // Appending must not read or rewrite what the output already holds: a sparse output keeps
