@@ -1007,3 +1007,14 @@ bool FileList::dropMimeData(const QMimeData *data, Qt::DropAction action, int ro
     MoveItemsBefore(*positions, before + 1);
     return true;
 }
+
+QString StatusIndicatorText(const QString &listStatus)
+{
+    if (listStatus == QLatin1String("Green"))
+        return QStringLiteral("Status Indicator: Green, nothing wrong with your list");
+    if (listStatus == QLatin1String("Red"))
+        return QStringLiteral("Status Indicator: Red, your list cannot be merged this way");
+    if (listStatus == QLatin1String("Orange"))
+        return QStringLiteral("Status Indicator: Orange, files of your list are missing");
+    return QStringLiteral("Status Indicator");
+}

@@ -66,7 +66,7 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<Jo
     m_maximum = m_textJoin ? listedBytes(list) : list.count();
     while (m_maximum / m_barScale > INT_MAX)
         m_barScale *= 2;
-    m_progressBar->setRange(0, int(qMax<qint64>(1, m_maximum / m_barScale)));
+    m_progressBar->setRange(0, barMaximum());
 
     m_elapsedTimer.setObjectName(QStringLiteral("ElapsedTimer"));
     m_elapsedTimer.setInterval(1000);
@@ -81,7 +81,8 @@ void JoinWizard::buildControls()
 {
     auto *headerBackground = addLabel(this, QStringLiteral("HeaderBackground"), QString(), QRect(0, 0, width(), 60));
     headerBackground->setAutoFillBackground(true);
-    headerBackground->setStyleSheet(QStringLiteral("background: white"));
+    // The palette's content colours, so that the band reads in every theme.
+    headerBackground->setBackgroundRole(QPalette::Base);
     auto *headerImage = addLabel(this, QStringLiteral("HeaderImage"), QString(), QRect(10, 10, 40, 40));
     headerImage->setPixmap(picture(QStringLiteral("ToolbarJoinFiles"), QSize(40, 40)));
     auto *headerText = addLabel(this, QStringLiteral("HeaderText"), QStringLiteral("Join Wizard"), QRect(60, 10, 270, 20));
@@ -90,6 +91,8 @@ void JoinWizard::buildControls()
     headerText->setFont(bold);
     m_headerSubText = addLabel(this, QStringLiteral("HeaderSubText"), QStringLiteral("Your files are being joined..."),
                                QRect(60, 32, 270, 20));
+    for (QLabel *onBand : {headerText, m_headerSubText})
+        onBand->setForegroundRole(QPalette::Text);
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame"));
@@ -105,6 +108,7 @@ void JoinWizard::buildControls()
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Join progress"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setGeometry(10, 152, width() - 20, 20);
 
@@ -124,16 +128,20 @@ void JoinWizard::buildControls()
     m_ford->setObjectName(QStringLiteral("Ford"));
     m_ford->setGeometry(-100, -100, 10, 10);
     m_ford->setAutoDefault(false);
+    // Out of the Tab order; what a screen reader says when the focus lands here.
+    m_ford->setFocusPolicy(Qt::NoFocus);
+    m_ford->setAccessibleName(QStringLiteral("Cancelled"));
 
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
     auto *launchFile = new QAction(QStringLiteral("&Open File"), m_optionsMenu);
     launchFile->setObjectName(QStringLiteral("OptionsLaunchFile"));
     connect(launchFile, &QAction::triggered, this,
-            [this] { Platform::instance().openWithDefaultProgram(m_outputPath); });
-    auto *openFolder = new QAction(QStringLiteral("&Open Folder"), m_optionsMenu);
+            [this] { OpenWithDefaultProgram(this, m_outputPath); });
+    // "Open &Folder": the menu's access keys are unique.
+    auto *openFolder = new QAction(QStringLiteral("Open &Folder"), m_optionsMenu);
     openFolder->setObjectName(QStringLiteral("OptionsOpenFolder"));
-    connect(openFolder, &QAction::triggered, this, [this] { Platform::instance().revealInFileManager(m_outputPath); });
+    connect(openFolder, &QAction::triggered, this, [this] { RevealInFileManager(this, m_outputPath); });
     m_optionsMenu->addAction(launchFile);
     m_optionsMenu->addAction(openFolder);
 }
@@ -146,6 +154,7 @@ void JoinWizard::setProgressValue(qint64 value)
 
 void JoinWizard::ZetControls()
 {
+    showStartingWordProcessor(false);
     m_elapsedTimer.stop();
     m_elapsedTime->setText(QStringLiteral("Time taken:"));
     setWindowTitle(QStringLiteral("Join Wizard"));
@@ -188,8 +197,27 @@ void JoinWizard::activate()
     m_engine->start(*this);
 }
 
+int JoinWizard::barMaximum() const
+{
+    return int(qMax<qint64>(1, m_maximum / m_barScale));
+}
+
+void JoinWizard::showStartingWordProcessor(bool starting)
+{
+    if (starting == m_startingShown)
+        return;
+    m_startingShown = starting;
+    m_headerSubText->setText(starting ? QStringLiteral("Starting the word processor\u2026")
+                                      : QStringLiteral("Your files are being joined..."));
+    // A bar without a range shows that something is going on, not how far it is.
+    m_progressBar->setRange(0, starting ? 0 : barMaximum());
+}
+
 void JoinWizard::progressed(const JoinProgress &progress)
 {
+    showStartingWordProcessor(progress.startingWordProcessor);
+    if (progress.startingWordProcessor)
+        return;
     if (m_textJoin) {
         if (progress.bytesWritten >= 0 && progress.bytesWritten <= m_maximum)
             setProgressValue(progress.bytesWritten);

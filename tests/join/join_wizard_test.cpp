@@ -655,7 +655,7 @@ private slots:
 
         QCOMPARE(m_platform->popups.size(), 2);
         QCOMPARE(m_platform->popups[0].menuName, QStringLiteral("OptionsMenu"));
-        QCOMPARE(m_platform->popups[0].captions, (QStringList{"&Open File", "&Open Folder"}));
+        QCOMPARE(m_platform->popups[0].captions, (QStringList{"&Open File", "Open &Folder"}));
         QCOMPARE(m_platform->popups[0].position, buttonCorner);
         QCOMPARE(m_platform->opened, QStringList{output});
         QCOMPARE(m_platform->revealed, QStringList{output});
