@@ -58,7 +58,7 @@ QColor NoteColor(const QColor &text, const QColor &background)
     return ReadableTint(red, background, text);
 }
 
-QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line)
+QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line, BandPicture side)
 {
     auto *band = new QWidget;
     band->setObjectName(QStringLiteral("Header"));
@@ -84,8 +84,11 @@ QWidget *HeaderBand(const QString &pictureName, const QString &title, const QStr
     pictureLabel->setPixmap(picture(pictureName, QSize(40, 40)));
     auto *layout = new QHBoxLayout(band);
     layout->setContentsMargins(10, 6, 10, 6);
+    if (side == BandPicture::Left)
+        layout->addWidget(pictureLabel);
     layout->addLayout(texts, 1);
-    layout->addWidget(pictureLabel);
+    if (side == BandPicture::Right)
+        layout->addWidget(pictureLabel);
     return band;
 }
 

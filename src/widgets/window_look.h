@@ -28,7 +28,9 @@ QColor NoteColor(const QColor &text, const QColor &background);
 // palette's colours for content (Base and Text), so that it stands out from the window in
 // every theme. The title is named "HeaderText", the line "HeaderSubText" and the picture
 // "HeaderPicture".
-QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line);
+enum class BandPicture { Right, Left };
+QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line,
+                    BandPicture side = BandPicture::Right);
 
 // A label whose text speaks for a control: a screen reader gives the control the label's
 // text as its name, and the label's access key moves the focus to it.

@@ -491,7 +491,7 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("points");
         for (const qreal points : {12.0, 13.5, 18.0})
             for (const char *window : {"SortWizard", "ListInfo", "NewList", "Splashscreen", "PreferencesWindow",
-                                       "TipsWindow", "AboutWindow"})
+                                       "TipsWindow", "AboutWindow", "JoinWizard"})
                 QTest::addRow("%s %g pt", window, points) << QString::fromLatin1(window) << points;
     }
 
