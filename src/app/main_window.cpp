@@ -189,9 +189,8 @@ MainWindow::MainWindow(QWidget *parent)
     createStatusBar();
     connectModel();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData);
-    // The designed size is the least; the list takes whatever more the user gives the window.
-    setMinimumSize(clientSize);
-    resize(clientSize);
+    fitMinimumSizeToTexts();
+    resize(minimumSize());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     restorePlacement();
@@ -475,7 +474,8 @@ void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setFixedHeight(statusBarHeight);
+    // The designed height, grown to show its texts whole at a larger font.
+    bar->setMinimumHeight(statusBarHeight);
     bar->setSizeGripEnabled(false);
 
     // Panel 1: the program's name, covered by the progress bar while an add runs.
@@ -493,7 +493,9 @@ void MainWindow::createStatusBar()
     m_addFilesProgressBar->hide();
     programLayout->addWidget(programLabel, 0, 0);
     programLayout->addWidget(m_addFilesProgressBar, 0, 0);
-    programPanel->setFixedWidth(110);
+    // The designed width, grown to show the version whole at a larger font.
+    programPanel->setMinimumWidth(110);
+    programPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     bar->addWidget(programPanel);
 
     // Panel 2: what is in progress, with the "(Cancel)" link to the right of its text.
@@ -546,6 +548,15 @@ void MainWindow::updateListTypePicture(const QString &type)
     const bool text = type == QLatin1String("TEXT");
     m_listTypeImage->setPixmap(picture(text ? QStringLiteral("TEXTIcon") : QStringLiteral("WORDIcon"),
                                        typePictureSize));
+}
+
+void MainWindow::fitMinimumSizeToTexts()
+{
+    // The designed size is the least, grown to show every text of the panels whole at a larger
+    // desktop font or with longer figures; the list takes whatever more the user gives the window.
+    const QSize least = clientSize.expandedTo(minimumSizeHint());
+    if (least != minimumSize())
+        setMinimumSize(least);
 }
 
 void MainWindow::updateListInfo()
@@ -1016,7 +1027,11 @@ bool MainWindow::event(QEvent *event)
     // Files come and go while the user works elsewhere: the list looks again on coming back.
     if (event->type() == QEvent::WindowActivate)
         m_fileList.CheckMissingFiles();
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A text grew (a larger font, a longer figure) and the layout has taken it in.
+    if (event->type() == QEvent::LayoutRequest)
+        fitMinimumSizeToTexts();
+    return handled;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -103,6 +103,7 @@ private:
     void onPreferencesItem();
     void updateListTypePicture(const QString &type);
     void updateListInfo();
+    void fitMinimumSizeToTexts();
     void showStatusMeaning();
     void handleListViewDrop(QEvent *event);
     void showMovedRows(const QList<int> &positions);

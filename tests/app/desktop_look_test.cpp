@@ -217,6 +217,10 @@ private:
     // Places the window's controls now, as showing it would; a window placed by hand has no layout.
     static void layOut(QWidget *window)
     {
+        // Texts set since the window was made ask for a new layout by a posted event, which
+        // climbs one nested layout per round.
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QLayout *layout = window->layout())
             layout->activate();
     }
@@ -491,7 +495,7 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("points");
         for (const qreal points : {12.0, 13.5, 18.0})
             for (const char *window : {"SortWizard", "ListInfo", "NewList", "Splashscreen", "PreferencesWindow",
-                                       "TipsWindow", "AboutWindow", "JoinWizard"})
+                                       "TipsWindow", "AboutWindow", "JoinWizard", "MainWindow"})
                 QTest::addRow("%s %g pt", window, points) << QString::fromLatin1(window) << points;
     }
 
