@@ -168,6 +168,67 @@ private:
     QStringList m_notAdded;
 };
 
+// The names in the folder (given by its bytes) that keep(folder descriptor, name) accepts, read
+// as they are on disk; none when the folder cannot be read.
+template <typename Keep>
+QList<QByteArray> namesIn(const QByteArray &folder, Keep keep)
+{
+    DIR *const directory = ::opendir(folder.constData());
+    if (!directory)
+        return {};
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(directory))
+        if (keep(::dirfd(directory), entry->d_name))
+            names << QByteArray(entry->d_name);
+    ::closedir(directory);
+    return names;
+}
+
+QByteArray inFolder(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The paths on disk that a path from the file dialog stands for when it names no file: the
+// dialog decodes names, and each byte that is not UTF-8 becomes U+FFFD, so every name of its
+// folder that decodes to the same text is one. Folders on the way are found the same way.
+QList<QByteArray> undecodedPathsFor(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    struct stat info {};
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (::lstat(bytes.constData(), &info) == 0 || !path.contains(QChar::ReplacementCharacter) || slash < 0)
+        return {};
+    const QString folder = path.left(qMax<qsizetype>(slash, 1));
+    const QString name = path.mid(slash + 1);
+    const QList<QByteArray> folders = folder.contains(QChar::ReplacementCharacter) ? undecodedPathsFor(folder)
+                                                                                    : QList<QByteArray>{};
+    QList<QByteArray> found;
+    for (const QByteArray &candidate : folders.isEmpty() ? QList<QByteArray>{QFile::encodeName(folder)} : folders) {
+        const auto standsFor = [&](int, const char *entry) {
+            return QFile::decodeName(entry) == name && !NameOpensAsText(inFolder(candidate, entry));
+        };
+        for (const QByteArray &entry : namesIn(candidate, standsFor))
+            found << inFolder(candidate, entry);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The dialog's paths split into those to add and the escaped paths on disk of the files the
+// program cannot open by name. A path that stands for no such file is added as it is.
+void splitPickedPaths(const QStringList &picked, QStringList &toAdd, QStringList &notAdded)
+{
+    for (const QString &path : picked) {
+        const QList<QByteArray> onDisk = undecodedPathsFor(path);
+        if (onDisk.isEmpty())
+            toAdd << path;
+        for (const QByteArray &bytes : onDisk)
+            if (const QString shown = EscapedPath(bytes); !notAdded.contains(shown))
+                notAdded << shown;
+    }
+}
+
 } // namespace
 
 void AddFilesFromDialog(ListWindow &window)
@@ -183,13 +244,17 @@ void AddFilesFromDialog(ListWindow &window)
         return;
 
     RememberDialogFolder(dialogFolderKey, request.initialFolder, folderToRemember(chosen.paths));
-    AddFiles(window, chosen.paths);
+    QStringList toAdd;
+    QStringList notAdded;
+    splitPickedPaths(chosen.paths, toAdd, notAdded);
+    AddFiles(window, toAdd, notAdded);
 }
 
-void AddFiles(ListWindow &window, const QStringList &paths)
+void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded)
 {
     AddingCancelled = false;
     AddingRun run(window, QStringLiteral("Add File(s)"));
+    run.tellNotAdded(notAdded);
     const int n = int(paths.size());
     if (n == 1) {
         run.addSingleFile(paths.constFirst());
@@ -270,24 +335,16 @@ QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern)
 {
     const QStringList wildcards = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     const QByteArray folderBytes = QFile::encodeName(folder);
-    DIR *const directory = ::opendir(folderBytes.constData());
-    if (!directory)
-        return {};
     // As ListFolderFiles lists: files (links followed) that are not hidden and match a wildcard.
-    const auto listable = [&](const char *name) {
+    QList<QByteArray> names = namesIn(folderBytes, [&wildcards](int folderFd, const char *name) {
         struct stat info {};
-        return name[0] != '.' && ::fstatat(::dirfd(directory), name, &info, 0) == 0 && S_ISREG(info.st_mode)
-            && QDir::match(wildcards, QFile::decodeName(name));
-    };
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(directory))
-        if (!NameOpensAsText(entry->d_name) && listable(entry->d_name))
-            names << QByteArray(entry->d_name);
-    ::closedir(directory);
+        return !NameOpensAsText(name) && name[0] != '.' && ::fstatat(folderFd, name, &info, 0) == 0
+            && S_ISREG(info.st_mode) && QDir::match(wildcards, QFile::decodeName(name));
+    });
     std::sort(names.begin(), names.end());
     QStringList escaped;
     for (const QByteArray &name : std::as_const(names))
-        escaped << EscapedPath(folderBytes + '/' + name);
+        escaped << EscapedPath(inFolder(folderBytes, name));
     return escaped;
 }
 

@@ -10,8 +10,9 @@ inline bool AddingCancelled = false;
 
 void AddFilesFromDialog(ListWindow &window);
 // The adding step of Add File(s): adds the files in the given order, with its progress, its
-// cancel and its full-list message.
-void AddFiles(ListWindow &window, const QStringList &paths);
+// cancel and its full-list message; notAdded are the escaped paths of picked files the program
+// cannot open by their names, which the user is told about.
+void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
 // WORD when every file is a word-processor document the WORD add dialog offers (.doc, .rtf,
 // .dot), else TEXT.
 QString ListTypeForFiles(const QStringList &paths);

@@ -1,28 +1,12 @@
 #include "filelist/path_bytes.h"
 
+#include "escaped_path.h"
+
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
 constexpr qsizetype namedAtMost = 10;
-
-// The length of the valid UTF-8 sequence at the start of bytes, or 0.
-qsizetype utf8SequenceLength(QByteArrayView bytes)
-{
-    for (qsizetype length = 1; length <= 4 && length <= bytes.size(); ++length) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(bytes.first(length));
-        if (!decoder.hasError() && text.size() > 0)
-            return length;
-    }
-    return 0;
-}
-
-QString escapedByte(char byte)
-{
-    return QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
 
 } // namespace
 
@@ -33,22 +17,7 @@ bool NameOpensAsText(QByteArrayView name)
 
 QString EscapedPath(QByteArrayView path)
 {
-    QString shown;
-    for (qsizetype at = 0; at < path.size();) {
-        const char byte = path[at];
-        const qsizetype length = utf8SequenceLength(path.sliced(at));
-        if (byte == '\\') {
-            shown += QLatin1String("\\\\");
-        } else if (length == 0 || static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
-            shown += escapedByte(byte);
-        } else {
-            shown += QString::fromUtf8(path.sliced(at, length));
-            at += length;
-            continue;
-        }
-        ++at;
-    }
-    return shown;
+    return QString::fromStdString(EscapedPathText(std::string_view(path.data(), size_t(path.size()))));
 }
 
 QString NotAddedMessage(const QStringList &escapedPaths)

@@ -1,10 +1,12 @@
 #include "join/join_engine.h"
 
 #include "filelist/file_list.h"
+#include "filelist/path_bytes.h"
 #include "join/edited_copies.h"
 #include "join/join_paths.h"
 #include "join/join_script.h"
 #include "join/word_join.h"
+#include "persistence/list_file_format.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -72,11 +73,20 @@ bool isReadableSource(const QString &path)
     return info.exists() && !info.isDir() && info.isReadable();
 }
 
-QStringList unreadable(const QStringList &paths)
+// A path for a message: as it is on disk, escaped.
+QString shownPath(const QString &path)
+{
+    return EscapedPath(QFile::encodeName(path));
+}
+
+// The rows whose files cannot be read, each named by its path as it is on disk: a row read from a
+// list file as 8-bit text names bytes that differ from its decoded text.
+QStringList unreadable(const QList<ListRow> &rows)
 {
     QStringList result;
-    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(result),
-                 [](const QString &path) { return !isReadableSource(path); });
+    for (const ListRow &row : rows)
+        if (!isReadableSource(row.path()))
+            result << EscapedPath(rowPathBytes(row));
     return result;
 }
 
@@ -96,7 +106,7 @@ QString insertFileRefusal(const EditingOptions &options)
     if (options.insertBetweenFilesValue.isEmpty())
         return QStringLiteral("the file to insert between files is not set.");
     if (!isReadableSource(options.insertBetweenFilesValue))
-        return QStringLiteral("the file to insert between files cannot be read: ") + options.insertBetweenFilesValue;
+        return QStringLiteral("the file to insert between files cannot be read: ") + shownPath(options.insertBetweenFilesValue);
     return {};
 }
 
@@ -104,15 +114,15 @@ QString insertFileRefusal(const EditingOptions &options)
 // wrong, or an empty text: the first copy would destroy an output that is also a source, a
 // source that cannot be read would be left out without a word, and a path the script cannot
 // carry would name another file.
-QString textJoinRefusal(const QStringList &listed, const EditingOptions &options, const QString &outputPath)
+QString textJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath)
 {
-    QStringList sources = listed;
+    QStringList sources = listedPaths(list);
     if (options.insertBetweenFiles)
         sources << options.insertBetweenFilesValue;
     for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
             return outputIsASource;
-    if (const QStringList failing = unreadable(listed); !failing.isEmpty())
+    if (const QStringList failing = unreadable(list.rows()); !failing.isEmpty())
         return unreadableReason(failing);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
         return refusal;
@@ -136,7 +146,7 @@ QString outputFolderRefusal(const QString &outputPath)
     if (NewOutput::create(QFile::encodeName(outputPath).toStdString(), error))
         return {};
     return QStringLiteral("the folder \"%1\" cannot be written: %2.")
-        .arg(QFileInfo(outputPath).path(), QString::fromLocal8Bit(error));
+        .arg(shownPath(QFileInfo(outputPath).path()), QString::fromLocal8Bit(error));
 }
 
 // Why a WORD join cannot start, or an empty text.
@@ -290,7 +300,7 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.outputPath = m_outputPath;
     if (options.insertBetweenFiles)
         plan.insertFile = options.insertBetweenFilesValue;
-    QString refusal = textJoinRefusal(plan.sources, options, m_outputPath);
+    QString refusal = textJoinRefusal(m_list, options, m_outputPath);
     if (refusal.isEmpty())
         refusal = outputFolderRefusal(m_outputPath);
     if (!refusal.isEmpty())

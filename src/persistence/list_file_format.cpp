@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +116,14 @@ ListRow rowFromFields(const QStringList &fields)
         row.cells[cell] = fields.at(cell);
     FileList::setValuesFromTexts(row);
     return row;
+}
+
+QByteArray rowPathBytes(const ListRow &row)
+{
+    if (row.eightBitText)
+        if (const std::optional<QByteArray> eightBit = encodeWindows1252(row.path()))
+            return *eightBit;
+    return QFile::encodeName(row.path());
 }
 
 bool isStorableRow(const ListRow &row)

@@ -22,6 +22,10 @@ QString rowLine(const ListRow &row);
 // stay empty. Its size and date values are read from its texts.
 ListRow rowFromFields(const QStringList &fields);
 
+// The bytes of the row's path as they stand in its list file, which name the file on disk: the
+// 8-bit text of a row read so, else the path as the program opens it.
+QByteArray rowPathBytes(const ListRow &row);
+
 // Whether a row can be a line of its own: no cell holds "|" or a line break.
 bool isStorableRow(const ListRow &row);
 // The first row a list file cannot hold, or -1 when all can.

@@ -1,5 +1,6 @@
 #include "adding/add_files.h"
 #include "app/main_window.h"
+#include "filelist/path_bytes.h"
 #include "filelist/sort_wizard.h"
 #include "modal_driver.h"
 #include "scripted_platform.h"
@@ -25,6 +26,7 @@
 #include <numeric>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void dropOnListView();
     void namesThatAreNotUtf8AreReported_data();
     void namesThatAreNotUtf8AreReported();
+    void dialogNamesAreFoundAsTheyAreOnDisk_data();
+    void dialogNamesAreFoundAsTheyAreOnDisk();
     void cancelStopsAfterTheFileInHand_data();
     void cancelStopsAfterTheFileInHand();
     void secondAddInTheMiddleOfTheFirst();
@@ -437,6 +441,7 @@ void AddFilesTest::namesThatAreNotUtf8AreReported_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("folder") << "folder";
     QTest::newRow("drop") << "drop";
+    QTest::newRow("dialog") << "dialog";
 }
 
 // A name the program cannot open as text (Latin-1 bytes) is never left out without a word: the
@@ -455,6 +460,13 @@ void AddFilesTest::namesThatAreNotUtf8AreReported()
     if (way == QLatin1String("folder")) {
         m_platform->folderAnswers.enqueue(m_folder->path());
         AddFilesFromDirectory(*m_window);
+    } else if (way == QLatin1String("dialog")) {
+        // The file dialog hands back names decoded, each bad byte as U+FFFD.
+        QStringList picked{plain};
+        for (const QByteArray &name : latin1)
+            picked << QFile::decodeName(folder + '/' + name);
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(picked));
+        AddFilesFromDialog(*m_window);
     } else {
         auto mime = std::make_unique<QMimeData>();
         QList<QUrl> urls{QUrl::fromLocalFile(plain)};
@@ -472,6 +484,58 @@ void AddFilesTest::namesThatAreNotUtf8AreReported()
     QCOMPARE(m_platform->messages.constFirst().text,
              QStringLiteral("2 files were not added because their names are not valid UTF-8:\r%1caf\\xE9.txt\r%1\\xFF\\\\x.txt")
                  .arg(shownFolder));
+    verifyAddEnded();
+}
+
+// A name the file dialog decoded is looked up as it is on disk, in folders whose own names are
+// not UTF-8 too: each file it may stand for is reported once, and a picked file that is simply
+// gone stays a row as any other.
+void AddFilesTest::dialogNamesAreFoundAsTheyAreOnDisk_data()
+{
+    QTest::addColumn<QList<QByteArray>>("onDisk");
+    QTest::addColumn<QList<QByteArray>>("picked");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("reported");
+
+    QTest::newRow("file in a Latin-1 folder")
+        << QList<QByteArray>{"d\xe9/plain.txt"} << QList<QByteArray>{"d\xe9/plain.txt"} << QStringList()
+        << QStringList{"d\\xE9/plain.txt"};
+    QTest::newRow("two names that decode alike, picked twice")
+        << QList<QByteArray>{"caf\xe9.txt", "caf\xe8.txt"} << QList<QByteArray>{"caf\xe9.txt", "caf\xe9.txt"}
+        << QStringList() << QStringList{"caf\\xE8.txt", "caf\\xE9.txt"};
+    QTest::newRow("U+FFFD that is really in the name")
+        << QList<QByteArray>{"r\xef\xbf\xbd.txt"} << QList<QByteArray>{"r\xef\xbf\xbd.txt"}
+        << QStringList{QStringLiteral("r\uFFFD.txt")} << QStringList();
+    QTest::newRow("gone meanwhile") << QList<QByteArray>{} << QList<QByteArray>{"g\xe9.txt"}
+                                    << QStringList{QStringLiteral("g\uFFFD.txt")} << QStringList();
+}
+
+void AddFilesTest::dialogNamesAreFoundAsTheyAreOnDisk()
+{
+    QFETCH(QList<QByteArray>, onDisk);
+    QFETCH(QList<QByteArray>, picked);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, reported);
+    const QByteArray folder = QFile::encodeName(m_folder->path()) + '/';
+    for (const QByteArray &name : onDisk) {
+        if (name.contains('/'))
+            QVERIFY(::mkdir((folder + name.left(name.indexOf('/'))).constData(), 0700) == 0);
+        const int descriptor = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(descriptor >= 0);
+        ::close(descriptor);
+    }
+    QStringList pickedPaths;
+    for (const QByteArray &name : picked)
+        pickedPaths << QFile::decodeName(folder + name);
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen(pickedPaths));
+
+    AddFilesFromDialog(*m_window);
+
+    QCOMPARE(listedPaths(), pathsIn(m_folder->path(), listed));
+    QCOMPARE(m_platform->messages.size(), reported.isEmpty() ? 0 : 1);
+    if (!reported.isEmpty())
+        QCOMPARE(m_platform->messages.constFirst().text,
+                 NotAddedMessage(pathsIn(m_folder->path(), reported)));
     verifyAddEnded();
 }
 

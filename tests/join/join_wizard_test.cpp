@@ -4,6 +4,7 @@
 #include "join/join_paths.h"
 #include "join/join_wizard.h"
 #include "join_test_files.h"
+#include "persistence/list_file_format.h"
 #include "platform/word_automation.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
@@ -559,6 +560,49 @@ private slots:
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text, QStringLiteral("Unable to join; the join script could not be started."));
         QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // The refusal names each row that cannot be read by its path as it is on disk, escaped: a row
+    // read from a list file as 8-bit text by the bytes it holds there (a real file of that name
+    // beside it), a name holding a line feed on one line.
+    void unreadableRowsAreNamedAsOnDisk_data()
+    {
+        QTest::addColumn<QByteArray>("listLinePath");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("8-bit list row") << QByteArray("caf\xe9.txt") << "caf\\xE9.txt";
+        QTest::newRow("line feed in a UTF-8 row") << QByteArray("line\nfeed \xc3\xa9.txt") << QStringLiteral("line\\x0Afeed \u00e9.txt");
+    }
+    void unreadableRowsAreNamedAsOnDisk()
+    {
+        QFETCH(QByteArray, listLinePath);
+        QFETCH(QString, shown);
+        const QByteArray folder = QFile::encodeName(m_temp->path()) + '/';
+        QVERIFY(writeFile(path("a.txt"), "A"));
+        // A list file cannot hold a line break in a cell: such a row comes from an add, of a file
+        // that is gone.
+        const bool inListFile = !listLinePath.contains('\n');
+        QByteArray listBytes = "QLY List v1.0\r\n<TEXT>\r\na.txt|||" + folder + "a.txt\r\n";
+        if (inListFile) {
+            const int descriptor = ::open((folder + listLinePath).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(descriptor >= 0);
+            ::close(descriptor);
+            listBytes += "x|||" + folder + listLinePath + "\r\n";
+        }
+        const ListFileContents contents = readListFileBytes(listBytes);
+        QCOMPARE(contents.status, ListFileContents::Status::Ok);
+        FileList &list = m_mainWindow->fileList();
+        list.StartNewList(contents.listType);
+        list.setRows(contents.rows);
+        if (!inListFile)
+            list.AppendListItem(QFile::decodeName(folder + listLinePath));
+        list.UpdateListInfo();
+
+        runJoin(path("out.txt"));
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 "Unable to join; these files cannot be read:\r" + QFile::decodeName(folder) + shown);
+        verifyNoJoinStarted();
     }
 
     void refusals_data()

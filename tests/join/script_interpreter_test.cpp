@@ -314,6 +314,45 @@ private slots:
         QCOMPARE(readFile(temp.filePath("o4")), QByteArray("AAA"));
     }
 
+    // A failure names its paths escaped, as the program's messages do: a name holding a line feed
+    // or a carriage return stays on its report line and cannot fake a line of its own. The names
+    // are real folders; each holds a file "f" and lacks "missing".
+    void reportedPathsStayOnTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("line feed") << QByteArray("line\nfeed") << QByteArray("line\\x0Afeed");
+        QTest::newRow("carriage return") << QByteArray("cr\rhere") << QByteArray("cr\\x0Dhere");
+        QTest::newRow("a faked report line")
+            << QByteArray("x\": No such file or directory\nCannot find \"y")
+            << QByteArray("x\": No such file or directory\\x0ACannot find \"y");
+        QTest::newRow("Latin-1 byte and backslash") << QByteArray("caf\xe9\\") << QByteArray("caf\\xE9\\\\");
+    }
+    void reportedPathsStayOnTheirLine()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        QTemporaryDir temp;
+        const QByteArray folder = QFile::encodeName(temp.path()) + '/';
+        QVERIFY(::mkdir((folder + name).constData(), 0700) == 0);
+        QVERIFY(writeNamedFile(folder + name + "/f", "F"));
+        const auto quoted = [&](const QByteArray &path) { return QByteArray::fromStdString(QuotedScriptPath((folder + path).toStdString())); };
+        const QByteArray script = "@echo off\r\n"
+                                  "Copy /b " + quoted(name + "/missing") + " " + quoted("o1") + "\r\n"
+                                  "Copy /b " + quoted("o2") + " " + quoted(name + "/f/o2") + "\r\n";
+        QVERIFY(writeFile(temp.filePath("s.bat"), script));
+        QVERIFY(writeFile(temp.filePath("o2"), "O"));
+
+        int exitCode = 0;
+        runScript(temp.filePath("s.bat"), &exitCode, temp.filePath("report"));
+
+        QCOMPARE(exitCode, 1);
+        const QByteArray shownPath = folder + shown;
+        QCOMPARE(readFile(temp.filePath("report")),
+                 "Cannot find \"" + shownPath + "/missing\": No such file or directory\n"
+                 "Cannot write \"" + shownPath + "/f/o2\": Not a directory\n");
+    }
+
     // Before each line the interpreter makes sure its script is still the file it opened:
     // deleting or replacing it while a copy runs ends the run after that copy, and none of a new
     // script's lines run. The copy reads a pipe, so the test decides when it ends.

@@ -1,4 +1,5 @@
 #include "script_commands.h"
+#include "escaped_path.h"
 #include "kernel_copy.h"
 
 #include <cctype>
@@ -105,9 +106,10 @@ void ScriptCommands::fail(const std::string &text)
     }
 }
 
+// A path is shown escaped: a name holding a line feed must not end its report line or fake another.
 void ScriptCommands::failOn(const std::string &what, const std::string &path, const char *reason)
 {
-    fail(what + " \"" + path + "\": " + reason);
+    fail(what + " \"" + EscapedPathText(path) + "\": " + reason);
 }
 
 bool ScriptCommands::appendFile(const std::string &source, int destination, const std::string &destinationPath)
@@ -119,7 +121,7 @@ bool ScriptCommands::appendFile(const std::string &source, int destination, cons
     }
     std::string error;
     if (!copyRest(input.fd(), destination, error, [this](size_t bytes) { countCopied(bytes); })) {
-        fail("Cannot copy \"" + source + "\" to \"" + destinationPath + "\": " + error);
+        fail("Cannot copy \"" + EscapedPathText(source) + "\" to \"" + EscapedPathText(destinationPath) + "\": " + error);
         return false;
     }
     return true;
