@@ -11,6 +11,8 @@ struct EditingOptions {
     bool skipFirstFile = false;
     bool insertBetweenFiles = false;
     QString insertBetweenFilesValue;
+    // WORD lists only: each document after the first starts a new page.
+    bool pageBreakBetweenFiles = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <signal.h>
@@ -68,6 +69,62 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// A flat OpenDocument text holding the body given, with the styles its lists use.
+QByteArray flatDocument(const QByteArray &body)
+{
+    // Plain literals: moc does not follow raw strings that hold an XML declaration.
+    const QByteArray namespaces =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + namespaces
+           + " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+             "<office:automatic-styles><text:list-style style:name=\"L1\">"
+             "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" style:num-suffix=\".\"/>"
+             "</text:list-style></office:automatic-styles><office:body><office:text>"
+           + body + "</office:text></office:body></office:document>\n";
+}
+
+// What the structure checks count in a flat OpenDocument text, by element; "table in frame"
+// counts tables inside a text box.
+QMap<QString, int> countParts(const QByteArray &flat)
+{
+    static const QStringList counted{"table:table", "draw:text-box", "text:list-item", "text:changed-region",
+                                     "office:annotation", "text:note"};
+    QMap<QString, int> counts;
+    int framesOpen = 0;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QString name = reader.qualifiedName().toString();
+        if (reader.isStartElement()) {
+            if (counted.contains(name))
+                ++counts[name];
+            if (name == "draw:text-box")
+                ++framesOpen;
+            if (name == "table:table" && framesOpen > 0)
+                ++counts["table in frame"];
+        } else if (reader.isEndElement() && name == "draw:text-box") {
+            --framesOpen;
+        }
+    }
+    return counts;
+}
+
+// The non-empty lines of a text, trimmed.
+QStringList lines(const QString &text)
+{
+    QStringList found;
+    for (const QString &line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            found << line.trimmed();
+    return found;
 }
 
 // Set to a folder, the test program runs a join of that folder's a.rtf and b.odt into out.doc,
@@ -141,24 +198,32 @@ private:
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    // Runs a separate office to convert a document, so that the check does not trust the backend.
-    QString readBackText(const QString &document)
+    // Runs a separate office to convert documents (in one run), so that the check does not trust
+    // the backend; the converted files' contents, in the documents' order.
+    QList<QByteArray> readBack(const QStringList &documents, const QString &format, const QString &extension)
     {
         const QString outFolder = path(QStringLiteral("readback"));
         QProcess office;
         office.setChildProcessModifier([] { ::setpgid(0, 0); });
         office.start(LibreOfficeWriter::officeProgram(),
-                     {"--headless", "--norestore",
-                      "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
-                      "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outFolder, document});
-        if (!office.waitForFinished(90000)) {
+                     QStringList{"--headless", "--norestore",
+                                 "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
+                                 "--convert-to", format, "--outdir", outFolder}
+                         + documents);
+        if (!office.waitForFinished(180000)) {
             ::kill(-pid_t(office.processId()), SIGKILL);
             office.waitForFinished();
-            return QStringLiteral("<the office did not finish converting>");
         }
-        const QString text = QString::fromUtf8(readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + ".txt"));
+        QList<QByteArray> converted;
+        for (const QString &document : documents)
+            converted << readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + "." + extension);
         QDir(outFolder).removeRecursively();
-        return text;
+        return converted;
+    }
+
+    QString readBackText(const QString &document)
+    {
+        return QString::fromUtf8(readBack({document}, "txt:Text (encoded):UTF8", "txt").first());
     }
 
     // Makes documents of other formats from text files, in one session of the backend.
@@ -345,6 +410,84 @@ private Q_SLOTS:
         QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
         QVERIFY(!QFile::exists(path("cancelled.doc")));
         QVERIFY(!QFile::exists(path("cancelled.doc.qly.tmp")));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Word documents with what used to carry over into the next document or go missing: a text
+    // box, a table at the start, a list at the end, tracked changes, a comment, a footnote; and a
+    // file named .doc that holds no document. Everything arrives, in order, where it belongs.
+    void keepsEveryDocumentWholeAndInOrder()
+    {
+        m_platform->messages.clear();
+        const QList<std::pair<QString, QByteArray>> bodies{
+            {"box", R"(<text:p>Box document.<draw:frame draw:name="Box" text:anchor-type="paragraph" svg:width="5cm" svg:height="1cm"><draw:text-box><text:p>Inside the box.</text:p></draw:text-box></draw:frame></text:p>)"},
+            {"table", R"(<table:table table:name="Grid"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><text:p>Cell one.</text:p></table:table-cell><table:table-cell><text:p>Cell two.</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>)"},
+            {"list", R"(<text:p>List intro.</text:p><text:list text:style-name="L1"><text:list-item><text:p>Item one.</text:p></text:list-item><text:list-item><text:p>Item two.</text:p></text:list-item></text:list>)"},
+            {"plain", R"(<text:p>Plain one.<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>A footnote.</text:p></text:note-body></text:note></text:p><text:p>Plain two.</text:p>)"},
+            {"tracked", R"(<text:tracked-changes><text:changed-region text:id="c1"><text:insertion><office:change-info><dc:creator>Ann</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region></text:tracked-changes><text:p>Kept <text:change-start text:change-id="c1"/>inserted<text:change-end text:change-id="c1"/> words.</text:p>)"},
+            {"comment", R"(<text:p>Before the remark.<office:annotation><dc:creator>Ann</dc:creator><text:p>A remark.</text:p></office:annotation> After the remark.</text:p>)"},
+        };
+        QList<std::pair<QString, QString>> conversions;
+        QStringList sources;
+        for (const auto &[name, body] : bodies) {
+            writeFile(path(name + ".fodt"), flatDocument(body));
+            conversions.append({path(name + ".fodt"), path(name + ".docx")});
+            sources << path(name + ".docx");
+        }
+        convert(conversions);
+        writeFile(path("garbage.doc"), "Not a document at all.\n");
+        FileList list;
+        for (const QString &source : sources)
+            QVERIFY(list.AppendListItem(source));
+        QVERIFY(list.AppendListItem(path("garbage.doc")));
+        FinishingView view;
+        view.output = path("whole.odt");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages[0].text.endsWith("\r\r" + path("garbage.doc")),
+                 qPrintable(m_platform->messages[0].text));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        const QStringList documents = QStringList(sources) << view.output;
+        const QList<QByteArray> texts = readBack(documents, "txt:Text (encoded):UTF8", "txt");
+        QStringList sourceLines;
+        for (int i = 0; i < sources.size(); ++i)
+            sourceLines << lines(QString::fromUtf8(texts[i]));
+        sourceLines << "Not a document at all.";
+        QCOMPARE(lines(QString::fromUtf8(texts.last())), sourceLines);
+        const QList<QByteArray> flats = readBack(documents, "fodt", "fodt");
+        QMap<QString, int> sum;
+        for (int i = 0; i < sources.size(); ++i)
+            for (const auto &[part, count] : countParts(flats[i]).asKeyValueRange())
+                sum[part] += count;
+        const QMap<QString, int> eachOnce{{"table:table", 1}, {"draw:text-box", 1}, {"text:list-item", 2},
+                                          {"text:changed-region", 1}, {"office:annotation", 1}, {"text:note", 1}};
+        QCOMPARE(sum, eachOnce);
+        QCOMPARE(countParts(flats.last()), sum);
+    }
+
+    // Stripping takes exactly the sentences asked for, counting those in a table.
+    void stripsTheAskedSentences()
+    {
+        m_platform->messages.clear();
+        writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
+        convert({{path("five.fodt"), path("five.docx")}});
+        FileList list;
+        QVERIFY(list.AppendListItem(path("five.docx")));
+        QVERIFY(list.AppendListItem(path("b.odt")));
+        FinishingView view;
+        view.output = path("stripped.docx");
+        view.maximum = list.count();
+        EditingOptions options;
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.stripLastLines = true;
+        options.stripLastLinesValue = "1";
+        JoinWordList(view, list, [options] { return options; });
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(lines(readBackText(view.output)), QStringList({"Two two.", "Three three.", "Four four.", "Beta two."}));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 

@@ -142,7 +142,6 @@ private Q_SLOTS:
     {
         setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.rtf", {"B1."}}});
         m_word->files.insert(path("ins.odt"), {"--- "});
-        m_platform->clipboard = QStringLiteral("the user's text");
         EditingOptions options;
         options.insertBetweenFiles = true;
         options.insertBetweenFilesValue = path("ins.odt");
@@ -154,24 +153,48 @@ private Q_SLOTS:
         QVERIFY(m_word->quitCalled);
         QCOMPARE(m_word->calls.first(), QStringLiteral("create"));
         QVERIFY(m_word->calls.contains("setVisible false"));
-        // The listed documents are closed, never saved.
+        // Documents that need no stripping are inserted whole, never opened or saved.
         QCOMPARE(m_word->saved.keys().size(), 2);
         QVERIFY(m_word->saved.contains(temporary()));
-        // This session's copies never went through the system clipboard: the user's text stays.
-        QCOMPARE(m_platform->clipboard, QStringLiteral("the user's text"));
+        QVERIFY(!m_word->calls.join('|').contains("documentsOpen"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
         QVERIFY(m_view.optionsEnabled);
         checkFinished();
     }
 
-    void clearsTheClipboardOnlyWhenTheSessionUsedIt()
+    void startsEachDocumentAfterTheFirstOnANewPageWhenAsked()
     {
-        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        m_word->systemClipboard = true;
-        m_platform->clipboard = QStringLiteral("the user's text");
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
+        m_word->files.insert(path("ins.odt"), {"--- "});
+        EditingOptions options;
+        options.pageBreakBetweenFiles = true;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.odt");
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.skipFirstFile = true;
+        join(options);
+        QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", pageBreak, "B2.", "--- ", pageBreak, "C2."}));
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished();
+    }
+
+    // Named as documents, read as plain text: joined, and the user is told which ones at the end.
+    void warnsOfDocumentsReadAsPlainText()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"notes.txt", {"N."}}, {"c.RTF", {"C."}}});
+        m_word->plainText = {path("a.doc"), path("notes.txt"), path("c.RTF")};
         join();
-        QCOMPARE(joined(), QStringList({"A.", "B."}));
-        QCOMPARE(m_platform->clipboard, QString());
+        QCOMPARE(joined(), QStringList({"A.", "N.", "C."}));
+        QVERIFY(!m_word->calls.contains("readsAsPlainText " + path("notes.txt")));
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 "These files were joined as plain text: LibreOffice Writer found no document in them although "
+                 "their names say they are documents.\r\r"
+                     + path("a.doc") + "\r" + path("c.RTF"));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        QVERIFY(QFile::exists(output()));
+        checkFinished();
     }
 
     void stripsSentences_data()
@@ -222,6 +245,11 @@ private Q_SLOTS:
         QCOMPARE(joined(), expected);
         if (!expected.join(QString()).contains("is empty"))
             QVERIFY(!m_word->calls.join("|").contains("typeText"));
+        // Each stripped document is stored in the join's private folder, inserted from there and
+        // removed; the listed documents are never saved.
+        const QStringList stored = m_word->calls.filter(QRegularExpression("^saveAs .*/private/word-join-[^/]*/"));
+        QCOMPARE(stored.size(), options.stripFirstLines || options.stripLastLines
+                                    ? 2 - int(options.skipFirstFile) : 0);
         checkFinished();
     }
 
@@ -260,7 +288,7 @@ private Q_SLOTS:
         writeFile(output(), "from an earlier join");
         m_view.cancelAtProgress = 2;
         join();
-        QVERIFY(!m_word->calls.contains("documentsOpen " + path("c.doc")));
+        QVERIFY(!m_word->calls.contains("insertFile " + path("c.doc")));
         QVERIFY(!m_word->saved.contains(output()));
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
@@ -276,7 +304,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hangingCall");
         QTest::addColumn<QByteArray>("outputAfter");
         QTest::newRow("starting") << "create" << QByteArray("from an earlier join");
-        QTest::newRow("opening a document") << "documentsOpen b.doc" << QByteArray("from an earlier join");
+        QTest::newRow("inserting a document") << "insertFile b.doc" << QByteArray("from an earlier join");
         // The output was being written: whatever it holds now is partial.
         QTest::newRow("saving the output") << "saveAs out.doc" << QByteArray("<missing>");
     }
@@ -311,7 +339,8 @@ private Q_SLOTS:
                                 << unexpectedError.arg("-2146824090", "QLY is busy. QLY cannot start.");
         QTest::newRow("missing document") << "" << none << "1"
                                           << unexpectedError.arg("53", "QLY cannot find " + path("b.doc"));
-        QTest::newRow("paste") << "paste" << WordError{440, "Lost"} << "1" << unexpectedError.arg("440", "Lost");
+        QTest::newRow("insertFile") << "insertFile" << WordError{440, "Lost"} << "1"
+                                    << unexpectedError.arg("440", "Lost");
         QTest::newRow("empty count") << "" << none << "" << unexpectedError.arg("13", "Type mismatch");
         QTest::newRow("letters") << "" << none << "two" << unexpectedError.arg("13", "Type mismatch");
         QTest::newRow("40000") << "" << none << "40000" << unexpectedError.arg("6", "Overflow");
@@ -328,8 +357,6 @@ private Q_SLOTS:
             m_word->files.remove(path("b.doc"));
         else
             m_word->failing.insert(failingOperation, error);
-        m_word->systemClipboard = true;
-        m_platform->clipboard = "the user's text";
         EditingOptions options;
         options.stripLastLines = true;
         options.stripLastLinesValue = countText;
@@ -340,7 +367,6 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Error);
         QVERIFY(!QFile::exists(output()));
         QCOMPARE(m_word->quitCalled, failingOperation != "create");
-        QCOMPARE(m_platform->clipboard, QString());
         checkFinished();
     }
 
