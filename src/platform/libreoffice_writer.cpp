@@ -131,6 +131,7 @@ rtl::OUString saveFilterFor(const QString &fileName)
         {QStringLiteral("docx"), "MS Word 2007 XML"},
         {QStringLiteral("rtf"), "Rich Text Format"},
         {QStringLiteral("odt"), "writer8"},
+        {QStringLiteral("fodt"), "OpenDocument Text Flat XML"},
     };
     QStringList extensions = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
     extensions.removeFirst();

@@ -159,6 +159,10 @@ QFrame *PreferencesWindow::createEditingFrame()
                                                  QStringLiteral("Remove byte-order marks after the first file"));
     m_removeByteOrderMarks->setToolTip(
         QStringLiteral("Applies to TEXT joins: every file but the first loses the UTF-8 byte-order mark it starts with"));
+    m_pageBreakBetweenFiles = new SettingCheckBox(QStringLiteral("PageBreakBetweenFilesOption"),
+                                                  QStringLiteral("Start each document on a new page"));
+    m_pageBreakBetweenFiles->setToolTip(
+        QStringLiteral("Applies to WORD joins: every document after the first begins on a page of its own"));
 
     for (SettingCheckBox *option : {m_stripFirstLines, m_stripLastLines, m_insertBetweenFiles})
         connect(option, &QCheckBox::stateChanged, this, &PreferencesWindow::applyEnablingRules);
@@ -177,8 +181,9 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addLayout(insertRow, 3, 0, 1, 4);
     layout->addWidget(m_ensureFinalLineBreak, 4, 0, 1, 4);
     layout->addWidget(m_removeByteOrderMarks, 5, 0, 1, 4);
+    layout->addWidget(m_pageBreakBetweenFiles, 6, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(6, 1);
+    layout->setRowStretch(7, 1);
     return frame;
 }
 
@@ -204,6 +209,7 @@ void PreferencesWindow::readSettings()
     ReadTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
     ReadCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
     ReadCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
+    ReadCheckBox(*m_pageBreakBetweenFiles, editingSection, QStringLiteral("PageBreakBetweenFiles"));
 }
 
 void PreferencesWindow::saveSettings() const
@@ -220,6 +226,7 @@ void PreferencesWindow::saveSettings() const
     WriteTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
     WriteCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
     WriteCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
+    WriteCheckBox(*m_pageBreakBetweenFiles, editingSection, QStringLiteral("PageBreakBetweenFiles"));
 }
 
 bool PreferencesWindow::splashscreenSkipped() const
@@ -239,6 +246,7 @@ EditingOptions PreferencesWindow::editingOptions() const
     options.insertBetweenFilesValue = m_insertBetweenFilesValue->text();
     options.ensureFinalLineBreak = isTicked(*m_ensureFinalLineBreak);
     options.removeByteOrderMarks = isTicked(*m_removeByteOrderMarks);
+    options.pageBreakBetweenFiles = isTicked(*m_pageBreakBetweenFiles);
     return options;
 }
 

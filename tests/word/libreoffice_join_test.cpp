@@ -96,7 +96,7 @@ QByteArray flatDocument(const QByteArray &body)
 QMap<QString, int> countParts(const QByteArray &flat)
 {
     static const QStringList counted{"table:table", "draw:text-box", "text:list-item", "text:changed-region",
-                                     "office:annotation", "text:note"};
+                                     "office:annotation", "text:note", "text:section", "draw:image"};
     QMap<QString, int> counts;
     int framesOpen = 0;
     QXmlStreamReader reader(flat);
@@ -115,6 +115,54 @@ QMap<QString, int> countParts(const QByteArray &flat)
         }
     }
     return counts;
+}
+
+// The texts of the paragraphs that start a new page, in a flat OpenDocument text.
+QStringList paragraphsStartingPages(const QByteArray &flat)
+{
+    QStringList breakingStyles;
+    QStringList found;
+    QString style;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.qualifiedName().toString();
+        if (name == "style:style")
+            style = reader.attributes().value("style:name").toString();
+        else if (name == "style:paragraph-properties" && reader.attributes().value("fo:break-before") == QLatin1String("page"))
+            breakingStyles << style;
+        else if (name == "text:p" && breakingStyles.contains(reader.attributes().value("text:style-name").toString()))
+            found << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    return found;
+}
+
+// Word documents with what used to carry over into the next document or go missing, by name.
+const QList<std::pair<QString, QByteArray>> structureBodies{
+    {"box", R"(<text:p>Box document.<draw:frame draw:name="Box" text:anchor-type="paragraph" svg:width="5cm" svg:height="1cm"><draw:text-box><text:p>Inside the box.</text:p></draw:text-box></draw:frame></text:p>)"},
+    {"table", R"(<table:table table:name="Grid"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><text:p>Cell one.</text:p></table:table-cell><table:table-cell><text:p>Cell two.</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>)"},
+    {"list", R"(<text:p>List intro.</text:p><text:list text:style-name="L1"><text:list-item><text:p>Item one.</text:p></text:list-item><text:list-item><text:p>Item two.</text:p></text:list-item></text:list>)"},
+    {"plain", R"(<text:section text:name="Part"><text:p>In a section.</text:p></text:section><text:p>Plain one.<draw:frame draw:name="Dot" text:anchor-type="as-char" svg:width="0.5cm" svg:height="0.5cm"><draw:image><office:binary-data>iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==</office:binary-data></draw:image></draw:frame><text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>A footnote.</text:p></text:note-body></text:note></text:p><text:p>Plain two.</text:p>)"},
+    {"tracked", R"(<text:tracked-changes><text:changed-region text:id="c1"><text:insertion><office:change-info><dc:creator>Ann</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region></text:tracked-changes><text:p>Kept <text:change-start text:change-id="c1"/>inserted<text:change-end text:change-id="c1"/> words.</text:p>)"},
+    {"comment", R"(<text:p>Before the remark.<office:annotation><dc:creator>Ann</dc:creator><text:p>A remark.</text:p></office:annotation> After the remark.</text:p>)"},
+};
+
+// The texts of the paragraphs and headings of a flat OpenDocument text, in document order, with
+// what they hold (a box, a note, a comment) in their text; runs of white space count as one space.
+QStringList paragraphTexts(const QByteArray &flat)
+{
+    QStringList texts;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == QLatin1String("text:p") || reader.qualifiedName() == QLatin1String("text:h"))
+            if (const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+                !text.isEmpty())
+                texts << text;
+    }
+    return texts;
 }
 
 // The non-empty lines of a text, trimmed.
@@ -198,32 +246,24 @@ private:
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    // Runs a separate office to convert documents (in one run), so that the check does not trust
-    // the backend; the converted files' contents, in the documents' order.
-    QList<QByteArray> readBack(const QStringList &documents, const QString &format, const QString &extension)
+    // Runs a separate office to convert a document, so that the check does not trust the backend.
+    QString readBackText(const QString &document)
     {
         const QString outFolder = path(QStringLiteral("readback"));
         QProcess office;
         office.setChildProcessModifier([] { ::setpgid(0, 0); });
         office.start(LibreOfficeWriter::officeProgram(),
-                     QStringList{"--headless", "--norestore",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
-                                 "--convert-to", format, "--outdir", outFolder}
-                         + documents);
-        if (!office.waitForFinished(180000)) {
+                     {"--headless", "--norestore",
+                      "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
+                      "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outFolder, document});
+        if (!office.waitForFinished(90000)) {
             ::kill(-pid_t(office.processId()), SIGKILL);
             office.waitForFinished();
+            return QStringLiteral("<the office did not finish converting>");
         }
-        QList<QByteArray> converted;
-        for (const QString &document : documents)
-            converted << readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + "." + extension);
+        const QString text = QString::fromUtf8(readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + ".txt"));
         QDir(outFolder).removeRecursively();
-        return converted;
-    }
-
-    QString readBackText(const QString &document)
-    {
-        return QString::fromUtf8(readBack({document}, "txt:Text (encoded):UTF8", "txt").first());
+        return text;
     }
 
     // Makes documents of other formats from text files, in one session of the backend.
@@ -259,7 +299,17 @@ private Q_SLOTS:
         writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
         writeFile(path("c.txt"), "Gamma one.\n");
         writeFile(path("ins.csv"), "Between.\n");
-        convert({{path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}});
+        writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
+        QList<std::pair<QString, QString>> conversions{
+            {path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}, {path("five.fodt"), path("five.docx")}};
+        // Word documents, and each of them as the office reads it back, as flat text.
+        for (const auto &[name, body] : structureBodies) {
+            writeFile(path(name + ".fodt"), flatDocument(body));
+            conversions.append({path(name + ".fodt"), path(name + ".docx")});
+            conversions.append({path(name + ".docx"), path(name + ".docx.fodt")});
+        }
+        // One session for all: each office start costs seconds.
+        convert(conversions);
         QVERIFY(readFile(path("b.odt")).startsWith("PK"));
         QVERIFY(readFile(path("c.doc")).startsWith("\xD0\xCF\x11\xE0"));
     }
@@ -303,11 +353,9 @@ private Q_SLOTS:
         QCOMPARE(view.finishedCount, 1);
         QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
         // Each document starts a paragraph of its own.
-        QStringList paragraphs;
-        for (const QString &line : readBackText(view.output).split('\n'))
-            paragraphs << line.trimmed();
-        QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
-                                          "Document \"c.doc\" is empty. Too many lines were stripped off!", "", ""}));
+        QCOMPARE(lines(readBackText(view.output)),
+                 QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
+                              "Document \"c.doc\" is empty. Too many lines were stripped off!"}));
         QCOMPARE(locksDuringJoin, QStringList());
         // Nothing but the output was added or changed: no temporary document, no lock file.
         QStringList expectedEntries = QStringList(entriesBefore) << "insert" << "out";
@@ -414,34 +462,22 @@ private Q_SLOTS:
     }
 
     // Word documents with what used to carry over into the next document or go missing: a text
-    // box, a table at the start, a list at the end, tracked changes, a comment, a footnote; and a
-    // file named .doc that holds no document. Everything arrives, in order, where it belongs.
+    // box, a table at the start, a list at the end, tracked changes, a comment, a footnote, a section,
+    // a picture; and a file named .doc that holds no document. Everything arrives, in order, where
+    // it belongs.
     void keepsEveryDocumentWholeAndInOrder()
     {
         m_platform->messages.clear();
-        const QList<std::pair<QString, QByteArray>> bodies{
-            {"box", R"(<text:p>Box document.<draw:frame draw:name="Box" text:anchor-type="paragraph" svg:width="5cm" svg:height="1cm"><draw:text-box><text:p>Inside the box.</text:p></draw:text-box></draw:frame></text:p>)"},
-            {"table", R"(<table:table table:name="Grid"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><text:p>Cell one.</text:p></table:table-cell><table:table-cell><text:p>Cell two.</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>)"},
-            {"list", R"(<text:p>List intro.</text:p><text:list text:style-name="L1"><text:list-item><text:p>Item one.</text:p></text:list-item><text:list-item><text:p>Item two.</text:p></text:list-item></text:list>)"},
-            {"plain", R"(<text:p>Plain one.<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>A footnote.</text:p></text:note-body></text:note></text:p><text:p>Plain two.</text:p>)"},
-            {"tracked", R"(<text:tracked-changes><text:changed-region text:id="c1"><text:insertion><office:change-info><dc:creator>Ann</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region></text:tracked-changes><text:p>Kept <text:change-start text:change-id="c1"/>inserted<text:change-end text:change-id="c1"/> words.</text:p>)"},
-            {"comment", R"(<text:p>Before the remark.<office:annotation><dc:creator>Ann</dc:creator><text:p>A remark.</text:p></office:annotation> After the remark.</text:p>)"},
-        };
-        QList<std::pair<QString, QString>> conversions;
         QStringList sources;
-        for (const auto &[name, body] : bodies) {
-            writeFile(path(name + ".fodt"), flatDocument(body));
-            conversions.append({path(name + ".fodt"), path(name + ".docx")});
+        for (const auto &[name, body] : structureBodies)
             sources << path(name + ".docx");
-        }
-        convert(conversions);
         writeFile(path("garbage.doc"), "Not a document at all.\n");
         FileList list;
         for (const QString &source : sources)
             QVERIFY(list.AppendListItem(source));
         QVERIFY(list.AppendListItem(path("garbage.doc")));
         FinishingView view;
-        view.output = path("whole.odt");
+        view.output = path("whole.fodt");
         view.maximum = list.count();
         JoinWordList(view, list, [] { return EditingOptions(); });
 
@@ -449,45 +485,48 @@ private Q_SLOTS:
         QVERIFY2(m_platform->messages[0].text.endsWith("\r\r" + path("garbage.doc")),
                  qPrintable(m_platform->messages[0].text));
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
-        const QStringList documents = QStringList(sources) << view.output;
-        const QList<QByteArray> texts = readBack(documents, "txt:Text (encoded):UTF8", "txt");
-        QStringList sourceLines;
-        for (int i = 0; i < sources.size(); ++i)
-            sourceLines << lines(QString::fromUtf8(texts[i]));
-        sourceLines << "Not a document at all.";
-        QCOMPARE(lines(QString::fromUtf8(texts.last())), sourceLines);
-        const QList<QByteArray> flats = readBack(documents, "fodt", "fodt");
+        // The sources as the office read them, saved again as flat text when the test began.
+        QStringList sourceTexts;
         QMap<QString, int> sum;
-        for (int i = 0; i < sources.size(); ++i)
-            for (const auto &[part, count] : countParts(flats[i]).asKeyValueRange())
+        for (const auto &[name, body] : structureBodies) {
+            const QByteArray asRead = readFile(path(name + ".docx.fodt"));
+            sourceTexts << paragraphTexts(asRead);
+            for (const auto &[part, count] : countParts(asRead).asKeyValueRange())
                 sum[part] += count;
+        }
+        sourceTexts << "Not a document at all.";
+        const QByteArray joined = readFile(view.output);
+        QCOMPARE(paragraphTexts(joined), sourceTexts);
         const QMap<QString, int> eachOnce{{"table:table", 1}, {"draw:text-box", 1}, {"text:list-item", 2},
-                                          {"text:changed-region", 1}, {"office:annotation", 1}, {"text:note", 1}};
+                                          {"text:changed-region", 1}, {"office:annotation", 1}, {"text:note", 1},
+                                          {"text:section", 1}, {"draw:image", 1}};
         QCOMPARE(sum, eachOnce);
-        QCOMPARE(countParts(flats.last()), sum);
+        QCOMPARE(countParts(joined), sum);
     }
 
-    // Stripping takes exactly the sentences asked for, counting those in a table.
+    // Stripping takes exactly the sentences asked for, counting those in a table; the second
+    // document starts a new page.
     void stripsTheAskedSentences()
     {
         m_platform->messages.clear();
-        writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
-        convert({{path("five.fodt"), path("five.docx")}});
         FileList list;
         QVERIFY(list.AppendListItem(path("five.docx")));
         QVERIFY(list.AppendListItem(path("b.odt")));
         FinishingView view;
-        view.output = path("stripped.docx");
+        view.output = path("stripped.fodt");
         view.maximum = list.count();
         EditingOptions options;
         options.stripFirstLines = true;
         options.stripFirstLinesValue = "1";
         options.stripLastLines = true;
         options.stripLastLinesValue = "1";
+        options.pageBreakBetweenFiles = true;
         JoinWordList(view, list, [options] { return options; });
 
         QCOMPARE(m_platform->messages.size(), 0);
-        QCOMPARE(lines(readBackText(view.output)), QStringList({"Two two.", "Three three.", "Four four.", "Beta two."}));
+        const QByteArray joined = readFile(view.output);
+        QCOMPARE(paragraphTexts(joined), QStringList({"Two two.", "Three three.", "Four four.", "Beta two."}));
+        QCOMPARE(paragraphsStartingPages(joined), QStringList({"Beta two."}));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
