@@ -544,6 +544,8 @@ struct LibreOfficeWriter::Session {
     // Why the office could not read the document at path, for the user.
     WordError unreadable(const QString &path)
     {
+        if (path.isEmpty())
+            return automationError(QStringLiteral("LibreOffice Writer could not make a new document."));
         if (!officeRuns())
             return automationError(QStringLiteral("LibreOffice Writer stopped while reading the document %1").arg(path));
         if (asksForPassword(path))
