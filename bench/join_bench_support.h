@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,58 @@ inline int runChild(const std::vector<std::string> &arguments, const std::string
         ::waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     return status;
+}
+
+struct JoinSet {
+    std::vector<std::string> files;
+    std::filesystem::path folder;
+};
+
+// count files of size bytes each, made once and kept, page cache warmed.
+inline const JoinSet &joinSet(int count, std::uintmax_t size)
+{
+    static std::map<std::pair<int, std::uintmax_t>, JoinSet> sets;
+    JoinSet &set = sets[{count, size}];
+    if (!set.files.empty())
+        return set;
+    set.folder = workFolder("interpreter-" + std::to_string(count) + "x" + std::to_string(size >> 20) + "MiB");
+    for (int i = 0; i < count; ++i) {
+        const std::filesystem::path path = set.folder / ("part" + std::to_string(i) + ".bin");
+        ensureFile(path, size, [i](std::uintmax_t offset, std::string &block) {
+            block.assign(size_t(1) << 20, char('a' + (i + offset / 4096) % 26));
+        });
+        set.files.push_back(path.string());
+    }
+    // Warm the page cache.
+    runChild({"cat", set.files.front()});
+    std::vector<std::string> cat{"cat"};
+    cat.insert(cat.end(), set.files.begin(), set.files.end());
+    runChild(cat);
+    return set;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the command under GNU time; returns its wall time in seconds and keeps its peak memory.
+inline double timedRun(const std::vector<std::string> &command, const std::string &output, const std::string &peakFile,
+                long &peak)
+{
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    timed.insert(timed.end(), command.begin(), command.end());
+    // Neither run pays for writing back what the one before it left in the page cache.
+    ::sync();
+    const auto start = std::chrono::steady_clock::now();
+    runChild(timed, output);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long runPeak = 0;
+    std::ifstream(peakFile) >> runPeak;
+    peak = std::max(peak, runPeak);
+    return seconds;
 }
 
 } // namespace joinbench

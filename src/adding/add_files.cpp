@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -16,6 +17,8 @@ namespace {
 const QString dialogFolderKey = QStringLiteral("AddFiles");
 const QString textType = QStringLiteral("TEXT");
 const QString wordType = QStringLiteral("WORD");
+// What the WORD add dialog offers beyond the text files.
+constexpr const char *wordProcessorSuffixes[] = {"doc", "rtf", "dot"};
 
 // Kept from one use to the next: a list of any other type reuses what was used last.
 QString lastDialogFilter;
@@ -162,17 +165,32 @@ void AddFilesFromDialog(ListWindow &window)
         return;
 
     RememberDialogFolder(dialogFolderKey, request.initialFolder, folderToRemember(chosen.paths));
+    AddFiles(window, chosen.paths);
+}
+
+void AddFiles(ListWindow &window, const QStringList &paths)
+{
     AddingCancelled = false;
     AddingRun run(window);
-    const int n = int(chosen.paths.size());
+    const int n = int(paths.size());
     if (n == 1) {
-        run.addSingleFile(chosen.paths.constFirst());
+        run.addSingleFile(paths.constFirst());
     } else {
         for (int i = 1; i <= n; ++i)
-            if (!run.addFile(chosen.paths.at(i - 1), i, n))
+            if (!run.addFile(paths.at(i - 1), i, n))
                 break;
     }
     run.finish();
+}
+
+QString ListTypeForFiles(const QStringList &paths)
+{
+    const auto isDocument = [](const QString &path) {
+        const QString suffix = QFileInfo(path).suffix();
+        return std::any_of(std::begin(wordProcessorSuffixes), std::end(wordProcessorSuffixes),
+                           [&suffix](const char *document) { return suffix.compare(QLatin1String(document), Qt::CaseInsensitive) == 0; });
+    };
+    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), isDocument) ? wordType : textType;
 }
 
 void AddFilesFromDirectory(ListWindow &window)

@@ -9,6 +9,12 @@ class ListWindow;
 inline bool AddingCancelled = false;
 
 void AddFilesFromDialog(ListWindow &window);
+// The adding step of Add File(s): adds the files in the given order, with its progress, its
+// cancel and its full-list message.
+void AddFiles(ListWindow &window, const QStringList &paths);
+// WORD when every file is a word-processor document the WORD add dialog offers (.doc, .rtf,
+// .dot), else TEXT.
+QString ListTypeForFiles(const QStringList &paths);
 void AddFilesFromDirectory(ListWindow &window);
 // Adds dropped local files and folders in the drop's order.
 void AddDroppedFiles(ListWindow &window, const QStringList &paths);

@@ -1,38 +1,206 @@
 #include "app/command_line.h"
 
+#include "persistence/list_file_format.h"
 #include "version.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-// A list file never starts with '-' (write ./-name for one that does); an empty name is no file.
+// A path never starts with '-' (write ./-name for one that does); an empty name is no file.
 bool looksLikeOption(const QString &argument)
 {
     return argument.isEmpty() || argument.startsWith(QLatin1Char('-'));
+}
+
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// A line count as the shell gives it: a whole number, no sign.
+bool isCount(const QString &text)
+{
+    bool ok = false;
+    text.toUInt(&ok);
+    return ok && !text.startsWith(QLatin1Char('+'));
+}
+
+// Reads the arguments of --join, one option at a time; the first problem ends the reading.
+class JoinArguments {
+public:
+    explicit JoinArguments(const QStringList &arguments) : m_arguments(arguments) {}
+
+    CommandLine read()
+    {
+        CommandLine commandLine;
+        commandLine.action = CommandLine::Action::Join;
+        ShellJoinRequest &request = commandLine.join;
+        bool anOption = false;
+        while (m_problem.isEmpty() && m_next < m_arguments.size()) {
+            const QString argument = takeName();
+            if (argument == QLatin1String("--join"))
+                request.listFile = pathValue(argument);
+            else if (argument == QLatin1String("--output"))
+                request.outputPath = pathValue(argument);
+            else if (argument == QLatin1String("--strip-first"))
+                anOption = setCount(request.options.stripFirstLines, request.options.stripFirstLinesValue, argument);
+            else if (argument == QLatin1String("--strip-last"))
+                anOption = setCount(request.options.stripLastLines, request.options.stripLastLinesValue, argument);
+            else if (argument == QLatin1String("--insert"))
+                anOption = setInsert(request.options, argument);
+            else if (argument == QLatin1String("--skip-first-file"))
+                anOption = setFlag(request.options.skipFirstFile, argument);
+            else if (argument == QLatin1String("--final-line-break"))
+                anOption = setFlag(request.options.ensureFinalLineBreak, argument);
+            else if (argument == QLatin1String("--remove-byte-order-marks"))
+                anOption = setFlag(request.options.removeByteOrderMarks, argument);
+            else if (argument == QLatin1String("--editing-settings"))
+                setFlag(request.editingSettings, argument);
+            else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
+                setFlag(request.quiet, argument);
+            else
+                m_problem = looksLikeOption(argument) ? QStringLiteral("unknown option '%1'").arg(argument)
+                                                      : QStringLiteral("unexpected argument '%1'").arg(argument);
+            if (anOption && request.editingSettings && m_problem.isEmpty())
+                m_problem = QStringLiteral("--editing-settings takes every editing option from the settings; "
+                                           "give no other");
+        }
+        if (m_problem.isEmpty() && request.outputPath.isEmpty())
+            m_problem = QStringLiteral("--output is missing");
+        commandLine.problem = m_problem;
+        return commandLine;
+    }
+
+private:
+    // The option's name; a value written as --option=value waits for the value's turn.
+    QString takeName()
+    {
+        const QString &argument = m_arguments.at(m_next++);
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (!argument.startsWith(QLatin1String("--")) || equals < 0) {
+            m_attached.reset();
+            return argument;
+        }
+        m_attached = argument.mid(equals + 1);
+        return argument.left(equals);
+    }
+
+    // The option's value, or nothing after noting the problem.
+    std::optional<QString> value(const QString &option)
+    {
+        if (m_attached) {
+            const QString attached = *m_attached;
+            m_attached.reset();
+            return attached;
+        }
+        if (m_next >= m_arguments.size()) {
+            m_problem = QStringLiteral("%1 needs a value").arg(option);
+            return std::nullopt;
+        }
+        return m_arguments.at(m_next++);
+    }
+
+    QString pathValue(const QString &option)
+    {
+        const std::optional<QString> path = value(option);
+        if (!path)
+            return {};
+        if (path->isEmpty()) {
+            m_problem = QStringLiteral("%1 needs a file").arg(option);
+            return {};
+        }
+        return absolute(*path);
+    }
+
+    bool setCount(bool &on, QString &count, const QString &option)
+    {
+        const std::optional<QString> text = value(option);
+        if (text && !isCount(*text))
+            m_problem = QStringLiteral("%1 takes a whole number of lines, not '%2'").arg(option, *text);
+        on = true;
+        count = text.value_or(QString());
+        return true;
+    }
+
+    bool setInsert(EditingOptions &options, const QString &option)
+    {
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = pathValue(option);
+        return true;
+    }
+
+    bool setFlag(bool &flag, const QString &option)
+    {
+        if (m_attached)
+            m_problem = QStringLiteral("%1 takes no value").arg(option);
+        flag = true;
+        return true;
+    }
+
+    const QStringList &m_arguments;
+    qsizetype m_next = 0;
+    std::optional<QString> m_attached;
+    QString m_problem;
+};
+
+// Arguments that are all files: one list file, or files for a new list.
+CommandLine readFiles(const QStringList &arguments)
+{
+    CommandLine commandLine;
+    for (const QString &argument : arguments) {
+        if (looksLikeOption(argument)) {
+            commandLine.problem = QStringLiteral("unknown option '") + argument + QLatin1Char('\'');
+            return commandLine;
+        }
+    }
+    if (arguments.size() == 1 && IsListFile(arguments.constFirst())) {
+        commandLine.listFile = absolute(arguments.constFirst());
+        return commandLine;
+    }
+    if (const auto list = std::find_if(arguments.cbegin(), arguments.cend(), IsListFile); list != arguments.cend()) {
+        commandLine.problem = QStringLiteral("a list file opens alone: '%1'").arg(*list);
+        return commandLine;
+    }
+    for (const QString &argument : arguments)
+        commandLine.files << absolute(argument);
+    return commandLine;
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
+    if (arguments.contains(QLatin1String("--join")) || std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
+            return a.startsWith(QLatin1String("--join="));
+        }))
+        return JoinArguments(arguments).read();
     CommandLine commandLine;
-    if (arguments.isEmpty())
-        return commandLine;
-    if (arguments.size() > 1) {
-        commandLine.problem = QStringLiteral("too many arguments");
-        return commandLine;
-    }
-    const QString &argument = arguments.constFirst();
-    if (argument == QLatin1String("--version"))
+    if (arguments.size() == 1 && arguments.constFirst() == QLatin1String("--version"))
         commandLine.action = CommandLine::Action::ShowVersion;
-    else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+    else if (arguments.size() == 1 && (arguments.constFirst() == QLatin1String("--help") || arguments.constFirst() == QLatin1String("-h")))
         commandLine.action = CommandLine::Action::ShowHelp;
-    else if (looksLikeOption(argument))
-        commandLine.problem = QStringLiteral("unknown option '") + argument + QLatin1Char('\'');
-    else
-        commandLine.listFile = QFileInfo(argument).absoluteFilePath();
+    else if (!arguments.isEmpty())
+        commandLine = readFiles(arguments);
     return commandLine;
+}
+
+bool IsListFile(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".qly"), Qt::CaseInsensitive))
+        return true;
+    // Only a regular file is read: opening a pipe would wait for its writer.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray start = file.read(ListFileHeader.size() + 3);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    return start.startsWith(ListFileHeader.toUtf8());
 }
 
 QString VersionText()
@@ -42,5 +210,29 @@ QString VersionText()
 
 QString UsageText()
 {
-    return QStringLiteral("Usage: quillary [LIST.qly | --version | --help]");
+    return QStringLiteral("Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                          "       quillary --join LIST.qly --output OUT [OPTION...]");
+}
+
+QString HelpText()
+{
+    return UsageText() + QStringLiteral(R"(
+
+Without arguments Quillary starts with a new list; given a list file it opens that list; given
+other files it starts with a new list of them, in the order given.
+
+--join LIST.qly joins the list file's rows into OUT, as the Join command does, without a window:
+  --output OUT               the output file (required)
+  --strip-first N            leave out the first N lines of every file
+  --strip-last N             leave out the last N lines of every file
+  --skip-first-file          spare the first file from stripping
+  --insert FILE              put FILE between every two files
+  --final-line-break         add a line break to files that do not end with one
+  --remove-byte-order-marks  drop byte-order marks after the first file
+  --editing-settings         take every editing option from Settings.ini instead
+  -q, --quiet                print errors only (no progress, no summary)
+
+Exit status: 0 when OUT was written whole, 1 when the join failed or was refused (the reason
+on standard error, no OUT left behind), 2 for a bad command line, 130 or 143 when SIGINT or
+SIGTERM cancelled the join.)");
 }

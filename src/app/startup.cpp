@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "adding/add_files.h"
 #include "app/main_window.h"
 #include "app/new_list.h"
 #include "app/splashscreen.h"
@@ -19,13 +20,20 @@ void showTipsWhenWanted()
 
 } // namespace
 
-void HandOverToMainWindow(const QString &listFile)
+void HandOverToMainWindow(const FirstList &first)
 {
     auto *mainWindow = new MainWindow;
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow->show();
+    // Files handed to the program make a new list of their own, without asking its type.
+    if (!first.files.isEmpty()) {
+        mainWindow->fileList().StartNewList(ListTypeForFiles(first.files));
+        AddFiles(*mainWindow, first.files);
+        showTipsWhenWanted();
+        return;
+    }
     // A list that does not open has said why; the New List dialog then makes the first list.
-    if (!listFile.isEmpty() && LoadListFile(*mainWindow, listFile)) {
+    if (!first.listFile.isEmpty() && LoadListFile(*mainWindow, first.listFile)) {
         showTipsWhenWanted();
         return;
     }
@@ -33,7 +41,7 @@ void HandOverToMainWindow(const QString &listFile)
     ShowNewList(*mainWindow, showTipsWhenWanted);
 }
 
-void RunStartup(const QString &listFile)
+void RunStartup(const FirstList &first)
 {
-    Splashscreen::load([listFile] { HandOverToMainWindow(listFile); });
+    Splashscreen::load([first] { HandOverToMainWindow(first); });
 }

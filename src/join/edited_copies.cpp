@@ -429,12 +429,12 @@ QString createNewFile(const QString &path)
 
 // Makes the copy of row r as a new file of the join's copies folder and records it in the plan;
 // returns what failed.
-QString makeCopyOfRow(const FileList &list, int row, JoinPlan &plan)
+QString makeCopyOfRow(const FileList &list, int row, const EditingOptions &options, JoinPlan &plan)
 {
     if (!list.isValidPosition(row))
         return QStringLiteral("row %1 is no longer in the list").arg(row);
     QString failure;
-    const std::optional<CopyEdits> edits = CopyEditsForRow(JoinEditingOptions(), row, failure);
+    const std::optional<CopyEdits> edits = CopyEditsForRow(options, row, failure);
     if (!edits)
         return failure;
     const QString copyPath = plan.copyPath(row);
@@ -447,9 +447,9 @@ QString makeCopyOfRow(const FileList &list, int row, JoinPlan &plan)
 
 // Makes the insert file's copy when it needs one and puts it in the plan as the insert file;
 // returns what failed.
-QString makeInsertCopy(JoinPlan &plan)
+QString makeInsertCopy(const EditingOptions &options, JoinPlan &plan)
 {
-    const std::optional<CopyEdits> edits = CopyEditsForInsertFile(JoinEditingOptions());
+    const std::optional<CopyEdits> edits = CopyEditsForInsertFile(options);
     if (!edits || !plan.insertFile)
         return {};
     const QString insertFile = *plan.insertFile;
@@ -532,28 +532,25 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Copy
     return {};
 }
 
-JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
+JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
+                          EditedCopiesProgress &progress, QString *failure)
 {
-    const FileList &list = window.fileList();
     const int rows = list.count();
-    window.setActivityText(QStringLiteral("Editing Files..."));
-    window.showProgress(rows);
-
     plan.sources.clear();
     plan.madeCopies = true;
     QString failed;
     if (!QDir().mkdir(plan.copiesFolder()))
         failed = QStringLiteral("the folder \"%1\" cannot be created").arg(plan.copiesFolder());
     for (int row = 1; row <= rows && failed.isEmpty(); ++row) {
-        window.setProgressValue(row);
-        QCoreApplication::processEvents();
-        failed = makeCopyOfRow(list, row, plan);
+        if (!progress.copying(row, rows))
+            failed = QStringLiteral("the join was cancelled");
+        else
+            failed = makeCopyOfRow(list, row, readOptions(), plan);
     }
     if (failed.isEmpty())
-        failed = makeInsertCopy(plan);
+        failed = makeInsertCopy(readOptions(), plan);
+    progress.copiesDone();
 
-    window.setActivityText(QString());
-    window.hideProgress();
     if (!failed.isEmpty()) {
         for (const QString &copy : std::as_const(plan.sources))
             QFile::remove(copy);
@@ -565,4 +562,27 @@ JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
     if (failure)
         *failure = failed;
     return plan;
+}
+
+bool WindowCopiesDisplay::copying(int row, int rows)
+{
+    if (row == 1) {
+        m_window.setActivityText(QStringLiteral("Editing Files..."));
+        m_window.showProgress(rows);
+    }
+    m_window.setProgressValue(row);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void WindowCopiesDisplay::copiesDone()
+{
+    m_window.setActivityText(QString());
+    m_window.hideProgress();
+}
+
+JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
+{
+    WindowCopiesDisplay display(window);
+    return MakeEditedCopies(window.fileList(), std::move(plan), JoinEditingOptions, display, failure);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "join/join_options.h"
 #include "join/join_plan.h"
-#include "settings/editing_options.h"
 
 #include <QString>
 
 #include <optional>
 
+class FileList;
 class ListWindow;
 
 // How many lines to strip off the start and the end of a file (never negative).
@@ -55,9 +56,34 @@ std::optional<CopyEdits> CopyEditsForRow(const EditingOptions &options, int row,
 // and mark options apply to it as to a listed file after the first. Nothing when it needs no copy.
 std::optional<CopyEdits> CopyEditsForInsertFile(const EditingOptions &options);
 
+// Hears of the copies as they are made.
+class EditedCopiesProgress {
+public:
+    virtual ~EditedCopiesProgress() = default;
+    // Before the copy of row `row` of `rows`, with pending events handled; false stops the copies.
+    virtual bool copying(int row, int rows) = 0;
+    // After the last copy, or the first failure.
+    virtual void copiesDone() = 0;
+};
+
+// The copies' progress in the list's window, which lets pending events run before each copy;
+// it never stops them.
+class WindowCopiesDisplay : public EditedCopiesProgress {
+public:
+    explicit WindowCopiesDisplay(ListWindow &window) : m_window(window) {}
+    bool copying(int row, int rows) override;
+    void copiesDone() override;
+
+private:
+    ListWindow &m_window;
+};
+
 // Writes the edited copy of every listed file, each a new file of the plan's copies folder named
 // by its row, and returns the plan with the copies as its sources; when the insert file needs a
-// copy of its own, the plan's insert file becomes that copy. Shows its progress in the list's
-// window. Stops at the first failure, deletes the copies it made and returns the plan with no
-// sources; failure receives what failed, or an empty text.
+// copy of its own, the plan's insert file becomes that copy. The options are read afresh for
+// every row. Stops at the first failure (or when progress says so), deletes the copies it made
+// and returns the plan with no sources; failure receives what failed, or an empty text.
+JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
+                          EditedCopiesProgress &progress, QString *failure);
+// The same for the list's window, which shows the progress ("Editing Files...").
 JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure);

@@ -1,7 +1,7 @@
 #include "join/join_options.h"
 
 namespace {
-std::function<EditingOptions()> installedReader;
+EditingOptionsSource installedReader;
 }
 
 EditingOptions JoinEditingOptions()
@@ -9,7 +9,7 @@ EditingOptions JoinEditingOptions()
     return installedReader ? installedReader() : CurrentEditingOptions();
 }
 
-void SetJoinEditingOptionsReader(std::function<EditingOptions()> reader)
+void SetJoinEditingOptionsReader(EditingOptionsSource reader)
 {
     installedReader = std::move(reader);
 }

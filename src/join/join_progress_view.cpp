@@ -19,3 +19,11 @@ QString joinWizardCaption(qint64 value, qint64 maximum)
     }
     return QStringLiteral("Join Wizard (%1%)").arg(text);
 }
+
+QString elapsedTimeText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// How a join ended.
+enum class JoinOutcome { Joined, Failed, Cancelled };
+
 // The window a running join reports to and takes its orders from (the Join wizard).
 class JoinProgressView {
 public:
@@ -24,3 +27,6 @@ public:
 
 // "Join Wizard (37.5%)": the share done with at most two decimals, in the user's locale.
 QString joinWizardCaption(qint64 value, qint64 maximum);
+
+// "hh:mm:ss"; hours go on past a day.
+QString elapsedTimeText(qint64 seconds);

@@ -1,22 +1,13 @@
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
-#include "join/join_options.h"
-#include "join/join_paths.h"
-#include "join/word_join.h"
 #include "platform/platform.h"
-#include "settings/settings_file.h"
 #include "widgets/pictures.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -53,34 +44,16 @@ qint64 listedBytes(const FileList &list)
     return ok ? value * 1024 : 0;
 }
 
-// How long a cancelled interpreter may take to end before it is killed, and how long the
-// wizard then waits for it.
-constexpr int terminateGraceMs = 1000;
-constexpr int killWaitMs = 10000;
-// How long an interpreter that has removed its marker may take to exit.
-constexpr int endWaitMs = 5000;
-
-// The first line of the interpreter's report, or an empty text.
-QString firstReportedFailure(const QString &reportPath)
-{
-    QFile report(reportPath);
-    if (!report.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(report.readLine()).trimmed();
-}
-
 } // namespace
 
-JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath,
-                       std::optional<JoinPlan> textPlan)
+JoinWizard::JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<JoinEngine> engine)
     // A title and nothing else in the frame: no system menu, no minimise, maximise or close.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_list(list)
-    , m_outputPath(outputPath)
-    , m_plan(std::move(textPlan))
-    , m_markerFolder(m_plan ? m_plan->markerFolder() : QString())
-    , m_textJoin(list.listType() == QLatin1String("TEXT"))
+    , m_engine(std::move(engine))
+    , m_outputPath(m_engine->outputPath())
+    , m_textJoin(m_engine->isTextJoin())
 {
+    m_engine->setMessageOwner(this);
     setObjectName(QStringLiteral("JoinWizard"));
     setWindowTitle(QStringLiteral("Join Wizard"));
     setModal(true);
@@ -95,22 +68,14 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, const QString &out
         m_barScale *= 2;
     m_progressBar->setRange(0, int(qMax<qint64>(1, m_maximum / m_barScale)));
 
-    m_timer.setObjectName(QStringLiteral("Timer"));
-    m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &JoinWizard::timerTick);
     m_elapsedTimer.setObjectName(QStringLiteral("ElapsedTimer"));
     m_elapsedTimer.setInterval(1000);
     connect(&m_elapsedTimer, &QTimer::timeout, this, &JoinWizard::elapsedTimerTick);
     m_elapsedTimer.start();
 }
 
-JoinWizard::~JoinWizard()
-{
-    if (m_interpreter)
-        m_interpreter->disconnect(this);
-    stopInterpreter(false);
-    removeJoinFolder();
-}
+// The engine, and with it a join still running, ends first: nothing reports to a half-gone window.
+JoinWizard::~JoinWizard() = default;
 
 void JoinWizard::buildControls()
 {
@@ -179,26 +144,6 @@ void JoinWizard::setProgressValue(qint64 value)
     m_progressBar->setValue(value >= m_maximum ? m_progressBar->maximum() : int(value / m_barScale));
 }
 
-void JoinWizard::setCaption(const QString &caption)
-{
-    setWindowTitle(caption);
-}
-
-QString JoinWizard::writtenSizeText() const
-{
-    return m_writtenSizeLabel->text();
-}
-
-void JoinWizard::setWrittenSizeText(const QString &text)
-{
-    m_writtenSizeLabel->setText(text);
-}
-
-void JoinWizard::setOptionsEnabled(bool enabled)
-{
-    m_optionsButton->setEnabled(enabled);
-}
-
 void JoinWizard::ZetControls()
 {
     m_elapsedTimer.stop();
@@ -211,13 +156,6 @@ void JoinWizard::ZetControls()
     m_finished = true;
 }
 
-QString JoinWizard::elapsedText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 void JoinWizard::showEvent(QShowEvent *event)
 {
@@ -247,133 +185,49 @@ void JoinWizard::reject()
 
 void JoinWizard::activate()
 {
-    if (m_textJoin)
-        startTextJoin();
-    else
-        runWordJoin();
+    m_engine->start(*this);
 }
 
-void JoinWizard::startTextJoin()
+void JoinWizard::progressed(const JoinProgress &progress)
 {
-    if (!m_plan) {
-        finishTextJoin();
-        return;
-    }
-    m_interpreter = Platform::instance().startChildProcess(
-        scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath()}, m_plan->folder.path());
-    if (!m_interpreter) {
-        finishTextJoin();
-        return;
-    }
-    // An interpreter that ends without removing the marker (it failed, or was killed) ends the
-    // join as well.
-    connect(m_interpreter.get(), &QProcess::finished, this, [this] {
-        if (!m_cancelled)
-            finishTextJoin();
-    });
-    m_timer.start();
-}
-
-// The WORD join runs here, inside the window, and ends by calling ZetControls.
-void JoinWizard::runWordJoin()
-{
-    JoinWordList(*this, m_list, JoinEditingOptions);
-}
-
-void JoinWizard::timerTick()
-{
-    if (!QFileInfo(m_markerFolder).isDir()) {
-        finishTextJoin();
-        return;
-    }
-    const QFileInfo output(m_outputPath);
-    const bool outputExists = output.exists();
-    const qint64 length = outputExists ? output.size() : -1;
-    if (length == m_lastOutputLength && m_lastOutputLength >= 0)
-        return;
-    m_lastOutputLength = length;
-    if (outputExists && length <= m_maximum)
-        setProgressValue(length);
-    setCaption(joinWizardCaption(m_value, m_maximum));
-    if (outputExists)
-        setWrittenSizeText(FileList::sizeCellText(length));
-}
-
-void JoinWizard::finishTextJoin()
-{
-    // Waiting for the interpreter below delivers its end, which leads here again.
-    if (m_textEnding)
-        return;
-    m_textEnding = true;
-    m_timer.stop();
-    const QString failure = m_cancelled ? QString() : interpreterFailure();
-    if (m_cancelled) {
-        setWrittenSizeText(QStringLiteral("[Cancelled]"));
-        setOptionsEnabled(false);
-    } else if (!failure.isEmpty()) {
-        // A partial output is no output: nothing is left that could pass for the joined files.
-        // An interpreter that never started has touched nothing.
-        if (m_interpreter)
-            QFile::remove(m_outputPath);
-        setWrittenSizeText(QStringLiteral("0 KB"));
-        setOptionsEnabled(false);
+    if (m_textJoin) {
+        if (progress.bytesWritten >= 0 && progress.bytesWritten <= m_maximum)
+            setProgressValue(progress.bytesWritten);
     } else {
-        setProgressValue(m_maximum);
-        setWrittenSizeText(FileList::sizeCellText(QFileInfo(m_outputPath).size()));
+        setProgressValue(progress.filesDone);
     }
-    removeJoinFolder();
+    setWindowTitle(joinWizardCaption(m_value, m_maximum));
+    if (!progress.writtenSizeText.isEmpty())
+        m_writtenSizeLabel->setText(progress.writtenSizeText);
+}
+
+void JoinWizard::finished(JoinOutcome outcome)
+{
+    switch (outcome) {
+    case JoinOutcome::Joined:
+        if (m_textJoin)
+            setProgressValue(m_maximum);
+        break;
+    case JoinOutcome::Cancelled:
+        m_writtenSizeLabel->setText(QStringLiteral("[Cancelled]"));
+        m_optionsButton->setEnabled(false);
+        break;
+    case JoinOutcome::Failed:
+        // The WORD join's error path tells the user and keeps the figures; a TEXT join has
+        // removed its partial output.
+        if (m_textJoin) {
+            m_writtenSizeLabel->setText(QStringLiteral("0 KB"));
+            m_optionsButton->setEnabled(false);
+        }
+        break;
+    }
     ZetControls();
-    if (!failure.isEmpty())
-        Platform::instance().showMessage(this, QStringLiteral("Unable to join; ") + failure, MessageIcon::Exclamation);
-}
-
-QString JoinWizard::interpreterFailure()
-{
-    if (!m_interpreter)
-        return QStringLiteral("the join script could not be started.");
-    if (!m_interpreter->waitForFinished(endWaitMs) && m_interpreter->state() != QProcess::NotRunning) {
-        stopInterpreter(false);
-        return QStringLiteral("the join script did not end.");
-    }
-    if (m_interpreter->exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("the join script stopped unexpectedly.");
-    if (m_interpreter->exitCode() == 0 && !QFileInfo::exists(m_markerFolder))
-        return {};
-    const QString reported = firstReportedFailure(m_plan->reportPath());
-    if (!reported.isEmpty())
-        return reported;
-    return QStringLiteral("the join script ended with exit code %1.").arg(m_interpreter->exitCode());
-}
-
-void JoinWizard::stopInterpreter(bool keepResponding)
-{
-    if (!m_interpreter || m_interpreter->state() == QProcess::NotRunning)
-        return;
-    m_interpreter->terminate();
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_interpreter->waitForFinished(20) && m_interpreter->state() != QProcess::NotRunning
-           && clock.elapsed() < terminateGraceMs) {
-        if (keepResponding)
-            QCoreApplication::processEvents();
-    }
-    if (m_interpreter->state() != QProcess::NotRunning) {
-        m_interpreter->kill();
-        m_interpreter->waitForFinished(killWaitMs);
-    }
-}
-
-void JoinWizard::removeJoinFolder()
-{
-    if (m_plan && !m_folderRemoved)
-        m_plan->removeFolder();
-    m_folderRemoved = true;
 }
 
 void JoinWizard::elapsedTimerTick()
 {
     ++m_elapsedSeconds;
-    m_elapsedTimeLabel->setText(elapsedText(m_elapsedSeconds));
+    m_elapsedTimeLabel->setText(elapsedTimeText(m_elapsedSeconds));
 }
 
 void JoinWizard::cancelButtonClicked()
@@ -382,30 +236,10 @@ void JoinWizard::cancelButtonClicked()
         accept();
         return;
     }
-    if (!m_textJoin) {
-        m_cancelled = true;
-        m_ford->setFocus();
-        return;
-    }
-    cancelTextJoin();
-}
-
-void JoinWizard::cancelTextJoin()
-{
-    if (m_cancelled)
-        return;
-    m_cancelled = true;
-    m_timer.stop();
-    setWindowTitle(QStringLiteral("Join Wizard (Cancelling...)"));
-    // The output goes only once nothing can write to it any more.
-    stopInterpreter(true);
-    const bool removed = !QFileInfo::exists(m_outputPath) || QFile::remove(m_outputPath);
-    finishTextJoin();
+    if (m_textJoin && !m_engine->cancelRequested())
+        setWindowTitle(QStringLiteral("Join Wizard (Cancelling...)"));
+    m_engine->cancel();
     m_ford->setFocus();
-    if (!removed)
-        Platform::instance().showMessage(
-            this, QStringLiteral("The partial output file could not be removed:\r%1").arg(m_outputPath),
-            MessageIcon::Exclamation);
 }
 
 void JoinWizard::showOptionsMenu()

@@ -1,45 +1,36 @@
 #pragma once
 
-#include "join/join_plan.h"
-#include "join/join_progress_view.h"
+#include "join/join_engine.h"
 
 #include <QDialog>
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 class FileList;
 class QLabel;
 class QMenu;
-class QProcess;
 class QProgressBar;
 class QPushButton;
 
 // The modal window a join runs in: it starts the join when it first shows, reports its progress,
 // cancels it on request and offers the output at the end.
-class JoinWizard : public QDialog, public JoinProgressView {
+class JoinWizard : public QDialog, public JoinObserver {
     Q_OBJECT
 public:
-    // textPlan: the prepared TEXT join, whose interpreter, folder and copies the wizard owns
-    // from now on; none for a WORD list.
-    JoinWizard(QWidget *parent, const FileList &list, const QString &outputPath, std::optional<JoinPlan> textPlan);
-    // Stops an interpreter still running and removes the join's folder.
+    // engine: the prepared join, which the wizard owns from now on and ends when it closes.
+    JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<JoinEngine> engine);
     ~JoinWizard() override;
 
-    QString outputPath() const override { return m_outputPath; }
-    qint64 progressMaximum() const override { return m_maximum; }
-    qint64 progressValue() const override { return m_value; }
-    void setProgressValue(qint64 value) override;
-    void setCaption(const QString &caption) override;
-    QString writtenSizeText() const override;
-    void setWrittenSizeText(const QString &text) override;
-    void setOptionsEnabled(bool enabled) override;
-    bool cancelled() const override { return m_cancelled; }
-    void ZetControls() override;
+    QString outputPath() const { return m_outputPath; }
+    qint64 progressMaximum() const { return m_maximum; }
+    qint64 progressValue() const { return m_value; }
+    void setProgressValue(qint64 value);
+    // Switches the window to its finished state.
+    void ZetControls();
 
-    // "hh:mm:ss"; hours go on past a day.
-    static QString elapsedText(qint64 seconds);
+    void progressed(const JoinProgress &progress) override;
+    void finished(JoinOutcome outcome) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,37 +41,18 @@ protected:
 private:
     void buildControls();
     void activate();
-    void startTextJoin();
-    void runWordJoin();
-    void timerTick();
-    void finishTextJoin();
-    // Why the finished interpreter's join failed, or an empty text.
-    QString interpreterFailure();
-    // Ends the interpreter (terminate, then kill after a short grace) and waits for it.
-    void stopInterpreter(bool keepResponding);
-    void removeJoinFolder();
     void elapsedTimerTick();
     void cancelButtonClicked();
-    void cancelTextJoin();
     void showOptionsMenu();
 
-    const FileList &m_list;
+    const std::unique_ptr<JoinEngine> m_engine;
     const QString m_outputPath;
-    const std::optional<JoinPlan> m_plan;
-    // Taken once: the tick runs a hundred times a second.
-    const QString m_markerFolder;
     const bool m_textJoin;
-    std::unique_ptr<QProcess> m_interpreter;
-    bool m_folderRemoved = false;
-    bool m_textEnding = false;
     qint64 m_maximum = 0;
     qint64 m_value = 0;
-    // The output's length at the last tick (-1: none yet), so that an unchanged length costs nothing.
-    qint64 m_lastOutputLength = -1;
     // The bar holds int values: large sizes are shown divided by this.
     qint64 m_barScale = 1;
     qint64 m_elapsedSeconds = 0;
-    bool m_cancelled = false;
     bool m_activated = false;
     bool m_finished = false;
 
@@ -93,6 +65,5 @@ private:
     QPushButton *m_optionsButton = nullptr;
     QPushButton *m_ford = nullptr;
     QMenu *m_optionsMenu = nullptr;
-    QTimer m_timer;
     QTimer m_elapsedTimer;
 };

@@ -112,16 +112,19 @@ public:
     {
     }
 
-    void run()
+    JoinOutcome run()
     {
         try {
             OwnedTempFolder::removeAbandoned(recordPrefix, removeRecordedTemporaryDocument);
             recordTemporaryDocument();
             joinAll();
+            return JoinOutcome::Joined;
         } catch (const JoinFailure &failure) {
             reportFailure(failure.error);
+            return JoinOutcome::Failed;
         } catch (const JoinCancelled &) {
             finishCancelled();
+            return JoinOutcome::Cancelled;
         }
     }
 
@@ -348,12 +351,12 @@ private:
 
 } // namespace
 
-void JoinWordList(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
+JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
 {
-    WordJoin(view, list, readOptions).run();
+    return WordJoin(view, list, readOptions).run();
 }
 
-void JoinWordList(JoinProgressView &view, const FileList &list)
+JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list)
 {
-    JoinWordList(view, list, CurrentEditingOptions);
+    return JoinWordList(view, list, CurrentEditingOptions);
 }

@@ -252,7 +252,9 @@ std::unique_ptr<QProcess> QtPlatform::startChildProcess(const QString &program, 
     process->setStandardErrorFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
     // Nothing we start may outlive us: the kernel kills the child when we die, even by a crash.
+    // In a process group of its own, a Ctrl+C at the terminal reaches only us, and we end it.
     process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(127);
     });

@@ -20,7 +20,6 @@ namespace {
 
 const QString splashscreenSection = QStringLiteral("Splashscreen");
 const QString newListSection = QStringLiteral("NewList");
-const QString editingSection = QStringLiteral("Editing");
 
 QLineEdit *textBox(const QString &objectName, const QString &text, int width = 0)
 {
@@ -200,16 +199,16 @@ void PreferencesWindow::readSettings()
     ReadCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
     ReadCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
     ReadListType(*m_defaultListTypeWORD, newListSection, QStringLiteral("ListType"));
-    ReadCheckBox(*m_stripFirstLines, editingSection, QStringLiteral("StripFirstLines"));
-    ReadTextBox(*m_stripFirstLinesValue, editingSection, QStringLiteral("StripFirstLinesValue"));
-    ReadCheckBox(*m_skipFirstFile, editingSection, QStringLiteral("SkipFirstFile"));
-    ReadCheckBox(*m_stripLastLines, editingSection, QStringLiteral("StripLastLines"));
-    ReadTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
-    ReadCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
-    ReadTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
-    ReadCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
-    ReadCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
-    ReadCheckBox(*m_pageBreakBetweenFiles, editingSection, QStringLiteral("PageBreakBetweenFiles"));
+    ReadCheckBox(*m_stripFirstLines, EditingKeys::section, EditingKeys::stripFirstLines);
+    ReadTextBox(*m_stripFirstLinesValue, EditingKeys::section, EditingKeys::stripFirstLinesValue);
+    ReadCheckBox(*m_skipFirstFile, EditingKeys::section, EditingKeys::skipFirstFile);
+    ReadCheckBox(*m_stripLastLines, EditingKeys::section, EditingKeys::stripLastLines);
+    ReadTextBox(*m_stripLastLinesValue, EditingKeys::section, EditingKeys::stripLastLinesValue);
+    ReadCheckBox(*m_insertBetweenFiles, EditingKeys::section, EditingKeys::insertBetweenFiles);
+    ReadTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
+    ReadCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
+    ReadCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
+    ReadCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
 }
 
 void PreferencesWindow::saveSettings() const
@@ -217,16 +216,16 @@ void PreferencesWindow::saveSettings() const
     WriteCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
     WriteCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
     WriteListType(*m_defaultListTypeTEXT, newListSection, QStringLiteral("ListType"));
-    WriteCheckBox(*m_stripFirstLines, editingSection, QStringLiteral("StripFirstLines"));
-    WriteTextBox(*m_stripFirstLinesValue, editingSection, QStringLiteral("StripFirstLinesValue"));
-    WriteCheckBox(*m_skipFirstFile, editingSection, QStringLiteral("SkipFirstFile"));
-    WriteCheckBox(*m_stripLastLines, editingSection, QStringLiteral("StripLastLines"));
-    WriteTextBox(*m_stripLastLinesValue, editingSection, QStringLiteral("StripLastLinesValue"));
-    WriteCheckBox(*m_insertBetweenFiles, editingSection, QStringLiteral("InsertBetweenFiles"));
-    WriteTextBox(*m_insertBetweenFilesValue, editingSection, QStringLiteral("InsertBetweenFilesValue"));
-    WriteCheckBox(*m_ensureFinalLineBreak, editingSection, QStringLiteral("EnsureFinalLineBreak"));
-    WriteCheckBox(*m_removeByteOrderMarks, editingSection, QStringLiteral("RemoveByteOrderMarks"));
-    WriteCheckBox(*m_pageBreakBetweenFiles, editingSection, QStringLiteral("PageBreakBetweenFiles"));
+    WriteCheckBox(*m_stripFirstLines, EditingKeys::section, EditingKeys::stripFirstLines);
+    WriteTextBox(*m_stripFirstLinesValue, EditingKeys::section, EditingKeys::stripFirstLinesValue);
+    WriteCheckBox(*m_skipFirstFile, EditingKeys::section, EditingKeys::skipFirstFile);
+    WriteCheckBox(*m_stripLastLines, EditingKeys::section, EditingKeys::stripLastLines);
+    WriteTextBox(*m_stripLastLinesValue, EditingKeys::section, EditingKeys::stripLastLinesValue);
+    WriteCheckBox(*m_insertBetweenFiles, EditingKeys::section, EditingKeys::insertBetweenFiles);
+    WriteTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
+    WriteCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
+    WriteCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
+    WriteCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
 }
 
 bool PreferencesWindow::splashscreenSkipped() const

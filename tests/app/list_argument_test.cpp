@@ -30,6 +30,8 @@ private Q_SLOTS:
     void parseCommandLine_data();
     void parseCommandLine();
     void startsWithTheListGiven();
+    void startsWithTheFilesGiven_data();
+    void startsWithTheFilesGiven();
     void listThatDoesNotOpen_data();
     void listThatDoesNotOpen();
 
@@ -73,19 +75,34 @@ void ListArgumentTest::parseCommandLine_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("listFile");
     QTest::addColumn<bool>("problem");
+    QTest::addColumn<QStringList>("files");
     const QString here = QDir::currentPath();
-    QTest::newRow("none") << QStringList{} << int(Action::Start) << QString() << false;
-    QTest::newRow("absolute list") << QStringList{"/lists/a.qly"} << int(Action::Start) << "/lists/a.qly" << false;
-    QTest::newRow("relative list") << QStringList{"sub/a.qly"} << int(Action::Start) << here + "/sub/a.qly" << false;
-    QTest::newRow("dash in a path") << QStringList{"./-a.qly"} << int(Action::Start) << here + "/-a.qly" << false;
-    QTest::newRow("version") << QStringList{"--version"} << int(Action::ShowVersion) << QString() << false;
-    QTest::newRow("help") << QStringList{"--help"} << int(Action::ShowHelp) << QString() << false;
-    QTest::newRow("unknown option") << QStringList{"--open"} << int(Action::Start) << QString() << true;
-    QTest::newRow("single dash") << QStringList{"-"} << int(Action::Start) << QString() << true;
-    QTest::newRow("empty argument") << QStringList{""} << int(Action::Start) << QString() << true;
-    QTest::newRow("two lists") << QStringList{"a.qly", "b.qly"} << int(Action::Start) << QString() << true;
+    const QString headed = writeList(QStringLiteral("headed.list"), "QLY List v1.0\r\n<TEXT>\r\n");
+    QTest::newRow("none") << QStringList{} << int(Action::Start) << QString() << false << QStringList();
+    QTest::newRow("absolute list") << QStringList{"/lists/a.qly"} << int(Action::Start) << "/lists/a.qly" << false << QStringList();
+    QTest::newRow("relative list") << QStringList{"sub/a.qly"} << int(Action::Start) << here + "/sub/a.qly" << false << QStringList();
+    QTest::newRow("dash in a path") << QStringList{"./-a.qly"} << int(Action::Start) << here + "/-a.qly" << false << QStringList();
+    QTest::newRow("version") << QStringList{"--version"} << int(Action::ShowVersion) << QString() << false << QStringList();
+    QTest::newRow("help") << QStringList{"--help"} << int(Action::ShowHelp) << QString() << false << QStringList();
+    QTest::newRow("unknown option") << QStringList{"--open"} << int(Action::Start) << QString() << true << QStringList();
+    QTest::newRow("single dash") << QStringList{"-"} << int(Action::Start) << QString() << true << QStringList();
+    QTest::newRow("empty argument") << QStringList{""} << int(Action::Start) << QString() << true << QStringList();
+    QTest::newRow("two lists") << QStringList{"a.qly", "b.qly"} << int(Action::Start) << QString() << true << QStringList();
     QTest::newRow("version and more") << QStringList{"--version", "a.qly"} << int(Action::Start) << QString()
-                                      << true;
+                                      << true << QStringList();
+    QTest::newRow("a list by its header") << QStringList{headed} << int(Action::Start) << headed << false << QStringList();
+    QTest::newRow("one file") << QStringList{"a.txt"} << int(Action::Start) << QString() << false
+                              << QStringList{here + "/a.txt"};
+    QTest::newRow("files") << QStringList{"b.txt", "sub/a.doc"} << int(Action::Start) << QString() << false
+                           << QStringList{here + "/b.txt", here + "/sub/a.doc"};
+    QTest::newRow("a list among files") << QStringList{"a.txt", "b.qly"} << int(Action::Start) << QString() << true << QStringList();
+    QTest::newRow("join") << QStringList{"--join", "b.qly", "--output=o.txt", "--strip-first", "2", "-q"}
+                          << int(Action::Join) << QString() << false << QStringList();
+    QTest::newRow("join without output") << QStringList{"--join", "b.qly"} << int(Action::Join) << QString() << true << QStringList();
+    QTest::newRow("join, value missing") << QStringList{"--output", "o.txt", "--join"} << int(Action::Join) << QString()
+                                         << true << QStringList();
+    QTest::newRow("join, flag with a value") << QStringList{"--join", "b.qly", "--output", "o", "--quiet=yes"}
+                                             << int(Action::Join) << QString() << true << QStringList();
 }
 
 void ListArgumentTest::parseCommandLine()
@@ -94,10 +111,19 @@ void ListArgumentTest::parseCommandLine()
     QFETCH(int, action);
     QFETCH(QString, listFile);
     QFETCH(bool, problem);
+    QFETCH(QStringList, files);
     const CommandLine commandLine = ParseCommandLine(arguments);
     QCOMPARE(int(commandLine.action), action);
     QCOMPARE(commandLine.listFile, listFile);
     QCOMPARE(!commandLine.problem.isEmpty(), problem);
+    QCOMPARE(commandLine.files, files);
+    if (QTest::currentDataTag() == QLatin1String("join")) {
+        const ShellJoinRequest &join = commandLine.join;
+        QCOMPARE(join.listFile, QDir::currentPath() + "/b.qly");
+        QCOMPARE(join.outputPath, QDir::currentPath() + "/o.txt");
+        QVERIFY(join.options.stripFirstLines && !join.options.stripLastLines && join.quiet && !join.editingSettings);
+        QCOMPARE(join.options.stripFirstLinesValue, QStringLiteral("2"));
+    }
 }
 
 void ListArgumentTest::startsWithTheListGiven()
@@ -122,6 +148,41 @@ void ListArgumentTest::startsWithTheListGiven()
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("ListTypeValue"))->text(), QStringLiteral("WORD"));
     // The tips still come after the first list.
     QVERIFY(TipsWindow::instance().isVisible());
+}
+
+void ListArgumentTest::startsWithTheFilesGiven_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("text files") << QStringList{"b.txt", "a.txt"} << "TEXT";
+    QTest::newRow("documents") << QStringList{"a.doc", "b.RTF", "c.dot"} << "WORD";
+    QTest::newRow("a document and a text") << QStringList{"a.doc", "b.txt"} << "TEXT";
+}
+
+// Files handed to the program make a new untitled list of them, in their order, with no New List
+// dialog; its type follows the files.
+void ListArgumentTest::startsWithTheFilesGiven()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, type);
+    m_settings = std::make_unique<TemporarySettings>(noSplash);
+    QStringList files;
+    for (const QString &name : names)
+        files << writeList(name, "x");
+    RunStartup({QString(), files});
+
+    MainWindow *window = MainWindow::instance();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!openNewList());
+    QVERIFY(m_platform->messages.isEmpty());
+    const FileList &list = window->fileList();
+    QCOMPARE(list.listType(), type);
+    QCOMPARE(list.count(), files.size());
+    for (int row = 1; row <= list.count(); ++row)
+        QCOMPARE(list.cell(row, FileList::FilepathCell), files.at(row - 1));
+    QVERIFY(list.ListPath().isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    QCOMPARE(list.countText(), QString::number(files.size()));
 }
 
 void ListArgumentTest::listThatDoesNotOpen_data()

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void iconsHaveTheirSizes();
     void startedThroughTheLinkItUsesItsFolder();
     void versionNeedsNoDisplay();
+    void joinNeedsNoDisplay();
+    void menuEntryOpensSelectionsWithoutTakingDefaults();
     void listFilesAreRecognised_data();
     void listFilesAreRecognised();
 
@@ -170,6 +172,52 @@ void InstalledTreeTest::versionNeedsNoDisplay()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray("Quillary " PROJECT_VERSION "\n"));
+}
+
+// A join from the shell runs without a display, even where the desktop's platform is asked for.
+void InstalledTreeTest::joinNeedsNoDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile file(m_home.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name) == 5);
+    }
+    QFile list(m_home.filePath(QStringLiteral("two.qly")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB|d|a.txt\r\nb.txt|1 KB|d|b.txt\r\n");
+    list.close();
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(m_home.path());
+    runToEnd(program, installed(QStringLiteral("bin/quillary")),
+             {QStringLiteral("--join"), QStringLiteral("two.qly"), QStringLiteral("--output"), QStringLiteral("two.txt")});
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(fileBytes(m_home.filePath(QStringLiteral("two.txt"))), QByteArray("a.txtb.txt"));
+}
+
+// The file manager offers the program for a selection of text files and documents (.csv, .log
+// and .dot through their parent types); the package sets no default program for any type.
+void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
+{
+    const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
+    QVERIFY(entry.contains(QStringLiteral("\nExec=quillary %F\n")));
+    for (const char *type : {"application/x-quillary-list", "text/plain", "application/msword", "application/rtf"})
+        QVERIFY2(entry.contains(QLatin1Char(';') + QLatin1String(type) + QLatin1Char(';'))
+                     || entry.contains(QLatin1Char('=') + QLatin1String(type) + QLatin1Char(';')),
+                 type);
+    QStringList defaultsFiles;
+    for (const auto &file : std::filesystem::recursive_directory_iterator(m_root.path().toStdString())) {
+        const std::string name = file.path().filename().string();
+        if (name.ends_with("mimeapps.list") || name == "defaults.list")
+            defaultsFiles << QString::fromStdString(file.path().string());
+    }
+    QCOMPARE(defaultsFiles, QStringList());
 }
 
 void InstalledTreeTest::listFilesAreRecognised_data()

@@ -676,7 +676,7 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(JoinWizard::elapsedText(seconds), text);
+        QCOMPARE(elapsedTimeText(seconds), text);
     }
 
     // A title and nothing else: no system menu, no minimise, maximise or close button.
@@ -684,7 +684,7 @@ private slots:
     {
         FileList list;
         list.StartNewList("TEXT");
-        JoinWizard wizard(nullptr, list, path("out"), std::nullopt);
+        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), JoinEditingOptions));
         const Qt::WindowFlags flags = wizard.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -700,7 +700,7 @@ private slots:
         list.StartNewList("TEXT");
         list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
         list.UpdateListInfo();
-        JoinWizard wizard(nullptr, list, path("out"), std::nullopt);
+        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), JoinEditingOptions));
         QCOMPARE(wizard.progressMaximum(), qint64(6000000) * 1024);
         wizard.setProgressValue(wizard.progressMaximum() / 2);
         auto *bar = control<QProgressBar>(&wizard, "ProgressBar");

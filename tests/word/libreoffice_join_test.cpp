@@ -1,3 +1,4 @@
+#include "processes.h"
 #include "scripted_platform.h"
 #include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
@@ -209,18 +210,6 @@ QStringList lockFiles(const QStringList &folders)
     for (const QString &folder : folders)
         for (const QString &name : QDir(folder).entryList({".~lock.*"}, QDir::Files | QDir::Hidden))
             found << folder + "/" + name;
-    return found;
-}
-
-// The processes whose command line mentions the text (the offices of a private folder).
-QList<pid_t> processesMentioning(const QString &text)
-{
-    QList<pid_t> found;
-    for (const QString &pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(text.toUtf8()))
-            found << pid_t(pid.toInt());
-    }
     return found;
 }
 
@@ -448,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, list, path("cancelled.doc"), std::nullopt);
+        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("cancelled.doc"), JoinEditingOptions));
         const CancelTiming timing = cancelAndTime(wizard, 300, 60000);
         SetJoinEditingOptionsReader({});
 
@@ -588,6 +577,28 @@ private Q_SLOTS:
         QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Beta one. Beta two. Beta three.",
                                           "Gamma one."}));
         QVERIFY(!QFile::exists(output + ".qly.tmp"));
+    }
+
+    // `quillary --join` of a WORD list, with no display: the documents in the output, in order.
+    void joinFromTheShell()
+    {
+        const QString list = path("word.qly");
+        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nc.doc|1 KB|d|c.doc\r\n");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert("XDG_CACHE_HOME", path("shell-cache"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("shell.doc")});
+        QVERIFY(program.waitForFinished(120000));
+
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        QCOMPARE(program.exitCode(), 0);
+        const QString text = readBackText(path("shell.doc"));
+        QVERIFY2(text.indexOf("Alpha one.") >= 0 && text.indexOf("Gamma one.") > text.indexOf("Alpha one."), qPrintable(text));
+        QCOMPARE(QDir(path("shell-cache/quillary")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::remove(path("shell.doc")));
     }
 
     void cleanupTestCase() { m_platform.reset(); }

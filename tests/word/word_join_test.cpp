@@ -501,7 +501,7 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, output(), std::nullopt);
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
         const CancelTiming timing = cancelAndTime(wizard, 1300, 15000);
         SetJoinEditingOptionsReader({});
 

@@ -1,0 +1,424 @@
+#include "join/join_engine.h"
+
+#include "filelist/file_list.h"
+#include "join/edited_copies.h"
+#include "join/join_paths.h"
+#include "join/join_script.h"
+#include "join/word_join.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString unableToJoin = QStringLiteral("Unable to join; ");
+const QString outputIsASource = QStringLiteral("the output file is one of the files to be joined!");
+constexpr qsizetype unreadableNamedAtMost = 10;
+
+// How a cancelled interpreter may take to end before it is killed, and how long the join then
+// waits for it.
+constexpr int terminateGraceMs = 1000;
+constexpr int killWaitMs = 10000;
+// How long an interpreter that has removed its marker may take to exit.
+constexpr int endWaitMs = 5000;
+constexpr int pollIntervalMs = 10;
+
+// Same file after following links: the same device and inode.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(QFile::encodeName(a).constData(), &infoA) == 0 && ::stat(QFile::encodeName(b).constData(), &infoB) == 0
+        && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+QStringList listedPaths(const FileList &list)
+{
+    QStringList paths;
+    for (const ListRow &row : list.rows())
+        paths << row.path();
+    return paths;
+}
+
+// The word processor would save over a document it reads, and a Cancel would then delete it.
+bool wordJoinOutputIsASource(const FileList &list, const EditingOptions &options, const QString &outputPath)
+{
+    QStringList sources = listedPaths(list);
+    if (options.insertBetweenFiles)
+        sources << options.insertBetweenFilesValue;
+    return std::any_of(sources.cbegin(), sources.cend(),
+                       [&outputPath](const QString &source) { return sameFile(source, outputPath); });
+}
+
+// A source is read from start to end: a file, or a pipe the shell hands over; never a folder.
+bool isReadableSource(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && info.isReadable();
+}
+
+QStringList unreadable(const QStringList &paths)
+{
+    QStringList result;
+    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(result),
+                 [](const QString &path) { return !isReadableSource(path); });
+    return result;
+}
+
+QString unreadableReason(const QStringList &paths)
+{
+    QStringList named = paths.first(qMin(paths.size(), unreadableNamedAtMost));
+    if (paths.size() > unreadableNamedAtMost)
+        named << QStringLiteral("and %1 more").arg(paths.size() - unreadableNamedAtMost);
+    return QStringLiteral("these files cannot be read:\r") + named.join(QLatin1Char('\r'));
+}
+
+// Why the insert option cannot be followed, or an empty text.
+QString insertFileRefusal(const EditingOptions &options)
+{
+    if (!options.insertBetweenFiles)
+        return {};
+    if (options.insertBetweenFilesValue.isEmpty())
+        return QStringLiteral("the file to insert between files is not set.");
+    if (!isReadableSource(options.insertBetweenFilesValue))
+        return QStringLiteral("the file to insert between files cannot be read: ") + options.insertBetweenFilesValue;
+    return {};
+}
+
+// Why a TEXT join of the listed files (with the insert file, when on) into outputPath would go
+// wrong, or an empty text: the first copy would destroy an output that is also a source, a
+// source that cannot be read would be left out without a word, and a path the script cannot
+// carry would name another file.
+QString textJoinRefusal(const QStringList &listed, const EditingOptions &options, const QString &outputPath)
+{
+    QStringList sources = listed;
+    if (options.insertBetweenFiles)
+        sources << options.insertBetweenFilesValue;
+    for (const QString &source : std::as_const(sources))
+        if (sameFile(source, outputPath))
+            return outputIsASource;
+    if (const QStringList failing = unreadable(listed); !failing.isEmpty())
+        return unreadableReason(failing);
+    if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
+        return refusal;
+    sources << outputPath;
+    for (const QString &path : std::as_const(sources))
+        if (!ScriptCanCarry(path))
+            return QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(path);
+    return {};
+}
+
+// The join's own folder, or why there is none.
+JoinFolder makeJoinFolder(QString &refusal)
+{
+    QString why;
+    JoinFolder folder = JoinFolder::create(GetWindowsDirectoryPath(), &why);
+    if (folder.isNull())
+        refusal = QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+    else if (!ScriptCanCarry(folder.path()))
+        refusal = QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(folder.path());
+    return folder;
+}
+
+// Where each source of the plan ends in the output, the insert file counted before every source
+// but the first.
+QList<qint64> sourceEnds(const JoinPlan &plan)
+{
+    const qint64 insertSize = plan.insertFile ? QFileInfo(*plan.insertFile).size() : 0;
+    QList<qint64> ends;
+    qint64 end = 0;
+    for (const QString &source : plan.sources) {
+        end += (ends.isEmpty() ? 0 : insertSize) + QFileInfo(source).size();
+        ends << end;
+    }
+    return ends;
+}
+
+// The first line of the interpreter's report, or an empty text.
+QString firstReportedFailure(const QString &reportPath)
+{
+    QFile report(reportPath);
+    if (!report.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(report.readLine()).trimmed();
+}
+
+// The WORD join reports to a view with the Join wizard's controls; this one passes what it is
+// told on to the join's observer and asks the engine whether to stop.
+class WordJoinReport : public JoinProgressView {
+public:
+    WordJoinReport(const JoinEngine &engine, const FileList &list, JoinObserver &observer)
+        : m_engine(engine), m_list(list), m_observer(observer)
+    {
+    }
+
+    QString outputPath() const override { return m_engine.outputPath(); }
+    qint64 progressMaximum() const override { return m_list.count(); }
+    qint64 progressValue() const override { return m_value; }
+    void setProgressValue(qint64 value) override { m_value = value; }
+    // The caption follows from the progress.
+    void setCaption(const QString &) override {}
+    QString writtenSizeText() const override { return m_writtenSize; }
+    void setWrittenSizeText(const QString &text) override
+    {
+        m_writtenSize = text;
+        JoinProgress progress;
+        progress.filesDone = int(m_value);
+        progress.fileCount = m_list.count();
+        progress.writtenSizeText = text;
+        m_observer.progressed(progress);
+    }
+    // The outcome says whether the output may be offered.
+    void setOptionsEnabled(bool) override {}
+    bool cancelled() const override { return m_engine.cancelRequested(); }
+    // The join's end is told once JoinWordList returns.
+    void ZetControls() override {}
+
+private:
+    const JoinEngine &m_engine;
+    const FileList &m_list;
+    JoinObserver &m_observer;
+    qint64 m_value = 0;
+    QString m_writtenSize = QStringLiteral("0 KB");
+};
+
+} // namespace
+
+JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions)
+    : m_list(list)
+    , m_outputPath(outputPath)
+    , m_readOptions(std::move(readOptions))
+    , m_textJoin(list.listType() == QLatin1String("TEXT"))
+{
+    m_poll.setInterval(pollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, &JoinEngine::pollOutput);
+}
+
+JoinEngine::~JoinEngine()
+{
+    if (m_interpreter)
+        m_interpreter->disconnect(this);
+    stopInterpreter(false);
+    removeJoinFolder();
+}
+
+QString JoinEngine::listRefusal(const FileList &list)
+{
+    if (list.count() < 2)
+        return QStringLiteral("Please, Add at least 2 files to your list.");
+    return {};
+}
+
+QString JoinEngine::prepare(EditedCopiesProgress &copies)
+{
+    if (!m_textJoin)
+        return wordJoinOutputIsASource(m_list, m_readOptions(), m_outputPath) ? unableToJoin + outputIsASource
+                                                                               : QString();
+    const QString refusal = prepareTextJoin(copies);
+    if (refusal.isEmpty())
+        return {};
+    if (m_plan)
+        m_plan->removeFolder();
+    m_plan.reset();
+    if (m_cancelRequested) {
+        m_outcome = JoinOutcome::Cancelled;
+        return {};
+    }
+    return unableToJoin + refusal;
+}
+
+// The plan of a TEXT join in its own folder, with its copies (when an editing option asks for
+// them), its script and its marker folder; or why there is none.
+QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
+{
+    const EditingOptions options = m_readOptions();
+    JoinPlan plan;
+    plan.sources = listedPaths(m_list);
+    plan.outputPath = m_outputPath;
+    if (options.insertBetweenFiles)
+        plan.insertFile = options.insertBetweenFilesValue;
+    QString refusal = textJoinRefusal(plan.sources, options, m_outputPath);
+    if (!refusal.isEmpty())
+        return refusal;
+    plan.folder = makeJoinFolder(refusal);
+    m_plan = std::move(plan);
+    if (refusal.isEmpty() && EditedCopiesNeeded(options))
+        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal);
+    if (refusal.isEmpty() && !WriteJoinScript(*m_plan))
+        refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(m_plan->scriptPath());
+    if (refusal.isEmpty() && !QDir().mkdir(m_plan->markerFolder()))
+        refusal = QStringLiteral("the folder \"%1\" cannot be created.").arg(m_plan->markerFolder());
+    m_markerFolder = m_plan->markerFolder();
+    return refusal;
+}
+
+void JoinEngine::start(JoinObserver &observer)
+{
+    m_observer = &observer;
+    if (m_outcome)
+        observer.finished(*m_outcome);
+    else if (m_textJoin)
+        startTextJoin();
+    else
+        runWordJoin();
+}
+
+void JoinEngine::startTextJoin()
+{
+    if (m_plan) {
+        m_sourceEnds = sourceEnds(*m_plan);
+        m_interpreter = Platform::instance().startChildProcess(
+            scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath()}, m_plan->folder.path());
+    }
+    if (!m_interpreter) {
+        finishTextJoin();
+        return;
+    }
+    // An interpreter that ends without removing the marker (it failed, or was killed) ends the
+    // join as well.
+    connect(m_interpreter.get(), &QProcess::finished, this, [this] {
+        if (!m_cancelRequested)
+            finishTextJoin();
+    });
+    m_observer->progressed(textProgress(-1));
+    m_poll.start();
+}
+
+void JoinEngine::runWordJoin()
+{
+    WordJoinReport report(*this, m_list, *m_observer);
+    finish(JoinWordList(report, m_list, m_readOptions));
+}
+
+void JoinEngine::pollOutput()
+{
+    if (!QFileInfo(m_markerFolder).isDir()) {
+        finishTextJoin();
+        return;
+    }
+    const QFileInfo output(m_outputPath);
+    const qint64 length = output.exists() ? output.size() : -1;
+    if (length == m_lastOutputLength)
+        return;
+    m_lastOutputLength = length;
+    m_observer->progressed(textProgress(length));
+}
+
+JoinProgress JoinEngine::textProgress(qint64 length) const
+{
+    JoinProgress progress;
+    progress.fileCount = int(m_sourceEnds.size());
+    progress.filesDone = int(std::upper_bound(m_sourceEnds.cbegin(), m_sourceEnds.cend(), length) - m_sourceEnds.cbegin());
+    progress.bytesWritten = length;
+    progress.bytesExpected = m_sourceEnds.isEmpty() ? 0 : m_sourceEnds.constLast();
+    if (length >= 0)
+        progress.writtenSizeText = FileList::sizeCellText(length);
+    return progress;
+}
+
+void JoinEngine::finishTextJoin()
+{
+    // Waiting for the interpreter below delivers its end, which leads here again.
+    if (m_textEnding)
+        return;
+    m_textEnding = true;
+    m_poll.stop();
+    const QString failure = m_cancelRequested ? QString() : interpreterFailure();
+    JoinOutcome outcome = JoinOutcome::Joined;
+    if (m_cancelRequested) {
+        outcome = JoinOutcome::Cancelled;
+    } else if (!failure.isEmpty()) {
+        // A partial output is no output: nothing is left that could pass for the joined files.
+        // An interpreter that never started has touched nothing.
+        if (m_interpreter)
+            QFile::remove(m_outputPath);
+        outcome = JoinOutcome::Failed;
+    } else {
+        m_observer->progressed(textProgress(QFileInfo(m_outputPath).size()));
+    }
+    removeJoinFolder();
+    finish(outcome);
+    if (!failure.isEmpty())
+        tell(unableToJoin + failure);
+}
+
+QString JoinEngine::interpreterFailure()
+{
+    if (!m_interpreter)
+        return QStringLiteral("the join script could not be started.");
+    if (!m_interpreter->waitForFinished(endWaitMs) && m_interpreter->state() != QProcess::NotRunning) {
+        stopInterpreter(false);
+        return QStringLiteral("the join script did not end.");
+    }
+    if (m_interpreter->exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the join script stopped unexpectedly.");
+    if (m_interpreter->exitCode() == 0 && !QFileInfo::exists(m_markerFolder))
+        return {};
+    const QString reported = firstReportedFailure(m_plan->reportPath());
+    if (!reported.isEmpty())
+        return reported;
+    return QStringLiteral("the join script ended with exit code %1.").arg(m_interpreter->exitCode());
+}
+
+void JoinEngine::stopInterpreter(bool keepResponding)
+{
+    if (!m_interpreter || m_interpreter->state() == QProcess::NotRunning)
+        return;
+    m_interpreter->terminate();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_interpreter->waitForFinished(20) && m_interpreter->state() != QProcess::NotRunning
+           && clock.elapsed() < terminateGraceMs) {
+        if (keepResponding)
+            QCoreApplication::processEvents();
+    }
+    if (m_interpreter->state() != QProcess::NotRunning) {
+        m_interpreter->kill();
+        m_interpreter->waitForFinished(killWaitMs);
+    }
+}
+
+void JoinEngine::removeJoinFolder()
+{
+    if (m_plan && !m_folderRemoved)
+        m_plan->removeFolder();
+    m_folderRemoved = true;
+}
+
+void JoinEngine::cancel()
+{
+    if (m_cancelRequested || m_outcome)
+        return;
+    m_cancelRequested = true;
+    // Before the start the preparation sees the request; a WORD join sees it at its next step.
+    if (!m_textJoin || !m_observer)
+        return;
+    m_poll.stop();
+    // The output goes only once nothing can write to it any more.
+    stopInterpreter(true);
+    const bool removed = !QFileInfo::exists(m_outputPath) || QFile::remove(m_outputPath);
+    finishTextJoin();
+    if (!removed)
+        tell(QStringLiteral("The partial output file could not be removed:\r%1").arg(m_outputPath));
+}
+
+void JoinEngine::finish(JoinOutcome outcome)
+{
+    m_outcome = outcome;
+    m_observer->finished(outcome);
+}
+
+void JoinEngine::tell(const QString &message) const
+{
+    Platform::instance().showMessage(m_messageOwner, message, MessageIcon::Exclamation);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "join/join_options.h"
+#include "join/join_plan.h"
+#include "join/join_progress_view.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class EditedCopiesProgress;
+class FileList;
+class QProcess;
+class QWidget;
+
+// Where a running join stands.
+struct JoinProgress {
+    int filesDone = 0;
+    int fileCount = 0;
+    // The output's length so far and the length it will have; -1 while not known (a WORD join
+    // writes its output at the end).
+    qint64 bytesWritten = -1;
+    qint64 bytesExpected = -1;
+    // The written size as the Join wizard shows it ("1,234 KB").
+    QString writtenSizeText;
+};
+
+// Whoever shows a running join: the Join wizard or the terminal.
+class JoinObserver {
+public:
+    virtual ~JoinObserver() = default;
+    virtual void progressed(const JoinProgress &progress) = 0;
+    // Once, at the end, after the join's temporary files are gone.
+    virtual void finished(JoinOutcome outcome) = 0;
+};
+
+// One join of a list into an output file, with no window of its own: a TEXT list through its
+// edited copies, script and interpreter, a WORD list through a word processor session. The
+// Join wizard and `quillary --join` drive it alike: prepare (the refusals, then the plan), start,
+// and perhaps cancel. Every message for the user goes through the platform, owned by
+// messageOwner.
+class JoinEngine : public QObject {
+    Q_OBJECT
+public:
+    // The list is read while the join runs; readOptions afresh at each use.
+    JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions);
+    // Stops an interpreter still running and removes the join's folder.
+    ~JoinEngine() override;
+    JoinEngine(const JoinEngine &) = delete;
+    JoinEngine &operator=(const JoinEngine &) = delete;
+
+    // Why no join of this list may start, whatever the output: the message for the user, or an
+    // empty text.
+    static QString listRefusal(const FileList &list);
+
+    // Checks that the join may go ahead and prepares it (for a TEXT list: its own folder, the
+    // edited copies, the script and the marker). Returns the message that refuses it ("Unable
+    // to join; ..."), after removing what was made, or an empty text. copies hears of the edited
+    // copies and may stop them; a stop leaves the join cancelled.
+    QString prepare(EditedCopiesProgress &copies);
+    // Runs the join, reporting to observer: a TEXT join starts its interpreter and returns, a
+    // WORD join returns once it has ended.
+    void start(JoinObserver &observer);
+    // Asks the join to stop: a TEXT join ends its interpreter and removes the partial output at
+    // once, a WORD join ends its session at the next step.
+    void cancel();
+
+    bool isTextJoin() const { return m_textJoin; }
+    bool cancelRequested() const { return m_cancelRequested; }
+    bool hasFinished() const { return m_outcome.has_value(); }
+    std::optional<JoinOutcome> outcome() const { return m_outcome; }
+    QString outputPath() const { return m_outputPath; }
+    void setMessageOwner(QWidget *owner) { m_messageOwner = owner; }
+
+private:
+    QString prepareTextJoin(EditedCopiesProgress &copies);
+    void startTextJoin();
+    void runWordJoin();
+    void pollOutput();
+    JoinProgress textProgress(qint64 length) const;
+    void finishTextJoin();
+    // Why the finished interpreter's join failed, or an empty text.
+    QString interpreterFailure();
+    // Ends the interpreter (terminate, then kill after a short grace) and waits for it.
+    void stopInterpreter(bool keepResponding);
+    void removeJoinFolder();
+    void finish(JoinOutcome outcome);
+    void tell(const QString &message) const;
+
+    const FileList &m_list;
+    const QString m_outputPath;
+    const EditingOptionsSource m_readOptions;
+    const bool m_textJoin;
+    std::optional<JoinPlan> m_plan;
+    // Taken once: the poll runs a hundred times a second.
+    QString m_markerFolder;
+    // Where each source ends in the output, to count the files done.
+    QList<qint64> m_sourceEnds;
+    std::unique_ptr<QProcess> m_interpreter;
+    QTimer m_poll;
+    // The output's length at the last poll (-1: none yet), so that an unchanged length costs nothing.
+    qint64 m_lastOutputLength = -1;
+    JoinObserver *m_observer = nullptr;
+    QWidget *m_messageOwner = nullptr;
+    bool m_folderRemoved = false;
+    bool m_textEnding = false;
+    bool m_cancelRequested = false;
+    std::optional<JoinOutcome> m_outcome;
+};

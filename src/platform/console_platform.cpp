@@ -1,0 +1,80 @@
+#include "platform/console_platform.h"
+
+#include <cstdio>
+
+ConsolePlatform::ConsolePlatform()
+    : m_previous(Platform::install(this))
+{
+}
+
+ConsolePlatform::~ConsolePlatform()
+{
+    Platform::install(m_previous);
+}
+
+QString ConsolePlatform::consoleText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    return QStringLiteral("quillary: ") + shown + QLatin1Char('\n');
+}
+
+MessageAnswer ConsolePlatform::showMessage(QWidget *, const QString &text, MessageIcon, MessageButtons buttons)
+{
+    if (m_beforeMessage)
+        m_beforeMessage();
+    std::fputs(consoleText(text).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    switch (buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Cancel;
+}
+
+FileDialogResult ConsolePlatform::openFile(QWidget *, const FileDialogRequest &request)
+{
+    return {{}, request.filterIndex};
+}
+
+FileDialogResult ConsolePlatform::openFiles(QWidget *, const FileDialogRequest &request)
+{
+    return {{}, request.filterIndex};
+}
+
+FileDialogResult ConsolePlatform::saveFile(QWidget *, const FileDialogRequest &request)
+{
+    return {{}, request.filterIndex};
+}
+
+QString ConsolePlatform::browseForFolder(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
+QAction *ConsolePlatform::popupMenu(QMenu *, const QPoint &)
+{
+    return nullptr;
+}
+
+bool ConsolePlatform::openWithDefaultProgram(const QString &)
+{
+    return false;
+}
+
+bool ConsolePlatform::showFileProperties(QWidget *, const QString &)
+{
+    return false;
+}
+
+void ConsolePlatform::revealInFileManager(const QString &) {}
+
+QString ConsolePlatform::clipboardText()
+{
+    return {};
+}
+
+void ConsolePlatform::setClipboardText(const QString &) {}

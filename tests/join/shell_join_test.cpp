@@ -1,0 +1,347 @@
+#include "join/join_command.h"
+#include "join/join_options.h"
+#include "join/join_wizard.h"
+#include "join_test_files.h"
+#include "list_window_double.h"
+#include "processes.h"
+#include "scripted_platform.h"
+#include "temporary_settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a run of `quillary --join` showed.
+struct ShellRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+QByteArray listFile(const QString &type, const QStringList &paths)
+{
+    QByteArray bytes = "QLY List v1.0\r\n<" + type.toUtf8() + ">\r\n";
+    for (const QString &path : paths)
+        bytes += QFileInfo(path).fileName().toUtf8() + "|1 KB|01/01/2026|" + path.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+// `quillary --join` run as the shell runs it, with no display at all.
+class ShellJoinTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+    QString privateFolder() const { return path("cache/quillary"); }
+    QStringList privateLeftovers() const
+    {
+        return QDir(privateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QString writeList(const QString &type, const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &name : names)
+            paths << path(name);
+        const QString list = path("book.qly");
+        writeFile(list, listFile(type, paths));
+        return list;
+    }
+
+    // Starts the program with no display, its private folder in the test's folder and, when
+    // sizeLimit is set, a file size limit that stands for a full disk.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments, rlim_t sizeLimit = 0)
+    {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert("XDG_CACHE_HOME", path("cache"));
+        program->setProcessEnvironment(environment);
+        program->setWorkingDirectory(m_folder->path());
+        program->setChildProcessModifier([sizeLimit] {
+            if (sizeLimit == 0)
+                return;
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = sizeLimit;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        program->start(QStringLiteral(QUILLARY_PROGRAM), arguments);
+        return program;
+    }
+
+    static ShellRun finish(QProcess &program)
+    {
+        if (!program.waitForFinished(30000))
+            program.kill();
+        program.waitForFinished();
+        return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                QString::fromLocal8Bit(program.readAllStandardError())};
+    }
+
+    ShellRun runProgram(const QStringList &arguments, rlim_t sizeLimit = 0)
+    {
+        return finish(*startProgram(arguments, sizeLimit));
+    }
+
+    // The window's join of the same list, with the same options, into output.
+    void joinInTheWindow(const QStringList &names, const EditingOptions &options, const QString &output)
+    {
+        ScriptedPlatform platform;
+        platform.tempFolder = path("window-private");
+        QVERIFY(QDir().mkpath(platform.tempFolder));
+        platform.childProcess = [](const QStringList &command, const QString &folder) {
+            return QtPlatform().startChildProcess(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), command.mid(1), folder);
+        };
+        platform.dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
+        SetJoinEditingOptionsReader([options] { return options; });
+        ListWindowDouble window;
+        window.fileList().StartNewList("TEXT");
+        for (const QString &name : names)
+            window.fileList().AppendListItem(path(name));
+        window.fileList().UpdateListInfo();
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *wizard = qobject_cast<JoinWizard *>(widget); wizard && wizard->isVisible()) {
+                    auto *button = wizard->findChild<QPushButton *>("CancelButton");
+                    if (button->text() == QLatin1String("&Close"))
+                        button->click();
+                }
+        });
+        closer.start(5);
+        StartJoin(window);
+        SetJoinEditingOptionsReader({});
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+    }
+
+    void exitStatusAndMessages_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message"); // %1: the test's folder; empty: no message at all
+        QTest::newRow("ok") << "" << 0 << "";
+        QTest::newRow("output is a source") << "output is a source" << 1
+                                            << "quillary: Unable to join; the output file is one of the files to be joined!\n";
+        QTest::newRow("missing source") << "missing source" << 1
+                                        << "quillary: Unable to join; these files cannot be read:\n%1/gone.txt\n";
+        QTest::newRow("missing insert file") << "missing insert" << 1
+                                             << "quillary: Unable to join; the file to insert between files cannot be read: %1/gone.txt\n";
+        QTest::newRow("not a list file") << "bad list" << 1 << "quillary: Unable to open; Invalid File!\n";
+        QTest::newRow("list of another type") << "bad type" << 1 << "quillary: Unable to open; Invalid List Type!\n";
+        QTest::newRow("one row") << "one row" << 1 << "quillary: Please, Add at least 2 files to your list.\n";
+        QTest::newRow("full file system") << "full" << 1
+                                          << "quillary: Unable to join; Cannot copy \"%1/b.txt\" to \"%1/out.txt\": File too large\n";
+        QTest::newRow("unknown option") << "bad option" << 2
+                                        << "quillary: unknown option '--bogus'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                           "       quillary --join LIST.qly --output OUT [OPTION...]\n";
+        QTest::newRow("count not a number") << "bad count" << 2
+                                            << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                               "       quillary --join LIST.qly --output OUT [OPTION...]\n";
+    }
+    // Exit 0 only with the whole output; 1 with the reason and no output (one that was there
+    // before stays as it was unless the join began writing it); 2 with the usage.
+    void exitStatusAndMessages()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QVERIFY(writeFile(path("a.txt"), QByteArray(40000, 'a')));
+        QVERIFY(writeFile(path("b.txt"), QByteArray(40000, 'b')));
+        QVERIFY(writeFile(path("out.txt"), "earlier output"));
+        QStringList names{"a.txt", "b.txt"};
+        QString output = path("out.txt");
+        QStringList options;
+        if (fault == "output is a source")
+            output = path("b.txt");
+        if (fault == "missing source")
+            names << "gone.txt";
+        if (fault == "missing insert")
+            options << "--insert" << "gone.txt";
+        if (fault == "one row")
+            names.removeLast();
+        if (fault == "bad option")
+            options << "--bogus";
+        if (fault == "bad count")
+            options << "--strip-first" << "ten";
+        QString list = writeList("TEXT", names);
+        if (fault == "bad list")
+            QVERIFY(writeFile(list, "QLY List v2\r\n<TEXT>\r\n"));
+        if (fault == "bad type")
+            QVERIFY(writeFile(list, "QLY List v1.0\r\n<PDF>\r\n"));
+
+        const ShellRun run = runProgram(QStringList{"--join", "book.qly", "--output", output} + options,
+                                        fault == "full" ? 64 * 1024 : 0);
+
+        QCOMPARE(run.errors, QString(message).replace("%1", m_folder->path()));
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0)
+            QCOMPARE(readFile(output), QByteArray(40000, 'a') + QByteArray(40000, 'b'));
+        else if (fault == "full")
+            QVERIFY(!QFileInfo::exists(output));
+        else
+            QCOMPARE(readFile(path("out.txt")), QByteArray("earlier output"));
+        QCOMPARE(readFile(path("b.txt")), QByteArray(40000, 'b'));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // Every TEXT option on: the shell writes what the window writes, byte for byte.
+    void sameBytesAsTheWindowsJoin()
+    {
+        QVERIFY(writeFile(path("a.txt"), "\xEF\xBB\xBFhead a\r\nkeep a1\r\nkeep a2\r\ntail a"));
+        QVERIFY(writeFile(path("b.txt"), "\xEF\xBB\xBFhead b\r\nkeep b1\rkeep b2\r\ntail b\r\n"));
+        QVERIFY(writeFile(path("c.txt"), "head c\nkeep c\ntail c"));
+        QVERIFY(writeFile(path("sep.txt"), "\xEF\xBB\xBF--"));
+        const QStringList names{"a.txt", "b.txt", "c.txt"};
+        EditingOptions options = editingOptions("1", "1", true, path("sep.txt"));
+        options.ensureFinalLineBreak = true;
+        options.removeByteOrderMarks = true;
+        joinInTheWindow(names, options, path("window.txt"));
+        writeList("TEXT", names);
+
+        const ShellRun run = runProgram({"--join", "book.qly", "--output", "shell.txt", "--strip-first", "1",
+                                         "--strip-last", "1", "--skip-first-file", "--insert", "sep.txt",
+                                         "--final-line-break", "--remove-byte-order-marks"});
+
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray window = readFile(path("window.txt"));
+        QVERIFY(window.contains("keep b1") && !window.contains("head b"));
+        QCOMPARE(readFile(path("shell.txt")), window);
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // --editing-settings takes the options as the Preferences window would load them.
+    void optionsFromTheSettings()
+    {
+        QVERIFY(writeFile(path("a.txt"), "a1\r\na2\r\n"));
+        QVERIFY(writeFile(path("b.txt"), "b1\r\nb2\r\n"));
+        writeList("TEXT", {"a.txt", "b.txt"});
+        // A program folder of its own, so that its Settings.ini is the one read.
+        const QString programFolder = path("program");
+        QVERIFY(QDir().mkpath(programFolder));
+        for (const QString &file : {QStringLiteral(QUILLARY_PROGRAM), QStringLiteral(QUILLARY_SCRIPT_INTERPRETER)})
+            QVERIFY(QFile::copy(file, programFolder + "/" + QFileInfo(file).fileName()));
+        // Strip first is ticked, strip last only grayed: that counts as off.
+        QVERIFY(writeFile(programFolder + "/Settings.ini", "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=1\r\n"
+                                                           "StripLastLines=2\r\nStripLastLinesValue=1\r\n"));
+        QProcess program;
+        program.setWorkingDirectory(m_folder->path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CACHE_HOME", path("cache"));
+        program.setProcessEnvironment(environment);
+        program.start(programFolder + "/quillary", {"--join", "book.qly", "--output", "out.txt", "--editing-settings"});
+        const ShellRun run = finish(program);
+
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(path("out.txt")), QByteArray("a2\r\nb2\r\n"));
+
+        const ShellRun mixed = runProgram({"--join", "book.qly", "--output", "out.txt", "--editing-settings", "--strip-last", "1"});
+        QCOMPARE(mixed.exitCode, 2);
+    }
+
+    // On a terminal: a progress line redrawn in place, then a summary; --quiet leaves errors only.
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("terminal") << false;
+        QTest::newRow("quiet") << true;
+    }
+    void progressOnATerminal()
+    {
+        QFETCH(bool, quiet);
+        QVERIFY(writeFile(path("a.txt"), QByteArray(5000, 'a')));
+        QVERIFY(writeFile(path("b.txt"), QByteArray(5000, 'b')));
+        writeList("TEXT", {"a.txt", "b.txt"});
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        // Read what is there once the program has ended, without waiting for more.
+        QCOMPARE(::fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+        const QByteArray terminalName = ::ptsname(terminal);
+        QProcess program;
+        program.setWorkingDirectory(m_folder->path());
+        program.setChildProcessModifier([terminalName] {
+            const int errors = ::open(terminalName.constData(), O_WRONLY | O_NOCTTY);
+            ::dup2(errors, STDERR_FILENO);
+        });
+        QStringList arguments{"--join", "book.qly", "--output", "out.txt"};
+        if (quiet)
+            arguments << "--quiet";
+        program.start(QStringLiteral(QUILLARY_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QByteArray shown(4096, '\0');
+        const ssize_t got = ::read(terminal, shown.data(), shown.size());
+        ::close(terminal);
+        shown.resize(qMax<ssize_t>(got, 0));
+
+        if (quiet) {
+            QCOMPARE(shown, QByteArray());
+            return;
+        }
+        QVERIFY2(shown.startsWith("\r0 of 2 files  0%"), shown.constData());
+        QVERIFY2(shown.contains("\r\033[KJoined 2 files into " + QFile::encodeName(path("out.txt")) + ": 9.8 KiB in 00:00:0"),
+                 shown.constData());
+        QVERIFY2(shown.endsWith(".\r\n") && shown.count('\n') == 1, shown.constData());
+    }
+
+    // A signal cancels as the Cancel button does: the interpreter ends, the partial output goes.
+    void signalCancelsTheJoin_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void signalCancelsTheJoin()
+    {
+        QFETCH(int, signalNumber);
+        const QString fifo = path("a.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(writeFile(path("b.txt"), "B"));
+        writeList("TEXT", {"a.txt", "b.txt"});
+        const QString output = path("out.txt");
+        std::unique_ptr<QProcess> program = startProgram({"--join", "book.qly", "--output", output});
+        QFile writer(fifo);
+        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(writer.write("partial"), qint64(7));
+        QTRY_COMPARE(QFileInfo(output).size(), qint64(7));
+        QVERIFY(!processesMentioning(privateFolder()).isEmpty());
+
+        ::kill(pid_t(program->processId()), signalNumber);
+        const ShellRun run = finish(*program);
+
+        QCOMPARE(run.exitCode, 128 + signalNumber);
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(processesMentioning(privateFolder()), QList<pid_t>());
+        writer.close();
+        QTest::qWait(100);
+        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+};
+
+QTEST_MAIN(ShellJoinTest)
+#include "shell_join_test.moc"
