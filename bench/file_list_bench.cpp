@@ -1,5 +1,6 @@
 // File list operations at 1,000, 10,000 and 32,767 rows.
 #include "app/main_window.h"
+#include "bench_rows.h"
 #include "filelist/file_list.h"
 #include "filelist/sort_wizard.h"
 
@@ -13,32 +14,6 @@
 #include <QTableView>
 
 namespace {
-
-// A pool of real files that the rows cycle through, so that every row is read from disk.
-const QStringList &realFiles()
-{
-    static QTemporaryDir dir;
-    static QStringList paths = [] {
-        QStringList made;
-        for (int i = 0; i < 1000; ++i) {
-            const QString path = dir.filePath(QStringLiteral("file%1.txt").arg(i));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray(1000 + i * 37, 'x'));
-            made << path;
-        }
-        return made;
-    }();
-    return paths;
-}
-
-QList<ListRow> filledRows(int count)
-{
-    FileList list;
-    for (int i = 0; i < count; ++i)
-        list.AppendListItem(realFiles().at(i % realFiles().size()) + QStringLiteral("?%1").arg(i));
-    return list.rows();
-}
 
 void BM_AppendListItem(benchmark::State &state)
 {
@@ -136,15 +111,6 @@ void BM_SortOrder(benchmark::State &state)
     const int column = int(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(sortedRowOrder(rows, column, false));
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 // The resident memory of a shown main window holding a full list.

@@ -44,7 +44,7 @@ public:
         messages << text;
         return MessageAnswer::Ok;
     }
-    QString privateTempFolder() override { return privateFolder; }
+    QString privateTempFolder(QString *) override { return privateFolder; }
     // The interpreter the build put in the program's folder (a benchmark's own folder is not it).
     std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &arguments,
                                                 const QString &folder) override
@@ -61,7 +61,7 @@ struct JoinRun {
     QString writtenSize;
 };
 
-// Runs the join command; cancelAt > 0 clicks Cancel once the output holds that many bytes.
+// Runs the join command; cancelAt > 0 clicks Cancel once the join has copied that many bytes.
 JoinRun runJoin(MainWindow &mainWindow, qint64 cancelAt)
 {
     JoinRun run;
@@ -77,7 +77,7 @@ JoinRun runJoin(MainWindow &mainWindow, qint64 cancelAt)
                 run.cancelMs = double(sinceCancel.nsecsElapsed()) / 1e6;
             run.writtenSize = wizard->findChild<QLabel *>(QStringLiteral("WrittenSizeLabel"))->text();
             button->click();
-        } else if (cancelAt > 0 && !sinceCancel.isValid() && QFileInfo(wizard->outputPath()).size() >= cancelAt) {
+        } else if (cancelAt > 0 && !sinceCancel.isValid() && wizard->progressValue() >= cancelAt) {
             sinceCancel.start();
             button->click();
         }

@@ -28,7 +28,7 @@ public:
     // The folder of the join started last.
     QString joinFolder;
 
-    QString privateTempFolder() override { return joinFolders; }
+    QString privateTempFolder(QString *) override { return joinFolders; }
     std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &, const QString &folder) override
     {
         joinFolder = folder;

@@ -32,7 +32,7 @@ public:
         ++errors;
         return MessageAnswer::Ok;
     }
-    QString privateTempFolder() override { return privateFolder; }
+    QString privateTempFolder(QString *) override { return privateFolder; }
 };
 
 // Notes when each document is done, counted from the start of the join.

@@ -1,5 +1,6 @@
 // Any bytes read as a list file: the reader holds, a list keeps at most its row limit of what was
-// read, and a list that was read, written and read again has the same type and rows.
+// read, a smaller row limit gives the first rows and the same count, and a list that was read,
+// written and read again has the same type and rows.
 #include "filelist/file_list.h"
 #include "fuzz_files.h"
 #include "persistence/list_file_format.h"
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     expect(read.listType == QLatin1String("TEXT") || read.listType == QLatin1String("WORD"),
            "an unknown list type was accepted", read.listType);
+
+    expect(read.rows.size() == std::min<qsizetype>(read.rowsInFile, FileList::MaxRows),
+           "rows within the limit are not all kept");
+    const ListFileContents cut = readListFileBytes(bytes, 2);
+    expect(cut.status == read.status && cut.rowsInFile == read.rowsInFile, "a row limit changes what the file holds");
+    expect(cut.rows == read.rows.first(std::min<qsizetype>(read.rows.size(), 2)), "a row limit changes the first rows");
 
     FileList list;
     list.setRows(read.rows);

@@ -15,13 +15,12 @@
 
 namespace {
 
-// A file name from any bytes, without what no name or no script line can hold ("/", NUL, quotes
-// and line breaks are refused before a script is written).
+// A file name from any bytes but the two no name can hold, "/" and NUL: quotes, line breaks and
+// percent signs included.
 QString consumeName(FuzzedDataProvider &input)
 {
     QString name = QString::fromStdString(input.ConsumeRandomLengthString(48));
-    for (const QChar c : QStringLiteral("/\"\r\n"))
-        name.replace(c, QLatin1Char('_'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.remove(QChar(0));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name += QStringLiteral("f");
@@ -45,6 +44,7 @@ bool runScript(const QByteArray &script)
         if (commands.run(line.toStdString()) == ScriptCommands::Next::Exit)
             break;
     }
+    commands.finish();
     return !commands.failed();
 }
 

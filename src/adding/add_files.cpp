@@ -2,15 +2,20 @@
 
 #include "filelist/list_window.h"
 #include "filelist/natural_order.h"
+#include "filelist/path_bytes.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,9 +104,13 @@ private:
 };
 
 // One add operation: appends rows with the progress display, then recomputes the totals once.
+// The whole add is one step of the list's history.
 class AddingRun {
 public:
-    explicit AddingRun(ListWindow &window) : m_window(window), m_listRepaint(window) {}
+    AddingRun(ListWindow &window, const QString &stepName)
+        : m_window(window), m_step(window.fileList(), stepName), m_listRepaint(window)
+    {
+    }
 
     // Adds file i of n (i from 1) and lets pending events run; false when the add must stop,
     // because "(Cancel)" was clicked meanwhile or the list is full.
@@ -130,11 +139,18 @@ public:
         hideAddingDisplay(m_window);
     }
 
+    // Files the add leaves out because the program cannot open them by their names, as escaped
+    // paths: told once, at the end.
+    void tellNotAdded(const QStringList &escapedPaths) { m_notAdded << escapedPaths; }
+
     void finish()
     {
         m_window.fileList().UpdateListInfo();
         if (m_listFull)
             ShowListFullMessage(m_window);
+        if (!m_notAdded.isEmpty())
+            Platform::instance().showMessage(m_window.dialogParent(), NotAddedMessage(m_notAdded),
+                                             MessageIcon::Exclamation);
     }
 
 private:
@@ -146,8 +162,10 @@ private:
     }
 
     ListWindow &m_window;
+    const FileList::Step m_step;
     ListRepaintThrottle m_listRepaint;
     bool m_listFull = false;
+    QStringList m_notAdded;
 };
 
 } // namespace
@@ -171,7 +189,7 @@ void AddFilesFromDialog(ListWindow &window)
 void AddFiles(ListWindow &window, const QStringList &paths)
 {
     AddingCancelled = false;
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Add File(s)"));
     const int n = int(paths.size());
     if (n == 1) {
         run.addSingleFile(paths.constFirst());
@@ -199,7 +217,7 @@ void AddFilesFromDirectory(ListWindow &window)
     const QString chosen = Platform::instance().browseForFolder(
         window.dialogParent(), QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern,
         lastChosenFolder);
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Add Directory"));
     if (!chosen.isEmpty()) {
         lastChosenFolder = chosen;
         // The folder in its clean form: a root folder keeps its separator, so its paths get two.
@@ -211,13 +229,15 @@ void AddFilesFromDirectory(ListWindow &window)
         for (int i = 1; i <= n; ++i)
             if (!run.addFile(folder + QLatin1Char('/') + names.at(i - 1), i, n))
                 break;
+        run.tellNotAdded(UnopenableFolderFiles(folder, pattern));
     }
     run.finish();
 }
 
-void AddDroppedFiles(ListWindow &window, const QStringList &paths)
+void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded)
 {
-    AddingRun run(window);
+    AddingRun run(window, QStringLiteral("Drop Files"));
+    run.tellNotAdded(notAdded);
     const int n = int(paths.size());
     for (int i = 1; i <= n; ++i) {
         // Cleared for every item: a click counts only while the item in hand is being added.
@@ -244,6 +264,31 @@ void CancelAdding(ListWindow &window)
 bool AddInProgress(const ListWindow &window)
 {
     return window.progressShown();
+}
+
+QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern)
+{
+    const QStringList wildcards = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    DIR *const directory = ::opendir(folderBytes.constData());
+    if (!directory)
+        return {};
+    // As ListFolderFiles lists: files (links followed) that are not hidden and match a wildcard.
+    const auto listable = [&](const char *name) {
+        struct stat info {};
+        return name[0] != '.' && ::fstatat(::dirfd(directory), name, &info, 0) == 0 && S_ISREG(info.st_mode)
+            && QDir::match(wildcards, QFile::decodeName(name));
+    };
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(directory))
+        if (!NameOpensAsText(entry->d_name) && listable(entry->d_name))
+            names << QByteArray(entry->d_name);
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    QStringList escaped;
+    for (const QByteArray &name : std::as_const(names))
+        escaped << EscapedPath(folderBytes + '/' + name);
+    return escaped;
 }
 
 QStringList ListFolderFiles(const QString &folder, const QString &pattern)

@@ -16,8 +16,9 @@ void AddFiles(ListWindow &window, const QStringList &paths);
 // .dot), else TEXT.
 QString ListTypeForFiles(const QStringList &paths);
 void AddFilesFromDirectory(ListWindow &window);
-// Adds dropped local files and folders in the drop's order.
-void AddDroppedFiles(ListWindow &window, const QStringList &paths);
+// Adds dropped local files and folders in the drop's order; notAdded are the escaped paths of
+// dropped files the program cannot open by their names, which the user is told about.
+void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
 // Tells the user that the list cannot take another file.
 void ShowListFullMessage(ListWindow &window);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
@@ -30,3 +31,6 @@ bool AddInProgress(const ListWindow &window);
 // chapter2 before chapter10.
 // An unreadable or missing folder lists nothing.
 QStringList ListFolderFiles(const QString &folder, const QString &pattern);
+// The files ListFolderFiles would list but for their names, which the program cannot open as
+// text (not valid UTF-8): their paths escaped for a message, in byte order.
+QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern);

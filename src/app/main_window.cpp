@@ -2,9 +2,13 @@
 
 #include "adding/add_files.h"
 #include "app/list_type_change.h"
+#include "app/list_view.h"
 #include "app/new_list.h"
 #include "app/picture_button.h"
+#include "app/window_placement.h"
+#include "filelist/list_history.h"
 #include "filelist/list_info.h"
+#include "filelist/path_bytes.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_command.h"
 #include "persistence/clipboard_transfer.h"
@@ -76,14 +80,28 @@ QAction *addMenuItem(QMenu *menu, const QString &objectName, const QString &capt
     return action;
 }
 
-QStringList localPathsOf(const QMimeData *mime)
+// The dropped local files: the paths the program can open by name, and the escaped paths of
+// those it cannot (names that are not valid UTF-8, which the URL carries percent-encoded).
+struct DroppedPaths {
+    QStringList openable;
+    QStringList notOpenable;
+    bool isEmpty() const { return openable.isEmpty() && notOpenable.isEmpty(); }
+};
+
+DroppedPaths localPathsOf(const QMimeData *mime)
 {
-    QStringList paths;
+    DroppedPaths paths;
     if (!mime || !mime->hasUrls())
         return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (NameOpensAsText(bytes))
+            paths.openable << url.toLocalFile();
+        else
+            paths.notOpenable << EscapedPath(bytes);
+    }
     return paths;
 }
 
@@ -96,8 +114,8 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(m_fileList.caption());
     setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     createMenus();
     createToolbar();
@@ -110,7 +128,7 @@ MainWindow::MainWindow(QWidget *parent)
     auto *listColumn = new QVBoxLayout;
     listColumn->setSpacing(2);
 
-    m_listView = new QTableView;
+    m_listView = new ListView;
     m_listView->setObjectName(QStringLiteral("ListView"));
     m_listView->setModel(&m_fileList);
     m_listView->verticalHeader()->hide();
@@ -120,27 +138,36 @@ MainWindow::MainWindow(QWidget *parent)
     m_listView->setWordWrap(false);
     m_listView->horizontalHeader()->setHighlightSections(false);
     m_listView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setAcceptDrops(true);
-    m_listView->viewport()->setAcceptDrops(true);
-    m_listView->setDropIndicatorShown(false);
     m_listView->horizontalHeader()->setStretchLastSection(true);
     m_listView->horizontalHeader()->setSectionsMovable(false);
+    m_listView->horizontalHeader()->setSectionsClickable(true);
+    m_listView->horizontalHeader()->setSortIndicatorShown(true);
+    m_listView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_listView->viewport()->installEventFilter(this);
     connect(m_listView, &QTableView::doubleClicked, this, [this] { openSelectedFile(); });
+    connect(m_listView, &ListView::openRequested, this, &MainWindow::openSelectedFile);
+    connect(m_listView, &ListView::popupRequested, this, &MainWindow::showListPopup);
+    connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::sortByHeader);
     listColumn->addWidget(m_listView, 1);
-    listColumn->addWidget(createInfoPanel());
+    QWidget *infoPanel = createInfoPanel();
+    infoPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    listColumn->addWidget(infoPanel);
     centralLayout->addLayout(listColumn, 1);
-    centralLayout->addWidget(createControlPanel());
+    QWidget *controlPanel = createControlPanel();
+    controlPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    centralLayout->addWidget(controlPanel);
     setCentralWidget(central);
 
     createStatusBar();
     connectModel();
-    setFixedSize(clientSize);
+    // The designed size is the least; the list takes whatever more the user gives the window.
+    setMinimumSize(clientSize);
+    resize(clientSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    restorePlacement();
+    m_listView->setFocus();
 }
 
 MainWindow::~MainWindow()
@@ -185,17 +212,18 @@ void MainWindow::createMenus()
     m_editMenu->setObjectName(QStringLiteral("EditMenu"));
     QMenu *clipboard = m_editMenu->addMenu(QStringLiteral("&Clipboard"));
     clipboard->setObjectName(QStringLiteral("EditClipboard"));
+    createUndoItems(m_editMenu, clipboard->menuAction());
     connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("&Cut Item"),
                         QKeySequence(Qt::CTRL | Qt::Key_X)),
             &QAction::triggered, this, [this] {
-                if (const int position = selectedPosition())
-                    CopyListItem(*this, position, true);
+                if (const QList<int> positions = selectedPositions(); !positions.isEmpty())
+                    CopyListItems(*this, positions, true);
             });
     connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopy"), QStringLiteral("&Copy Item"),
                         QKeySequence(Qt::CTRL | Qt::Key_C)),
             &QAction::triggered, this, [this] {
-                if (const int position = selectedPosition())
-                    CopyListItem(*this, position, false);
+                if (const QList<int> positions = selectedPositions(); !positions.isEmpty())
+                    CopyListItems(*this, positions, false);
             });
     connect(addMenuItem(clipboard, QStringLiteral("ClipboardPaste"), QStringLiteral("&Paste Item"),
                         QKeySequence(Qt::CTRL | Qt::Key_V)),
@@ -231,10 +259,7 @@ void MainWindow::createMenus()
 
     QMenu *move = m_editMenu->addMenu(QStringLiteral("&Move Selected Item"));
     move->setObjectName(QStringLiteral("MoveSelectedItem"));
-    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemUp"), QStringLiteral("&Move Item Up")),
-            &QAction::triggered, this, &MainWindow::moveSelectedItemUp);
-    connect(addMenuItem(move, QStringLiteral("MoveSelectedItemMoveItemDown"), QStringLiteral("&Move Item Down")),
-            &QAction::triggered, this, &MainWindow::moveSelectedItemDown);
+    createMoveItems(move);
     m_editMenu->addSeparator();
     connect(addMenuItem(m_editMenu, QStringLiteral("EditSortWizard"), QStringLiteral("&Sort Wizard"),
                         QKeySequence(Qt::CTRL | Qt::Key_R)),
@@ -358,6 +383,8 @@ QWidget *MainWindow::createControlPanel()
     layout->addStretch();
     connect(made[0], &PictureButton::clicked, this, &MainWindow::moveSelectedItemUp);
     connect(made[1], &PictureButton::clicked, this, &MainWindow::moveSelectedItemDown);
+    made[0]->setAutoRepeat(true);
+    made[1]->setAutoRepeat(true);
     m_deleteButton = made[2];
     connect(m_deleteButton, &PictureButton::clicked, this, &MainWindow::removeSelectedItem);
     connect(m_deleteButton, &PictureButton::rightReleased, this, &MainWindow::showRemovePopup);
@@ -472,6 +499,8 @@ void MainWindow::connectModel()
     connect(&m_fileList, &FileList::captionChanged, this, &QWidget::setWindowTitle);
     connect(&m_fileList, &FileList::listTypeChanged, this, &MainWindow::updateListTypePicture);
     connect(&m_fileList, &FileList::listInfoChanged, this, &MainWindow::updateListInfo);
+    connect(&m_fileList, &FileList::rowsRestored, this, &MainWindow::showMovedRows);
+    connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::showSortIndicator);
 }
 
 void MainWindow::updateListTypePicture(const QString &type)
@@ -493,8 +522,16 @@ void MainWindow::updateListInfo()
 
 int MainWindow::selectedPosition() const
 {
-    const QModelIndexList selected = m_listView->selectionModel()->selectedRows();
-    return selected.isEmpty() ? 0 : selected.constFirst().row() + 1;
+    const QModelIndex current = m_listView->currentIndex();
+    if (current.isValid() && m_listView->selectionModel()->isRowSelected(current.row(), {}))
+        return current.row() + 1;
+    const QList<int> selected = selectedPositions();
+    return selected.isEmpty() ? 0 : selected.constFirst();
+}
+
+QList<int> MainWindow::selectedPositions() const
+{
+    return m_listView->selectedPositions();
 }
 
 QString MainWindow::selectedPath() const
@@ -510,6 +547,27 @@ void MainWindow::selectRow(int position)
     m_listView->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_listView->scrollTo(index);
+}
+
+void MainWindow::selectRows(const QList<int> &positions)
+{
+    QList<int> indexes;
+    for (const int position : positions)
+        if (m_fileList.isValidPosition(position))
+            indexes.append(position - 1);
+    if (indexes.isEmpty())
+        return;
+    const QModelIndex first = m_fileList.index(indexes.constFirst(), 0);
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    // One range per block of neighbours: a selection model merges ranges one by one.
+    QItemSelection rows;
+    for (const RowRun &run : runsOf(indexes))
+        rows.append(QItemSelectionRange(m_fileList.index(run.first, 0),
+                                        m_fileList.index(run.end() - 1, FileList::CellCount - 1)));
+    m_listView->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_listView->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_listView->scrollTo(first);
 }
 
 void MainWindow::focusListView()
@@ -638,8 +696,8 @@ void MainWindow::openReadMe()
 
 void MainWindow::removeSelectedItem()
 {
-    if (const int position = selectedPosition())
-        m_fileList.RemoveListItem(position);
+    if (const QList<int> positions = selectedPositions(); !positions.isEmpty())
+        m_fileList.RemoveListItems(positions);
 }
 
 void MainWindow::clearList()
@@ -672,24 +730,128 @@ void MainWindow::removeDeadFiles()
     Platform::instance().showMessage(this, removalReport(removed), MessageIcon::Information);
 }
 
-void MainWindow::showMovedRow(int position)
+void MainWindow::showMovedRows(const QList<int> &positions)
 {
-    if (position == 0)
+    if (positions.isEmpty())
         return;
-    selectRow(position);
+    // The current row moved with its row; it stays the row the keyboard is on.
+    const QModelIndex current = m_listView->currentIndex();
+    const bool currentMoved = current.isValid() && positions.contains(current.row() + 1);
+    selectRows(positions);
+    if (currentMoved) {
+        m_listView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        m_listView->scrollTo(current);
+    }
     focusListView();
+}
+
+void MainWindow::moveSelectedItemsTo(FileList::MoveTarget target)
+{
+    const QList<int> positions = selectedPositions();
+    if (!positions.isEmpty())
+        showMovedRows(m_fileList.MoveItems(positions, target));
 }
 
 void MainWindow::moveSelectedItemUp()
 {
-    if (const int position = selectedPosition())
-        showMovedRow(m_fileList.MoveItemUp(position));
+    moveSelectedItemsTo(FileList::MoveTarget::Up);
 }
 
 void MainWindow::moveSelectedItemDown()
 {
-    if (const int position = selectedPosition())
-        showMovedRow(m_fileList.MoveItemDown(position));
+    moveSelectedItemsTo(FileList::MoveTarget::Down);
+}
+
+void MainWindow::createUndoItems(QMenu *editMenu, QAction *before)
+{
+    auto *undo = new QAction(QStringLiteral("&Undo"), editMenu);
+    undo->setObjectName(QStringLiteral("EditUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    auto *redo = new QAction(QStringLiteral("&Redo"), editMenu);
+    redo->setObjectName(QStringLiteral("EditRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editMenu->insertAction(before, undo);
+    editMenu->insertAction(before, redo);
+    editMenu->insertSeparator(before);
+    connect(undo, &QAction::triggered, &m_fileList, &FileList::undo);
+    connect(redo, &QAction::triggered, &m_fileList, &FileList::redo);
+    // The items name the step they would undo or redo: "Undo Remove Duplicated Files".
+    const auto update = [this, undo, redo] {
+        const QUndoStack *history = m_fileList.undoStack();
+        undo->setEnabled(history->canUndo());
+        redo->setEnabled(history->canRedo());
+        undo->setText(history->canUndo() ? QStringLiteral("&Undo ") + history->undoText() : QStringLiteral("&Undo"));
+        redo->setText(history->canRedo() ? QStringLiteral("&Redo ") + history->redoText() : QStringLiteral("&Redo"));
+    };
+    connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, update);
+    connect(m_fileList.undoStack(), &QUndoStack::cleanChanged, this, update);
+    update();
+}
+
+void MainWindow::createMoveItems(QMenu *moveMenu)
+{
+    const struct {
+        const char *name;
+        const char *caption;
+        QKeySequence shortcut;
+        FileList::MoveTarget target;
+    } items[] = {
+        {"MoveSelectedItemMoveItemUp", "&Move Item Up", QKeySequence(Qt::ALT | Qt::Key_Up), FileList::MoveTarget::Up},
+        {"MoveSelectedItemMoveItemDown", "&Move Item Down", QKeySequence(Qt::ALT | Qt::Key_Down),
+         FileList::MoveTarget::Down},
+        {"MoveSelectedItemMoveToTop", "Move to &Top", QKeySequence(Qt::ALT | Qt::Key_Home), FileList::MoveTarget::Top},
+        {"MoveSelectedItemMoveToBottom", "Move to &Bottom", QKeySequence(Qt::ALT | Qt::Key_End),
+         FileList::MoveTarget::Bottom},
+    };
+    for (const auto &item : items) {
+        QAction *action = addMenuItem(moveMenu, QString::fromLatin1(item.name), QString::fromLatin1(item.caption),
+                                      item.shortcut);
+        connect(action, &QAction::triggered, this, [this, target = item.target] { moveSelectedItemsTo(target); });
+    }
+}
+
+void MainWindow::sortByHeader(int column)
+{
+    // The header has already turned its indicator: a second click on a column sorts it descending.
+    QHeaderView *header = m_listView->horizontalHeader();
+    const Qt::SortOrder order = header->sortIndicatorSection() == column ? header->sortIndicatorOrder()
+                                                                          : Qt::AscendingOrder;
+    m_fileList.sort(column, order);
+    header->setSortIndicator(column, order);
+}
+
+void MainWindow::showSortIndicator()
+{
+    // Shown while the list stands in the order a sort left it; any later change takes it away.
+    const std::optional<ListSortOrder> order = m_fileList.sortOrder();
+    m_listView->horizontalHeader()->setSortIndicator(
+        order ? order->cell : -1, order && order->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void MainWindow::restorePlacement()
+{
+    const WindowPlacement placement = ReadWindowPlacement();
+    QHeaderView *header = m_listView->horizontalHeader();
+    for (int column = 0; column < placement.columnWidths.size() && column < FileList::CellCount - 1; ++column)
+        header->resizeSection(column, placement.columnWidths.at(column));
+    if (placement.geometry.isEmpty())
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    setGeometry(FitIntoScreens(placement.geometry, screens, minimumSize()));
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::savePlacement() const
+{
+    WindowPlacement placement;
+    placement.geometry = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    placement.maximized = isMaximized();
+    for (int column = 0; column < FileList::CellCount - 1; ++column)
+        placement.columnWidths.append(m_listView->horizontalHeader()->sectionSize(column));
+    WriteWindowPlacement(placement);
 }
 
 void MainWindow::onPreferencesItem()
@@ -717,9 +879,10 @@ void MainWindow::showRemovePopup()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program at once: nothing is asked, nothing written.
-    // exit(), not quit(): quit() closes every other window first, and the settings windows
-    // write their keys when they close.
+    // Closing the main window ends the program at once: nothing is asked, and of the settings
+    // only the window's own place is written. exit(), not quit(): quit() closes every other
+    // window first, and the settings windows write their keys when they close.
+    savePlacement();
     event->accept();
     QCoreApplication::exit(0);
 }
@@ -736,15 +899,21 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() != Qt::RightButton)
                 break;
+            // A right click on a selected row keeps the selection, as it does on the desktop.
             const QModelIndex under = m_listView->indexAt(mouse->position().toPoint());
-            if (under.isValid())
+            if (under.isValid() && !m_listView->selectionModel()->isRowSelected(under.row(), {}))
                 selectRow(under.row() + 1);
+            else if (under.isValid())
+                m_listView->selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
             showListPopup(mouse->globalPosition().toPoint());
             return true;
         }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
+            // Rows dragged within the list are the list view's own to move.
+            if (m_fileList.canDropMimeData(static_cast<QDropEvent *>(event)->mimeData(), Qt::MoveAction, -1, -1, {}))
+                break;
             handleListViewDrop(event);
             return true;
         default:
@@ -757,7 +926,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::handleListViewDrop(QEvent *event)
 {
     auto *drop = static_cast<QDropEvent *>(event);
-    const QStringList paths = localPathsOf(drop->mimeData());
+    const DroppedPaths paths = localPathsOf(drop->mimeData());
     if (paths.isEmpty()) {
         drop->ignore();
         return;
@@ -765,5 +934,5 @@ void MainWindow::handleListViewDrop(QEvent *event)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (event->type() == QEvent::Drop)
-        AddDroppedFiles(*this, paths);
+        AddDroppedFiles(*this, paths.openable, paths.notOpenable);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "filelist/file_list.h"
+#include "app/list_view.h"
 #include "filelist/list_window.h"
 
 #include <QMainWindow>
 
 class LinkLabel;
+
 class PictureButton;
 class QLabel;
 class QMenu;
@@ -29,8 +31,10 @@ public:
     QTableView *listView() const { return m_listView; }
 
     int selectedPosition() const override;
+    QList<int> selectedPositions() const override;
     QString selectedPath() const;
     void selectRow(int position) override;
+    void selectRows(const QList<int> &positions) override;
     void focusListView();
 
     // The add-progress display in the status bar.
@@ -68,6 +72,7 @@ public:
     void removeDeadFiles();
     void moveSelectedItemUp();
     void moveSelectedItemDown();
+    void moveSelectedItemsTo(FileList::MoveTarget target);
     void showListPopup(const QPoint &globalPosition);
     void showRemovePopup();
 
@@ -86,10 +91,18 @@ private:
     void updateListTypePicture(const QString &type);
     void updateListInfo();
     void handleListViewDrop(QEvent *event);
-    void showMovedRow(int position);
+    void showMovedRows(const QList<int> &positions);
+    // Arranging the list: undo and redo, moves to the top and bottom, sorting by a column header.
+    void createUndoItems(QMenu *editMenu, QAction *before);
+    void createMoveItems(QMenu *moveMenu);
+    void sortByHeader(int column);
+    void showSortIndicator();
+    // The window's size, place and column widths, remembered in Settings.ini.
+    void restorePlacement();
+    void savePlacement() const;
 
     FileList m_fileList;
-    QTableView *m_listView = nullptr;
+    ListView *m_listView = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_removeItemsMenu = nullptr;
     QAction *m_saveListAs = nullptr;

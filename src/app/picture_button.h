@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QTimer>
 
 // A picture used as a button: shows its "Pressed" picture while a mouse button is down and its
 // "Normal" picture after; a left click runs its command, a right release is reported apart.
@@ -10,6 +11,9 @@ public:
     PictureButton(const QString &pictureStem, const QString &toolTip, QWidget *parent = nullptr);
 
     bool showsPressedPicture() const { return m_pressed; }
+    // Held down with the left button, the button clicks again and again, as a scroll arrow does;
+    // the release then adds no click of its own.
+    void setAutoRepeat(bool repeat) { m_autoRepeat = repeat; }
 
 Q_SIGNALS:
     void clicked();
@@ -21,7 +25,11 @@ protected:
 
 private:
     void showPicture(bool pressed);
+    void repeatClick();
 
     QString m_pictureStem;
     bool m_pressed = false;
+    bool m_autoRepeat = false;
+    bool m_repeated = false;
+    QTimer m_repeat;
 };

@@ -4,9 +4,16 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QUndoStack>
 
 #include <array>
+#include <memory>
 #include <optional>
+
+class ListStep;
+struct ListInfoTexts;
+struct ListSortOrder;
+struct RowRun;
 
 // One row of the list: the four text cells, cell 3 (the path) being the row's substance.
 struct ListRow {
@@ -37,6 +44,7 @@ public:
     static constexpr int MaxRows = 32767;
 
     explicit FileList(QObject *parent = nullptr);
+    ~FileList() override;
 
     // Item model: the list view mirrors the rows.
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,6 +52,21 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     static QStringList columnHeaders();
+    // Rows are dragged within the list to reorder it: the drag carries their positions, and a
+    // drop moves them (never copies them) to where they were dropped.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    // The drag of the rows at these positions (1-based).
+    QMimeData *rowsMimeData(const QList<int> &positions) const;
+    // Sorts as the sort wizard does, as one step of the history (a column header click).
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Row access (1-based positions; an out-of-range position reads as empty).
     int count() const { return int(m_rows.size()); }
@@ -51,7 +74,8 @@ public:
     bool isValidPosition(int position) const { return position >= 1 && position <= count(); }
     QString cell(int position, int cellIndex) const;
     const QList<ListRow> &rows() const { return m_rows; }
-    // Replaces every row with rows as stored (not refreshed); totals are not recomputed.
+    // Replaces every row with rows as stored (not refreshed); totals are not recomputed. A list
+    // put in place whole starts an empty history.
     void setRows(QList<ListRow> rows);
 
     // List state.
@@ -82,6 +106,50 @@ public:
     int MoveItemUp(int position);
     int MoveItemDown(int position);
 
+    // Several rows at once (positions 1-based, in any order; positions naming no row are left
+    // out). Removes them all and recomputes the totals.
+    void RemoveListItems(const QList<int> &positions);
+    // Moves the rows one place up or down, or to the top or bottom, keeping their order; a block
+    // already at the edge stays. The moved rows are read again from disk, made anew as a single
+    // moved row is; on a move of one place so are the rows they pass. Returns the rows' new
+    // positions, ascending.
+    enum class MoveTarget { Up, Down, Top, Bottom };
+    QList<int> MoveItems(const QList<int> &positions, MoveTarget target);
+    // Moves the rows, together and in their order, to stand before the row at position `before`
+    // (count() + 1: at the bottom); the moved rows are read again. Returns their new positions.
+    QList<int> MoveItemsBefore(const QList<int> &positions, int before);
+    // Puts the rows in the order of one column as the sort wizard does; returns the order
+    // (row i of the new order is row order[i] of the old, 0-based).
+    QList<qsizetype> SortRows(int cell, bool descending);
+
+    // The history of changes to the rows: each command of the user is one step, named as the
+    // command ("Remove Duplicated Files"). Opening a list, a new list and a change of list type
+    // start it empty. Its clean state is the caller's to set.
+    QUndoStack *undoStack() { return &m_history; }
+    // Undo and redo refuse while a command is still making its step (an add lets events run).
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    // The order the current step left the list in, when it was a sort.
+    std::optional<ListSortOrder> sortOrder() const;
+
+    // Groups every change of the rows made while it lives into one step of the history named
+    // as the user's command; a step inside another joins the outer one. A step that changed
+    // nothing leaves no trace.
+    class Step {
+    public:
+        Step(FileList &list, const QString &name);
+        ~Step();
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+        // Marks the step as a sort in this order.
+        void setSortOrder(const ListSortOrder &order);
+
+    private:
+        FileList &m_list;
+    };
+
     // The size text of a file length, and the date text of a moment, as the cells show them.
     static QString formatSizeKB(qint64 kilobytes);
     static QString sizeCellText(qint64 bytes);
@@ -98,14 +166,36 @@ Q_SIGNALS:
     void listTypeChanged(const QString &type);
     void listInfoChanged();
     void captionChanged(const QString &caption);
+    // An undo or redo put these rows (1-based positions) back or moved them: worth selecting.
+    void rowsRestored(const QList<int> &positions);
 
 private:
+    friend class ListStep;
+    using Runs = QList<RowRun>;
+
+    void beginStep(const QString &name);
+    void endStep();
+    void clearHistory();
+    ListInfoTexts infoTexts() const;
+    void setInfoTexts(const ListInfoTexts &texts);
+
+    // The changes of the rows, each telling the views; the recorded kinds also enter the open
+    // step. Indexes are 0-based.
+    void putRows(const Runs &runs, QList<ListRow> rows);
+    QList<ListRow> takeRows(const Runs &runs);
+    void removeRecorded(const Runs &runs);
+    // Moves the rows at from to to; returns, for each index of the changed stretch starting at
+    // the first index of either, the index its row had before.
+    QList<int> moveRowRuns(const Runs &from, const Runs &to);
+    void reorderRows(const QList<int> &order);
+    void permuteStretch(int first, const QList<int> &oldOfNew);
+    void swapRows(const QList<int> &indexes, QList<ListRow> &rows);
+    void moveRecorded(const QList<int> &fromIndexes, const QList<int> &toIndexes, bool refillPassed);
+    void refillRecorded(int index, bool anew, QList<int> &indexes, QList<ListRow> &before);
+
     // Fills cells 0 to 2 of a row from the file its cell 3 names.
     static void fillFromDisk(ListRow &row);
     void removeRowsWhere(const QList<bool> &remove);
-    // Swaps a row with its neighbour and refills both from disk.
-    void moveRowTo(int from, int to);
-    void setCell(int position, int cellIndex, const QString &text);
 
     QList<ListRow> m_rows;
     QString m_listType = QStringLiteral("?");
@@ -114,4 +204,7 @@ private:
     QString m_countText = QStringLiteral("0");
     QString m_sizeText = QStringLiteral("0 KB");
     QString m_listStatus;
+    QUndoStack m_history;
+    std::unique_ptr<ListStep> m_openStep;
+    int m_stepDepth = 0;
 };

@@ -15,10 +15,16 @@ public:
 
     virtual FileList &fileList() = 0;
 
-    // The selected row's position (1-based), or 0 when no row is selected.
+    // The selected row's position (1-based), or 0 when no row is selected. With several rows
+    // selected it is the current one (the row the keyboard is on).
     virtual int selectedPosition() const = 0;
+    // Every selected row's position, ascending; empty when no row is selected.
+    virtual QList<int> selectedPositions() const = 0;
     // Selects the row at position (1-based) and shows it; an invalid position changes nothing.
     virtual void selectRow(int position) = 0;
+    // Selects exactly these rows, the first of them current and shown; positions naming no row
+    // are left out.
+    virtual void selectRows(const QList<int> &positions) = 0;
 
     // The progress display shared by adding and the join's edited copies: a bar from 0 to its
     // maximum, an activity text beside it, and the "(Cancel)" link that only an add shows.

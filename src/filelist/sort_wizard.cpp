@@ -147,21 +147,11 @@ bool SortWizard::eventFilter(QObject *watched, QEvent *event)
 void SortWizard::sortList()
 {
     FileList &list = m_window.fileList();
-    const QList<ListRow> &rows = list.rows();
     const int selected = m_window.selectedPosition();
-    const QList<qsizetype> order =
-        sortedRowOrder(rows, m_sortField->currentIndex(), m_sortMethod->currentIndex() == 1);
-    QList<ListRow> sorted;
-    sorted.reserve(rows.size());
-    int selectedAfter = 0;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        sorted.append(rows.at(order.at(i)));
-        if (order.at(i) + 1 == selected)
-            selectedAfter = int(i) + 1;
-    }
-    list.setRows(std::move(sorted));
+    const QList<qsizetype> order = list.SortRows(m_sortField->currentIndex(), m_sortMethod->currentIndex() == 1);
     // The selected row stays selected where it has moved to.
-    m_window.selectRow(selectedAfter);
+    const qsizetype selectedAfter = order.indexOf(qsizetype(selected - 1));
+    m_window.selectRow(int(selectedAfter) + 1);
     accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,20 @@ constexpr double countLimit = 1e15;
 qint64 roundHalfToEven(double value)
 {
     return qint64(std::nearbyint(value));
+}
+
+// Writes all the bytes, also when the system takes them in parts: a short write is tried again,
+// so that a failure ends with the system's reason in copy.errorString().
+bool writeAll(QFile &copy, const char *bytes, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = copy.write(bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
 }
 
 // Receives the source's lines as they are read and writes the kept ones to the copy. Kept lines
@@ -56,14 +71,18 @@ public:
         flushWhenFull();
     }
 
-    void lineEnd()
+    // A line ended by LF alone keeps it; one ended by CR or CR LF is written with CR LF.
+    void lineEnd(bool lineFeedAlone)
     {
+        if (!m_sawLineEnd)
+            m_firstEndIsLineFeed = lineFeedAlone;
+        m_sawLineEnd = true;
         if (!m_inLine)
             beginLine();
         m_inLine = false;
         if (m_mode == Mode::Skip)
             return;
-        m_pending.append("\r\n");
+        m_pending.append(lineFeedAlone ? "\n" : "\r\n");
         if (m_mode == Mode::Direct)
             ++m_written;
         else
@@ -72,10 +91,12 @@ public:
     }
 
     // Settles the held lines now that the line count is known; false on a write error.
+    // A last line without a line end, and the notice, end as the file's first line does (CR LF
+    // when it has none).
     bool finish(const QByteArray &emptyNotice)
     {
         if (m_inLine)
-            lineEnd();
+            lineEnd(m_firstEndIsLineFeed);
         const qint64 lastKept = roundHalfToEven(double(m_lines) - m_counts.last);
         const qint64 firstHeld = m_lines - qint64(m_held) + 1;
         const size_t keptOfHeld = size_t(std::clamp<qint64>(lastKept - firstHeld + 1, 0, qint64(m_held)));
@@ -84,7 +105,7 @@ public:
         m_written += qint64(keptOfHeld);
         m_held = 0;
         if (m_written == 0)
-            m_pending.append(emptyNotice.constData(), size_t(emptyNotice.size())).append("\r\n");
+            m_pending.append(emptyNotice.constData(), size_t(emptyNotice.size())).append(m_firstEndIsLineFeed ? "\n" : "\r\n");
         return flush(m_pending.size());
     }
 
@@ -138,7 +159,7 @@ private:
     bool flush(size_t settled)
     {
         if (settled > 0 && !m_writeFailed)
-            m_writeFailed = m_copy.write(m_pending.data(), qint64(settled)) != qint64(settled);
+            m_writeFailed = !writeAll(m_copy, m_pending.data(), qint64(settled));
         m_pending.erase(0, settled);
         for (size_t &start : m_heldStarts)
             start -= std::min(start, settled);
@@ -154,6 +175,8 @@ private:
     qint64 m_lines = 0;
     qint64 m_written = 0;
     bool m_inLine = false;
+    bool m_sawLineEnd = false;
+    bool m_firstEndIsLineFeed = false;
     Mode m_mode = Mode::Skip;
     std::string m_pending;
     // Where the line being read begins in m_pending.
@@ -165,8 +188,8 @@ private:
     bool m_writeFailed = false;
 };
 
-// Splits the bytes it is fed into lines for the writer: CR or CR LF ends a line, also when the
-// pair is split between two blocks.
+// Splits the bytes it is fed into lines for the writer: CR LF, CR or LF ends a line, also when CR
+// LF is split between two blocks.
 class LineSplitter {
 public:
     explicit LineSplitter(EditedCopyWriter &writer)
@@ -182,15 +205,15 @@ public:
             ++position;
         m_afterCarriageReturn = false;
         while (position < end) {
-            const auto *carriageReturn = static_cast<const char *>(std::memchr(position, '\r', size_t(end - position)));
-            if (!carriageReturn) {
-                m_writer.lineBytes(position, size_t(end - position));
+            const char *found = std::find_if(position, end, [](char c) { return c == '\r' || c == '\n'; });
+            if (found > position)
+                m_writer.lineBytes(position, size_t(found - position));
+            if (found == end)
                 break;
-            }
-            if (carriageReturn > position)
-                m_writer.lineBytes(position, size_t(carriageReturn - position));
-            m_writer.lineEnd();
-            position = carriageReturn + 1;
+            m_writer.lineEnd(*found == '\n');
+            position = found + 1;
+            if (*found == '\n')
+                continue;
             if (position == end)
                 m_afterCarriageReturn = true;
             else if (*position == '\n')
@@ -204,36 +227,76 @@ private:
     bool m_afterCarriageReturn = false;
 };
 
-constexpr char byteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
-constexpr qint64 byteOrderMarkSize = qint64(sizeof byteOrderMark);
+// A byte-order mark and the code units of the text it announces.
+struct TextMark {
+    QByteArray bytes;
+    const char *name = "";
+    int unitSize = 1;
+    bool bigEndian = false;
+};
 
-bool isByteOrderMark(const char *bytes, qint64 size)
+constexpr qsizetype longestMark = 4;
+
+// The mark the head of a file starts with; no bytes when none. The UTF-32 LE mark begins with the
+// UTF-16 LE one, so the longer marks are tried first.
+TextMark markAtStart(const char *head, qint64 size)
 {
-    return size == byteOrderMarkSize && std::memcmp(bytes, byteOrderMark, sizeof byteOrderMark) == 0;
+    static const TextMark marks[] = {
+        {QByteArray("\x00\x00\xFE\xFF", 4), "UTF-32 BE", 4, true},
+        {QByteArray("\xFF\xFE\x00\x00", 4), "UTF-32 LE", 4, false},
+        {QByteArray("\xEF\xBB\xBF", 3), "UTF-8", 1, false},
+        {QByteArray("\xFF\xFE", 2), "UTF-16 LE", 2, false},
+        {QByteArray("\xFE\xFF", 2), "UTF-16 BE", 2, true},
+    };
+    const QByteArrayView start(head, size);
+    for (const TextMark &mark : marks)
+        if (start.startsWith(mark.bytes))
+            return mark;
+    return {};
 }
 
-// Hands the source's bytes to consume(bytes, size) block by block, leaving out a leading
-// byte-order mark when dropMark is set; stops early when consume returns false. False on a read
-// error.
-template <typename Consume>
-bool readBlocks(QFile &source, qsizetype blockSize, bool dropMark, Consume consume)
+// The first bytes of a source, as many as the longest mark, and the mark they start with.
+struct SourceHead {
+    char bytes[longestMark] = {};
+    qint64 size = 0;
+    TextMark mark;
+};
+
+// Nothing on a read error. A slow source may hand the head over in pieces: gather it before
+// telling.
+std::optional<SourceHead> readHead(QFile &source)
 {
-    // Not zeroed: every byte used is read first. Room for a whole mark even with tiny blocks.
-    const size_t capacity = size_t(std::max<qsizetype>(blockSize, byteOrderMarkSize));
-    const std::unique_ptr<char[]> block(new char[capacity]);
-    // A slow source may hand the mark over in pieces: gather its length before telling.
-    qint64 head = 0;
-    while (head < byteOrderMarkSize) {
-        const qint64 got = source.read(block.get() + head, byteOrderMarkSize - head);
+    SourceHead head;
+    while (head.size < longestMark) {
+        const qint64 got = source.read(head.bytes + head.size, longestMark - head.size);
         if (got < 0)
-            return false;
+            return std::nullopt;
         if (got == 0)
             break;
-        head += got;
+        head.size += got;
     }
-    const qint64 skipped = dropMark && isByteOrderMark(block.get(), head) ? head : 0;
-    if (head > skipped && !consume(block.get() + skipped, size_t(head - skipped)))
+    head.mark = markAtStart(head.bytes, head.size);
+    return head;
+}
+
+// A UTF-8 mark always goes; a UTF-16 or UTF-32 one only when the first joined file starts with
+// the same mark, so that the output stays one text in one encoding.
+qint64 droppedMarkSize(const CopyEdits &edits, const TextMark &mark)
+{
+    const bool dropped = edits.removeByteOrderMark && !mark.bytes.isEmpty()
+        && (mark.unitSize == 1 || mark.bytes == edits.firstFileMark);
+    return dropped ? mark.bytes.size() : 0;
+}
+
+// Hands the source's bytes after the head's first `skipped` to consume(bytes, size) block by
+// block; stops early when consume returns false. False on a read error.
+template <typename Consume>
+bool readBlocks(QFile &source, qsizetype blockSize, const SourceHead &head, qint64 skipped, Consume consume)
+{
+    if (head.size > skipped && !consume(head.bytes + skipped, size_t(head.size - skipped)))
         return true;
+    // Not zeroed: every byte used is read first.
+    const std::unique_ptr<char[]> block(new char[size_t(blockSize)]);
     for (;;) {
         const qint64 got = source.read(block.get(), blockSize);
         if (got < 0)
@@ -243,12 +306,49 @@ bool readBlocks(QFile &source, qsizetype blockSize, bool dropMark, Consume consu
     }
 }
 
-// Copies the bytes it is fed unchanged and, when asked, adds a final line break at the end.
+// The code units of text in one encoding: one byte, or two or four in the mark's byte order.
+class CodeUnits {
+public:
+    explicit CodeUnits(const TextMark &mark)
+        : m_size(mark.unitSize)
+        , m_bigEndian(mark.bigEndian)
+    {
+    }
+
+    int size() const { return m_size; }
+
+    char32_t value(const char *bytes) const
+    {
+        char32_t value = 0;
+        for (int i = 0; i < m_size; ++i)
+            value |= char32_t(static_cast<unsigned char>(bytes[i])) << (8 * (m_bigEndian ? m_size - 1 - i : i));
+        return value;
+    }
+
+    QByteArray encoded(QByteArrayView ascii) const
+    {
+        QByteArray units;
+        for (const char c : ascii)
+            for (int i = 0; i < m_size; ++i)
+                units += (m_bigEndian ? i == m_size - 1 : i == 0) ? c : '\0';
+        return units;
+    }
+
+private:
+    int m_size;
+    bool m_bigEndian;
+};
+
+// Copies the bytes it is fed unchanged and, when asked, adds a final line break at the end: the
+// file's first line end (CR LF, LF or CR) or CR LF, in the file's code units.
 class PlainCopyWriter {
 public:
-    PlainCopyWriter(QFile &copy, bool ensureFinalLineBreak)
+    // keptMarkSize: the size of the mark the fed bytes start with (none when it was dropped).
+    PlainCopyWriter(QFile &copy, bool ensureFinalLineBreak, const TextMark &mark, qint64 keptMarkSize)
         : m_copy(copy)
         , m_ensureFinalLineBreak(ensureFinalLineBreak)
+        , m_units(mark)
+        , m_keptMarkSize(keptMarkSize)
     {
     }
 
@@ -258,30 +358,28 @@ public:
             return true;
         if (m_ensureFinalLineBreak)
             watch(bytes, size);
-        m_writeFailed = m_writeFailed || m_copy.write(bytes, qint64(size)) != qint64(size);
+        m_writeFailed = m_writeFailed || !writeAll(m_copy, bytes, qint64(size));
         return !m_writeFailed;
     }
 
-    // Once the first line end and the first bytes are known, only the last byte still matters.
-    bool needsEveryByte() const
-    {
-        return m_ensureFinalLineBreak && (m_firstLineEnd.isEmpty() || m_size < byteOrderMarkSize);
-    }
+    // Once the first line end is known, only the last code unit still matters.
+    bool needsEveryByte() const { return m_ensureFinalLineBreak && m_firstLineEnd.isEmpty(); }
 
     bool writeFailed() const { return m_writeFailed; }
 
-    // Takes note of bytes that went into the copy without passing through here.
-    void copiedElsewhere(qint64 size, char lastByte)
+    // Takes note of bytes that went into the copy without passing through here; tail holds their
+    // last bytes, at least a code unit's worth when there are that many.
+    void copiedElsewhere(qint64 size, const QByteArray &tail)
     {
         m_size += size;
-        m_lastByte = lastByte;
+        m_tail = (m_tail + tail).right(longestMark);
     }
 
     bool finish()
     {
         if (m_ensureFinalLineBreak && needsFinalLineBreak()) {
-            const QByteArray lineEnd = m_firstLineEnd.isEmpty() ? QByteArrayLiteral("\r\n") : m_firstLineEnd;
-            m_writeFailed = m_writeFailed || m_copy.write(lineEnd) != lineEnd.size();
+            const QByteArray lineEnd = m_firstLineEnd.isEmpty() ? m_units.encoded("\r\n") : m_firstLineEnd;
+            m_writeFailed = m_writeFailed || !writeAll(m_copy, lineEnd.constData(), lineEnd.size());
         }
         return !m_writeFailed;
     }
@@ -289,48 +387,53 @@ public:
 private:
     void watch(const char *bytes, size_t size)
     {
-        for (size_t i = 0; m_size + qint64(i) < byteOrderMarkSize && i < size; ++i)
-            m_head[m_size + qint64(i)] = bytes[i];
         m_size += qint64(size);
-        m_lastByte = bytes[size - 1];
+        const qsizetype last = qsizetype(std::min<size_t>(size, longestMark));
+        m_tail = (m_tail + QByteArray(bytes + size - size_t(last), last)).right(longestMark);
         if (m_firstLineEnd.isEmpty())
             findFirstLineEnd(bytes, size);
     }
 
-    // Only until the first line end is known: usually within the first line.
+    // Only until the first line end is known: usually within the first line. Code units may be
+    // split between blocks, and so may CR LF.
     void findFirstLineEnd(const char *bytes, size_t size)
     {
-        if (m_carriageReturnAtEnd) {
-            m_firstLineEnd = bytes[0] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
-            return;
+        for (size_t i = 0; i < size && m_firstLineEnd.isEmpty(); ++i) {
+            m_unit[m_unitFilled++] = bytes[i];
+            if (m_unitFilled < m_units.size())
+                continue;
+            m_unitFilled = 0;
+            const char32_t unit = m_units.value(m_unit);
+            if (m_carriageReturnBefore)
+                m_firstLineEnd = m_units.encoded(unit == '\n' ? "\r\n" : "\r");
+            else if (unit == '\n')
+                m_firstLineEnd = m_units.encoded("\n");
+            m_carriageReturnBefore = unit == '\r';
         }
-        const char *const end = bytes + size;
-        const char *found = std::find_if(bytes, end, [](char c) { return c == '\r' || c == '\n'; });
-        if (found == end)
-            return;
-        if (*found == '\n')
-            m_firstLineEnd = QByteArrayLiteral("\n");
-        else if (found + 1 == end)
-            m_carriageReturnAtEnd = true;
-        else
-            m_firstLineEnd = found[1] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
     }
 
+    // A text that is nothing but a mark stays as it is, and so does one whose size is not a
+    // whole number of code units: no break added to it could be read.
     bool needsFinalLineBreak() const
     {
-        const bool textless = m_size == 0 || isByteOrderMark(m_head, m_size);
-        return !textless && m_lastByte != '\r' && m_lastByte != '\n';
+        if (m_size == m_keptMarkSize || m_size % m_units.size() != 0)
+            return false;
+        const char32_t last = m_units.value(m_tail.constData() + m_tail.size() - m_units.size());
+        return last != '\r' && last != '\n';
     }
 
     QFile &m_copy;
     const bool m_ensureFinalLineBreak;
-    // The first bytes, enough to tell a file that holds nothing but a mark.
-    char m_head[byteOrderMarkSize] = {};
+    const CodeUnits m_units;
+    const qint64 m_keptMarkSize;
     qint64 m_size = 0;
-    char m_lastByte = 0;
+    // The last bytes fed or copied, a whole code unit at least.
+    QByteArray m_tail;
     QByteArray m_firstLineEnd;
-    // The last byte seen so far is a CR, possibly the first half of CR LF.
-    bool m_carriageReturnAtEnd = false;
+    // The code unit being gathered, and whether the last whole one was a CR.
+    char m_unit[longestMark] = {};
+    int m_unitFilled = 0;
+    bool m_carriageReturnBefore = false;
     bool m_writeFailed = false;
 };
 
@@ -351,11 +454,10 @@ QString copyRestInKernel(QFile &source, QFile &copy, PlainCopyWriter &writer)
         return QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
             .arg(source.fileName(), copy.fileName(), QString::fromLocal8Bit(error.c_str()));
     const off_t end = ::lseek(from, 0, SEEK_CUR);
-    char lastByte = 0;
-    if (end > start && ::pread(from, &lastByte, 1, end - 1) != 1)
+    QByteArray tail(qsizetype(std::min<off_t>(end - start, longestMark)), '\0');
+    if (!tail.isEmpty() && ::pread(from, tail.data(), size_t(tail.size()), end - tail.size()) != tail.size())
         return QStringLiteral("\"%1\" cannot be read: %2").arg(source.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
-    if (end > start)
-        writer.copiedElsewhere(qint64(end - start), lastByte);
+    writer.copiedElsewhere(qint64(end - start), tail);
     // Later writes go through the QFile, which must know where the copy now ends.
     if (!copy.seek(copy.size()))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(copy.fileName(), copy.errorString());
@@ -363,12 +465,13 @@ QString copyRestInKernel(QFile &source, QFile &copy, PlainCopyWriter &writer)
 }
 
 // The copy without strips: the bytes pass through the writer until it has seen what it needs
-// (the first line end, the first bytes); the kernel moves the rest of a regular file.
-QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, qsizetype blockSize)
+// (the first line end); the kernel moves the rest of a regular file.
+QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, const SourceHead &head, qsizetype blockSize)
 {
-    PlainCopyWriter writer(copy, edits.ensureFinalLineBreak);
+    const qint64 dropped = droppedMarkSize(edits, head.mark);
+    PlainCopyWriter writer(copy, edits.ensureFinalLineBreak, head.mark, head.mark.bytes.size() - dropped);
     const bool kernelMayCopy = isRegularFile(source.handle()) && isRegularFile(copy.handle());
-    const bool read = readBlocks(source, blockSize, edits.removeByteOrderMark, [&](const char *bytes, size_t size) {
+    const bool read = readBlocks(source, blockSize, head, dropped, [&](const char *bytes, size_t size) {
         return writer.feed(bytes, size) && (!kernelMayCopy || writer.needsEveryByte());
     });
     if (!read)
@@ -429,14 +532,16 @@ QString createNewFile(const QString &path)
 
 // Makes the copy of row r as a new file of the join's copies folder and records it in the plan;
 // returns what failed.
-QString makeCopyOfRow(const FileList &list, int row, const EditingOptions &options, JoinPlan &plan)
+QString makeCopyOfRow(const FileList &list, int row, const EditingOptions &options,
+                      const QByteArray &firstFileMark, JoinPlan &plan)
 {
     if (!list.isValidPosition(row))
         return QStringLiteral("row %1 is no longer in the list").arg(row);
     QString failure;
-    const std::optional<CopyEdits> edits = CopyEditsForRow(options, row, failure);
+    std::optional<CopyEdits> edits = CopyEditsForRow(options, row, failure);
     if (!edits)
         return failure;
+    edits->firstFileMark = firstFileMark;
     const QString copyPath = plan.copyPath(row);
     if (const QString failed = createNewFile(copyPath); !failed.isEmpty())
         return failed;
@@ -447,11 +552,12 @@ QString makeCopyOfRow(const FileList &list, int row, const EditingOptions &optio
 
 // Makes the insert file's copy when it needs one and puts it in the plan as the insert file;
 // returns what failed.
-QString makeInsertCopy(const EditingOptions &options, JoinPlan &plan)
+QString makeInsertCopy(const EditingOptions &options, const QByteArray &firstFileMark, JoinPlan &plan)
 {
-    const std::optional<CopyEdits> edits = CopyEditsForInsertFile(options);
+    std::optional<CopyEdits> edits = CopyEditsForInsertFile(options);
     if (!edits || !plan.insertFile)
         return {};
+    edits->firstFileMark = firstFileMark;
     const QString insertFile = *plan.insertFile;
     const QString copyPath = plan.insertCopyPath();
     if (const QString failed = createNewFile(copyPath); !failed.isEmpty())
@@ -461,6 +567,15 @@ QString makeInsertCopy(const EditingOptions &options, JoinPlan &plan)
 }
 
 } // namespace
+
+QByteArray ByteOrderMarkOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<SourceHead> head = readHead(file);
+    return head ? head->mark.bytes : QByteArray();
+}
 
 bool EditedCopiesNeeded(const EditingOptions &options)
 {
@@ -510,15 +625,20 @@ QString WriteEditedCopy(const QString &source, const QString &target, const Copy
     QFile copy(target);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());
+    const std::optional<SourceHead> head = readHead(input);
+    if (!head)
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
 
-    if (!edits.lines) {
-        if (const QString failure = writePlainCopy(input, copy, edits, blockSize); !failure.isEmpty())
+    if (!edits.lines || (head->mark.unitSize > 1 && edits.lines->first == 0 && edits.lines->last == 0)) {
+        if (const QString failure = writePlainCopy(input, copy, edits, *head, blockSize); !failure.isEmpty())
             return failure;
+    } else if (head->mark.unitSize > 1) {
+        return QStringLiteral("lines cannot be stripped off \"%1\": it is %2 text.").arg(source, QLatin1String(head->mark.name));
     } else {
-        // Every kept line ends with CR LF here, so a final line break is never missing.
+        // Every kept line ends with a line end here, so a final line break is never missing.
         EditedCopyWriter writer(copy, *edits.lines, blockSize);
         LineSplitter splitter(writer);
-        if (!readBlocks(input, blockSize, edits.removeByteOrderMark,
+        if (!readBlocks(input, blockSize, *head, droppedMarkSize(edits, head->mark),
                         [&splitter](const char *bytes, size_t size) { return splitter.feed(bytes, size); }))
             return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
         if (!writer.finish(emptyNotice(fileName)))
@@ -538,17 +658,19 @@ JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOpti
     const int rows = list.count();
     plan.sources.clear();
     plan.madeCopies = true;
+    const QByteArray firstFileMark = rows > 0 ? ByteOrderMarkOf(list.cell(1, FileList::FilepathCell)) : QByteArray();
     QString failed;
-    if (!QDir().mkdir(plan.copiesFolder()))
-        failed = QStringLiteral("the folder \"%1\" cannot be created").arg(plan.copiesFolder());
+    if (::mkdir(QFile::encodeName(plan.copiesFolder()).constData(), 0700) != 0)
+        failed = QStringLiteral("the folder \"%1\" cannot be created: %2")
+                     .arg(plan.copiesFolder(), QString::fromLocal8Bit(std::strerror(errno)));
     for (int row = 1; row <= rows && failed.isEmpty(); ++row) {
         if (!progress.copying(row, rows))
             failed = QStringLiteral("the join was cancelled");
         else
-            failed = makeCopyOfRow(list, row, readOptions(), plan);
+            failed = makeCopyOfRow(list, row, readOptions(), firstFileMark, plan);
     }
     if (failed.isEmpty())
-        failed = makeInsertCopy(readOptions(), plan);
+        failed = makeInsertCopy(readOptions(), firstFileMark, plan);
     progress.copiesDone();
 
     if (!failed.isEmpty()) {

@@ -14,10 +14,15 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "new_output.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -118,13 +123,43 @@ QString textJoinRefusal(const QStringList &listed, const EditingOptions &options
     return {};
 }
 
+QString privateFolderRefusal(const QString &why)
+{
+    return QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+}
+
+// Why a join could not write its output into the output's folder, or an empty text: tried with
+// the kind of new file the join will write, dropped at once.
+QString outputFolderRefusal(const QString &outputPath)
+{
+    std::string error;
+    if (NewOutput::create(QFile::encodeName(outputPath).toStdString(), error))
+        return {};
+    return QStringLiteral("the folder \"%1\" cannot be written: %2.")
+        .arg(QFileInfo(outputPath).path(), QString::fromLocal8Bit(error));
+}
+
+// Why a WORD join cannot start, or an empty text.
+QString wordJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath)
+{
+    if (wordJoinOutputIsASource(list, options, outputPath))
+        return outputIsASource;
+    if (const QString refusal = outputFolderRefusal(outputPath); !refusal.isEmpty())
+        return refusal;
+    QString why;
+    if (GetWindowsDirectoryPath(&why).isEmpty())
+        return privateFolderRefusal(why);
+    return {};
+}
+
 // The join's own folder, or why there is none.
 JoinFolder makeJoinFolder(QString &refusal)
 {
     QString why;
-    JoinFolder folder = JoinFolder::create(GetWindowsDirectoryPath(), &why);
+    const QString privateFolder = GetWindowsDirectoryPath(&why);
+    JoinFolder folder = privateFolder.isEmpty() ? JoinFolder() : JoinFolder::create(privateFolder, &why);
     if (folder.isNull())
-        refusal = QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
+        refusal = privateFolderRefusal(why);
     else if (!ScriptCanCarry(folder.path()))
         refusal = QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(folder.path());
     return folder;
@@ -221,9 +256,10 @@ QString JoinEngine::listRefusal(const FileList &list)
 
 QString JoinEngine::prepare(EditedCopiesProgress &copies)
 {
-    if (!m_textJoin)
-        return wordJoinOutputIsASource(m_list, m_readOptions(), m_outputPath) ? unableToJoin + outputIsASource
-                                                                               : QString();
+    if (!m_textJoin) {
+        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath);
+        return refusal.isEmpty() ? QString() : unableToJoin + refusal;
+    }
     const QString refusal = prepareTextJoin(copies);
     if (refusal.isEmpty())
         return {};
@@ -248,6 +284,8 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     if (options.insertBetweenFiles)
         plan.insertFile = options.insertBetweenFilesValue;
     QString refusal = textJoinRefusal(plan.sources, options, m_outputPath);
+    if (refusal.isEmpty())
+        refusal = outputFolderRefusal(m_outputPath);
     if (!refusal.isEmpty())
         return refusal;
     plan.folder = makeJoinFolder(refusal);
@@ -278,7 +316,8 @@ void JoinEngine::startTextJoin()
     if (m_plan) {
         m_sourceEnds = sourceEnds(*m_plan);
         m_interpreter = Platform::instance().startChildProcess(
-            scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath()}, m_plan->folder.path());
+            scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
+            m_plan->folder.path());
     }
     if (!m_interpreter) {
         finishTextJoin();
@@ -306,12 +345,23 @@ void JoinEngine::pollOutput()
         finishTextJoin();
         return;
     }
-    const QFileInfo output(m_outputPath);
-    const qint64 length = output.exists() ? output.size() : -1;
+    const qint64 length = copiedSoFar();
     if (length == m_lastOutputLength)
         return;
     m_lastOutputLength = length;
     m_observer->progressed(textProgress(length));
+}
+
+qint64 JoinEngine::copiedSoFar()
+{
+    if (!m_progress.isOpen()) {
+        m_progress.setFileName(m_plan->progressPath());
+        if (!m_progress.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return -1;
+    }
+    quint64 copied = 0;
+    const bool read = ::pread(m_progress.handle(), &copied, sizeof copied, 0) == ssize_t(sizeof copied);
+    return read && copied <= quint64(std::numeric_limits<qint64>::max()) ? qint64(copied) : -1;
 }
 
 JoinProgress JoinEngine::textProgress(qint64 length) const
@@ -338,13 +388,11 @@ void JoinEngine::finishTextJoin()
     if (m_cancelRequested) {
         outcome = JoinOutcome::Cancelled;
     } else if (!failure.isEmpty()) {
-        // A partial output is no output: nothing is left that could pass for the joined files.
-        // An interpreter that never started has touched nothing.
-        if (m_interpreter)
-            QFile::remove(m_outputPath);
+        // The interpreter puts the output in place only once every copy has succeeded: a
+        // failed join has left the previous file (or none) under the output's name.
         outcome = JoinOutcome::Failed;
     } else {
-        m_observer->progressed(textProgress(QFileInfo(m_outputPath).size()));
+        m_observer->progressed(textProgress(qMax<qint64>(0, copiedSoFar())));
     }
     removeJoinFolder();
     finish(outcome);
@@ -404,12 +452,9 @@ void JoinEngine::cancel()
     if (!m_textJoin || !m_observer)
         return;
     m_poll.stop();
-    // The output goes only once nothing can write to it any more.
+    // Stopped before its output took the output's name, the previous file stays as it was.
     stopInterpreter(true);
-    const bool removed = !QFileInfo::exists(m_outputPath) || QFile::remove(m_outputPath);
     finishTextJoin();
-    if (!removed)
-        tell(QStringLiteral("The partial output file could not be removed:\r%1").arg(m_outputPath));
 }
 
 void JoinEngine::finish(JoinOutcome outcome)

@@ -4,6 +4,7 @@
 #include "join/join_plan.h"
 #include "join/join_progress_view.h"
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -64,8 +65,8 @@ public:
     // Runs the join, reporting to observer: a TEXT join starts its interpreter and returns, a
     // WORD join returns once it has ended.
     void start(JoinObserver &observer);
-    // Asks the join to stop: a TEXT join ends its interpreter and removes the partial output at
-    // once, a WORD join ends its session at the next step.
+    // Asks the join to stop: a TEXT join ends its interpreter at once (its output never took the
+    // output's name), a WORD join ends its session at the next step.
     void cancel();
 
     bool isTextJoin() const { return m_textJoin; }
@@ -80,6 +81,9 @@ private:
     void startTextJoin();
     void runWordJoin();
     void pollOutput();
+    // The bytes the interpreter has copied so far (the output has no name until the join has
+    // succeeded), or -1 before it has told.
+    qint64 copiedSoFar();
     JoinProgress textProgress(qint64 length) const;
     void finishTextJoin();
     // Why the finished interpreter's join failed, or an empty text.
@@ -101,7 +105,9 @@ private:
     QList<qint64> m_sourceEnds;
     std::unique_ptr<QProcess> m_interpreter;
     QTimer m_poll;
-    // The output's length at the last poll (-1: none yet), so that an unchanged length costs nothing.
+    // The interpreter's count, open from its first poll on.
+    QFile m_progress;
+    // The count at the last poll (-1: none yet), so that an unchanged count costs nothing.
     qint64 m_lastOutputLength = -1;
     JoinObserver *m_observer = nullptr;
     QWidget *m_messageOwner = nullptr;

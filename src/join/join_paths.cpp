@@ -3,9 +3,9 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
-QString GetWindowsDirectoryPath()
+QString GetWindowsDirectoryPath(QString *whyNot)
 {
-    return Platform::instance().privateTempFolder();
+    return Platform::instance().privateTempFolder(whyNot);
 }
 
 QString scriptInterpreterPath()

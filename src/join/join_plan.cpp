@@ -25,7 +25,8 @@ QString JoinPlan::insertCopyPath() const
 
 void JoinPlan::removeFolder() const
 {
-    QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("qly.tmp")};
+    QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("progress"),
+                      QStringLiteral("qly.tmp")};
     if (madeCopies) {
         for (int row = 1; row <= sources.size(); ++row)
             names << copiesFolderName + QLatin1Char('/') + copyName(row);

@@ -26,6 +26,9 @@ struct JoinPlan {
     QString copiesFolder() const { return inFolder(QStringLiteral("qly.tmp.files/")); }
     // Where the interpreter writes each command that failed.
     QString reportPath() const { return inFolder(QStringLiteral("report.txt")); }
+    // Where the interpreter keeps the number of bytes copied so far (the output itself has no
+    // name until the join has succeeded).
+    QString progressPath() const { return inFolder(QStringLiteral("progress")); }
     // The copy of row r (from 1), named from r alone.
     QString copyPath(int row) const;
     // The copy of the insert file, when an editing option asks for one.

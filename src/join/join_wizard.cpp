@@ -213,8 +213,8 @@ void JoinWizard::finished(JoinOutcome outcome)
         m_optionsButton->setEnabled(false);
         break;
     case JoinOutcome::Failed:
-        // The WORD join's error path tells the user and keeps the figures; a TEXT join has
-        // removed its partial output.
+        // The WORD join's error path tells the user and keeps the figures; a TEXT join's output
+        // never took the output's name.
         if (m_textJoin) {
             m_writtenSizeLabel->setText(QStringLiteral("0 KB"));
             m_optionsButton->setEnabled(false);

@@ -7,6 +7,9 @@
 #include "platform/platform.h"
 #include "platform/word_automation.h"
 
+#include "kernel_copy.h"
+#include "new_output.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -25,10 +29,10 @@ const QString temporarySuffix = QStringLiteral(".qly.tmp");
 const WordError typeMismatch{13, QStringLiteral("Type mismatch")};
 const WordError overflow{6, QStringLiteral("Overflow")};
 
-// What a join keeps in the private folder while it runs: the path of its temporary document,
-// which the next join removes if this one was killed.
-const QString recordPrefix = QStringLiteral("word-join");
-const QString recordedTemporaryDocument = QStringLiteral("temporary-document");
+// The join's own folder in the user's private folder: its temporary document, the stripped
+// copies and the final document live there, where no other user can reach them, and go with
+// the folder (the next join removes the folder of a join that was killed).
+const QString folderPrefix = QStringLiteral("word-join");
 // A stripped document, stored for its insertion; one at a time.
 const QString strippedCopyName = QStringLiteral("stripped.odt");
 
@@ -83,16 +87,23 @@ QString emptyDocumentText(const QString &documentName)
     return QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(documentName);
 }
 
-// Removes the temporary document a killed join left beside its output, as its record names it.
-void removeRecordedTemporaryDocument(const QString &recordFolder)
+const WordError cannotSave(const QString &path, const QString &reason)
 {
-    QFile record(recordFolder + QLatin1Char('/') + recordedTemporaryDocument);
-    if (!record.open(QIODevice::ReadOnly))
-        return;
-    const QString path = QString::fromUtf8(record.readAll());
-    // Only ever a file of the join's own making.
-    if (QFileInfo(path).isAbsolute() && path.endsWith(temporarySuffix) && QFileInfo(path).isFile())
-        QFile::remove(path);
+    return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1: %2").arg(path, reason)};
+}
+
+// Puts the stored document in place of the output: copied into a new file of the output's
+// folder that replaces the output only once it is complete, so that no link there is written
+// through and a failure leaves the previous output as it was.
+void publish(const QString &stored, const QString &outputPath)
+{
+    QFile document(stored);
+    if (!document.open(QIODevice::ReadOnly))
+        throw JoinFailure{cannotSave(outputPath, document.errorString())};
+    std::string error;
+    const std::unique_ptr<NewOutput> output = NewOutput::create(QFile::encodeName(outputPath).toStdString(), error);
+    if (!output || !copyRest(document.handle(), output->fd(), error) || !output->commit(error))
+        throw JoinFailure{cannotSave(outputPath, QString::fromLocal8Bit(error))};
 }
 
 QString errorMessage(const WordError &error)
@@ -115,8 +126,8 @@ public:
     JoinOutcome run()
     {
         try {
-            OwnedTempFolder::removeAbandoned(recordPrefix, removeRecordedTemporaryDocument);
-            recordTemporaryDocument();
+            OwnedTempFolder::removeAbandoned(folderPrefix);
+            makeOwnFolder();
             joinAll();
             return JoinOutcome::Joined;
         } catch (const JoinFailure &failure) {
@@ -130,18 +141,25 @@ public:
 
 private:
     QString outputPath() const { return m_view.outputPath(); }
-    QString temporaryPath() const { return outputPath() + temporarySuffix; }
+    QString outputName() const { return FileList::GetFileNameFromPath(outputPath()); }
+    // Both named after the output, so that the word processor picks the output's format for both.
+    QString temporaryPath() const { return m_folder->filePath(outputName() + temporarySuffix); }
+    // The output's extensions on a name of the join's own, which no other file of its folder has.
+    QString storedOutputPath() const
+    {
+        const qsizetype dot = outputName().indexOf(QLatin1Char('.'));
+        return m_folder->filePath(QStringLiteral("document") + (dot >= 0 ? outputName().mid(dot) : QString()));
+    }
     WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
 
-    void recordTemporaryDocument()
+    void makeOwnFolder()
     {
-        m_record = std::make_unique<OwnedTempFolder>(recordPrefix);
-        QFile record(m_record->isValid() ? m_record->filePath(recordedTemporaryDocument) : QString());
-        const QByteArray recorded = temporaryPath().toUtf8();
-        if (!m_record->isValid() || !record.open(QIODevice::WriteOnly) || record.write(recorded) != recorded.size()
-            || !record.flush())
-            throw JoinFailure{{WordErrorNumber::FileAccess, QStringLiteral("Path/File access error: %1")
-                                                                .arg(Platform::instance().privateTempFolder())}};
+        m_folder = std::make_unique<OwnedTempFolder>(folderPrefix);
+        if (!m_folder->isValid())
+            throw JoinFailure{{WordErrorNumber::FileAccess,
+                               QStringLiteral("Path/File access error: the private folder for temporary files "
+                                              "cannot be created (%1).")
+                                   .arg(m_folder->error())}};
     }
 
     void joinAll()
@@ -160,16 +178,15 @@ private:
         }
         if (m_view.cancelled())
             throw JoinCancelled{};
-        m_savingOutput = true;
-        check(m_word->saveAs(WordDocumentRef::byPathOrName(FileList::GetFileNameFromPath(temporaryPath())),
-                             outputPath()));
-        m_savedOutput = true;
-        check(m_word->quit());
-        // A Cancel taken while the output was being saved still keeps no output.
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(outputName() + temporarySuffix), storedOutputPath()));
+        // A Cancel taken while the document was being stored keeps the previous output.
         if (m_view.cancelled())
             throw JoinCancelled{};
+        publish(storedOutputPath(), outputPath());
+        m_savedOutput = true;
+        check(m_word->quit());
         m_word.reset();
-        removeFile(temporaryPath());
+        m_folder.reset();
         warnOfPlainText();
         m_view.ZetControls();
     }
@@ -219,11 +236,10 @@ private:
             stripFirstSentences(options.stripFirstLinesValue);
         if (options.stripLastLines)
             stripLastSentences(options.stripLastLinesValue);
-        const QString copy = m_record->filePath(strippedCopyName);
+        const QString copy = m_folder->filePath(strippedCopyName);
         check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy));
         check(m_word->close(WordDocumentRef::byPathOrName(copy)));
         check(m_word->insertFile(temporaryDocument(), copy, pageBreakBefore));
-        removeFile(copy);
     }
 
     // A file whose name says it is a word-processor document, but which the word processor only
@@ -289,14 +305,8 @@ private:
         m_view.setWrittenSizeText(FileList::listLocale().toString(qint64(total)) + kbSuffix);
     }
 
-    static void removeFile(const QString &path)
-    {
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw JoinFailure{{WordErrorNumber::FileAccess, QStringLiteral("Path/File access error: %1").arg(path)}};
-    }
-
-    // Ends a cancelled join: the session (aborted if it does not end at once), the temporary
-    // document and any output this join began to save go; nothing is reported but "[Cancelled]".
+    // Ends a cancelled join: the session (aborted if it does not end at once) and the join's
+    // folder go, the output stays as it was; nothing is reported but "[Cancelled]".
     void finishCancelled()
     {
         if (m_word) {
@@ -304,27 +314,16 @@ private:
                 m_word->abort();
             m_word.reset();
         }
-        removeOrTell(temporaryPath(), QStringLiteral("The temporary document could not be removed:\r%1"));
-        if (m_savingOutput)
-            removeOrTell(outputPath(), QStringLiteral("The partial output file could not be removed:\r%1"));
+        m_folder.reset();
         m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
         m_view.setOptionsEnabled(false);
         m_view.ZetControls();
-    }
-
-    static void removeOrTell(const QString &path, const QString &message)
-    {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            Platform::instance().showMessage(nullptr, message.arg(path), MessageIcon::Exclamation);
     }
 
     void reportFailure(const WordError &error)
     {
         Platform &platform = Platform::instance();
         platform.showMessage(nullptr, errorMessage(error), MessageIcon::Error);
-        // A cancelled join keeps no output, even when it fails after saving it.
-        if (m_savingOutput && m_view.cancelled())
-            QFile::remove(outputPath());
         // Only an output this join wrote counts: a file left by an earlier join proves nothing.
         if (m_savedOutput && QFile::exists(outputPath()))
             platform.showMessage(nullptr,
@@ -336,16 +335,15 @@ private:
             m_word->quit();
             m_word.reset();
         }
-        QFile::remove(temporaryPath());
+        m_folder.reset();
     }
 
     JoinProgressView &m_view;
     const FileList &m_list;
     const EditingOptionsSource &m_readOptions;
-    std::unique_ptr<OwnedTempFolder> m_record;
+    std::unique_ptr<OwnedTempFolder> m_folder;
     std::unique_ptr<WordApplication> m_word;
     QStringList m_plainTextDocuments;
-    bool m_savingOutput = false;
     bool m_savedOutput = false;
 };
 

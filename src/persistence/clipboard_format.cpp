@@ -2,6 +2,8 @@
 
 #include "persistence/list_file_format.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString entryPrefix = QStringLiteral("QLY:");
 }
@@ -19,6 +21,30 @@ std::optional<QString> clipboardEntryPath(const QString &text)
     if (fields.size() < FileList::CellCount)
         return std::nullopt;
     return fields.at(FileList::FilepathCell);
+}
+
+QString clipboardEntries(const QList<ListRow> &rows)
+{
+    QStringList entries;
+    entries.reserve(rows.size());
+    for (const ListRow &row : rows)
+        entries.append(clipboardEntry(row));
+    return entries.join(QStringLiteral("\r\n"));
+}
+
+std::optional<QStringList> clipboardEntryPaths(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList paths;
+    for (const QString &line : text.split(lineBreak, Qt::SkipEmptyParts)) {
+        const std::optional<QString> path = clipboardEntryPath(line);
+        if (!path)
+            return std::nullopt;
+        paths.append(*path);
+    }
+    if (paths.isEmpty())
+        return std::nullopt;
+    return paths;
 }
 
 QString listClipboardText(const QList<ListRow> &rows)

@@ -13,6 +13,13 @@ QString clipboardEntry(const ListRow &row);
 // "QLY:" prefix, or fewer than four fields.
 std::optional<QString> clipboardEntryPath(const QString &text);
 
+// The entries of several rows in list order, one a line, joined by CR LF with no line end after
+// the last: one row gives exactly its entry.
+QString clipboardEntries(const QList<ListRow> &rows);
+// The paths of a text of entries, in order. A text without line breaks is read as one entry;
+// otherwise every line that is not empty must be an entry. Nothing when any is not.
+std::optional<QStringList> clipboardEntryPaths(const QString &text);
+
 // The whole list for other programs as CSV: each row's four cells in double quotes (a quote
 // inside a cell doubled), separated by commas, every line ended by CR LF.
 QString listClipboardText(const QList<ListRow> &rows);

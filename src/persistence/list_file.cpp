@@ -7,7 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +73,28 @@ void warnOfCutList(ListWindow &window, qsizetype rowsInFile)
                                 .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
 }
 
+// Opens the list file for reading without waiting: a FIFO or a device (which could block for good
+// or never end) is refused, and so is anything but a regular file. Returns the system's reason
+// when it cannot be opened, or an empty text.
+QString openListFileForReading(QFile &file, const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info {};
+    const bool examined = ::fstat(descriptor, &info) == 0;
+    const int error = errno;
+    if (!examined || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return examined ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(error));
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return file.errorString();
+    }
+    return {};
+}
+
 } // namespace
 
 bool SaveListFile(ListWindow &window, bool ask)
@@ -94,9 +124,12 @@ void OpenListFile(ListWindow &window)
 
 bool LoadListFile(ListWindow &window, const QString &path)
 {
-    QFile file(path);
-    // A file that cannot be read has no header that matches.
-    ListFileContents contents = file.open(QIODevice::ReadOnly) ? readListFile(file) : ListFileContents();
+    QFile file;
+    if (const QString failure = openListFileForReading(file, path); !failure.isEmpty()) {
+        showWarning(window, QStringLiteral("Unable to open; \"%1\" cannot be read: %2").arg(path, failure));
+        return false;
+    }
+    ListFileContents contents = readListFile(file);
     file.close();
     switch (contents.status) {
     case ListFileContents::Status::InvalidFile:
@@ -108,16 +141,14 @@ bool LoadListFile(ListWindow &window, const QString &path)
     case ListFileContents::Status::Ok:
         break;
     }
+    ResolveRelativePaths(contents.rows, QFileInfo(path).absolutePath());
     FileList &list = window.fileList();
-    const qsizetype rowsInFile = contents.rows.size();
-    const bool cut = rowsInFile > FileList::MaxRows;
-    if (cut)
-        contents.rows.resize(FileList::MaxRows);
+    const bool cut = contents.rowsInFile > contents.rows.size();
     list.SetListType(contents.listType);
     list.setRows(std::move(contents.rows));
     list.setListPath(cut ? QString() : path);
     list.UpdateListInfo();
     if (cut)
-        warnOfCutList(window, rowsInFile);
+        warnOfCutList(window, contents.rowsInFile);
     return true;
 }

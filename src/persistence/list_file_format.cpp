@@ -3,8 +3,10 @@
 #include "persistence/text_encoding.h"
 
 #include <QBuffer>
+#include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,19 +29,36 @@ QByteArrayView withoutLineEnd(QByteArrayView line)
     return line;
 }
 
-// The lines without their ends; a final line end does not start another line.
-QList<QByteArrayView> splitLines(QByteArrayView bytes)
+// Counts the lines left on the device that are not empty, a block at a time: rows past the limit
+// are counted, never built.
+qsizetype countRowsLeft(QIODevice &device)
 {
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        lines.append(withoutLineEnd(bytes.sliced(start, end - start)));
-        start = end + 1;
+    char block[1 << 16];
+    qsizetype rows = 0;
+    qint64 lineLength = 0;
+    char lastByte = 0;
+    // A line is empty when nothing but its line end (LF, or CR LF) is in it.
+    const auto endLine = [&] {
+        if (lineLength > 1 || (lineLength == 1 && lastByte != '\r'))
+            ++rows;
+        lineLength = 0;
+    };
+    for (qint64 got = device.read(block, sizeof block); got > 0; got = device.read(block, sizeof block)) {
+        for (qint64 at = 0; at < got;) {
+            const auto *lineFeed = static_cast<const char *>(std::memchr(block + at, '\n', size_t(got - at)));
+            const qint64 end = lineFeed ? lineFeed - block : got;
+            if (end > at) {
+                lineLength += end - at;
+                lastByte = block[end - 1];
+            }
+            if (!lineFeed)
+                break;
+            endLine();
+            at = end + 1;
+        }
     }
-    return lines;
+    endLine();
+    return rows;
 }
 
 // A line as UTF-8 when it is valid UTF-8, else as the 8-bit text older tools wrote.
@@ -122,7 +141,7 @@ QByteArray listFileBytes(const QString &listType, const QList<ListRow> &rows)
     return bytes;
 }
 
-ListFileContents readListFile(QIODevice &device)
+ListFileContents readListFile(QIODevice &device, qsizetype rowLimit)
 {
     QByteArray header = device.readLine(ListFileHeaderLimit);
     if (header.startsWith(utf8ByteOrderMark))
@@ -130,30 +149,44 @@ ListFileContents readListFile(QIODevice &device)
     if (!header.endsWith('\n') || withoutLineEnd(header) != ListFileHeader.toUtf8())
         return failed(ListFileContents::Status::InvalidFile);
 
-    const QByteArray rest = device.readAll();
-    const QList<QByteArrayView> lines = splitLines(rest);
-    // A file that ends before its type line cannot say what list it holds.
-    if (lines.isEmpty())
+    // A file that ends before its type line cannot say what list it holds; a type line longer
+    // than the header's limit holds no type.
+    const QByteArray typeLine = device.readLine(ListFileHeaderLimit);
+    if (typeLine.isEmpty())
         return failed(ListFileContents::Status::InvalidFile);
-    QString type = decodeLine(lines.at(0));
+    QString type = decodeLine(withoutLineEnd(typeLine));
     type.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    if (type != QLatin1String("TEXT") && type != QLatin1String("WORD"))
+    if ((!typeLine.endsWith('\n') && !device.atEnd()) || (type != QLatin1String("TEXT") && type != QLatin1String("WORD")))
         return failed(ListFileContents::Status::InvalidListType);
 
     ListFileContents contents;
     contents.status = ListFileContents::Status::Ok;
     contents.listType = type;
-    contents.rows.reserve(lines.size() - 1);
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        if (!lines.at(i).isEmpty())
-            contents.rows.append(rowFromLine(lines.at(i)));
+    while (contents.rows.size() < rowLimit) {
+        // Never empty for a line that is there: it holds at least its line end.
+        const QByteArray line = device.readLine();
+        if (line.isEmpty())
+            break;
+        if (const QByteArrayView text = withoutLineEnd(line); !text.isEmpty())
+            contents.rows.append(rowFromLine(text));
+    }
+    contents.rowsInFile = contents.rows.size() + countRowsLeft(device);
     return contents;
 }
 
-ListFileContents readListFileBytes(const QByteArray &bytes)
+ListFileContents readListFileBytes(const QByteArray &bytes, qsizetype rowLimit)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readListFile(buffer);
+    return readListFile(buffer, rowLimit);
+}
+
+void ResolveRelativePaths(QList<ListRow> &rows, const QString &listFolder)
+{
+    for (ListRow &row : rows) {
+        QString &path = row.cells[FileList::FilepathCell];
+        if (!path.isEmpty() && QDir::isRelativePath(path))
+            path = listFolder + QLatin1Char('/') + path;
+    }
 }

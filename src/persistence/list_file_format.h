@@ -33,13 +33,20 @@ struct ListFileContents {
     enum class Status { Ok, InvalidFile, InvalidListType };
     Status status = Status::InvalidFile;
     QString listType;
-    // Every row of the file, also beyond what a list holds.
+    // The rows of the file, up to the row limit it was read with.
     QList<ListRow> rows;
+    // How many rows the file holds, also beyond the limit.
+    qsizetype rowsInFile = 0;
 };
 
 // Reads a list file from the device: the header line first (a device that does not start with it
 // is refused without reading further), then the rest. Accepts CR LF and LF line ends, a UTF-8
 // byte order mark, any "<" and ">" around the type, and rows with any number of fields; empty
-// lines add no row.
-ListFileContents readListFile(QIODevice &device);
-ListFileContents readListFileBytes(const QByteArray &bytes);
+// lines add no row. Rows past rowLimit are counted, not built, so that what is held stays
+// bounded by the limit whatever the file's size.
+ListFileContents readListFile(QIODevice &device, qsizetype rowLimit = FileList::MaxRows);
+ListFileContents readListFileBytes(const QByteArray &bytes, qsizetype rowLimit = FileList::MaxRows);
+
+// Makes every relative path cell absolute against the list file's folder, as a user reading the
+// file takes it, so that every later step checks and reads the same file.
+void ResolveRelativePaths(QList<ListRow> &rows, const QString &listFolder);

@@ -1,9 +1,9 @@
 #include "platform/libreoffice_writer.h"
 
+#include "platform/office_pipe.h"
 #include "platform/owned_temp_folder.h"
 #include "platform/platform.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -74,8 +74,6 @@ using css::uno::UNO_QUERY_THROW;
 namespace {
 
 const QString officeFolder = QStringLiteral("/usr/lib/libreoffice/program");
-// A first start with a new profile takes a few seconds; a busy machine may need more.
-constexpr int connectTimeoutMs = 60000;
 constexpr int quitTimeoutMs = 5000;
 // The office ends with this code after setting up a new profile, asking to be started again.
 constexpr int restartExitCode = 81;
@@ -83,16 +81,27 @@ constexpr int startsAllowed = 3;
 const QString profilePrefix = QStringLiteral("office");
 
 // The private profile's settings: no lock files, neither beside the documents nor of the system,
-// so that a killed office leaves nothing that stops a later join.
-const QByteArray profileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+// so that a killed office leaves nothing that stops a later join; and the pipe to accept
+// connections on, here rather than on the command line, where every local user could read it.
+QByteArray profileSettings(const QString &pipe)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupConnectionURL" oor:op="fuse"><value>pipe,name=)"
+        + pipe.toLatin1() + R"(;urp;</value></prop></item>
 </oor:items>
 )";
+}
+// The record, in the profile's folder, of the pipes the office made, for their removal once it
+// has ended, by this session or, when the program was killed, by the next one.
+const QString socketsRecord = QStringLiteral("sockets");
 // No single request takes this long unless the office hangs; it is then ended.
 constexpr std::chrono::seconds requestTimeout{120};
+// Nor does the first answer, even on a first start with a new profile on a busy machine.
+constexpr std::chrono::seconds connectTimeout{60};
 
 rtl::OUString toOU(const QString &text)
 {
@@ -174,12 +183,12 @@ public:
         m_thread.join();
     }
 
-    void arm(pid_t processGroup)
+    void arm(pid_t processGroup, std::chrono::seconds timeout)
     {
         {
             const std::lock_guard lock(m_mutex);
             m_processGroup = processGroup;
-            m_deadline = std::chrono::steady_clock::now() + requestTimeout;
+            m_deadline = std::chrono::steady_clock::now() + timeout;
         }
         m_changed.notify_one();
     }
@@ -189,6 +198,9 @@ public:
         const std::lock_guard lock(m_mutex);
         m_deadline.reset();
     }
+
+    // Whether it has ended the office.
+    bool fired() const { return m_fired.load(); }
 
 private:
     void watch()
@@ -201,6 +213,7 @@ private:
                        && std::chrono::steady_clock::now() >= *m_deadline) {
                 if (m_processGroup > 0)
                     ::kill(-m_processGroup, SIGKILL);
+                m_fired = true;
                 m_deadline.reset();
             }
         }
@@ -210,6 +223,7 @@ private:
     std::condition_variable m_changed;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
     pid_t m_processGroup = 0;
+    std::atomic<bool> m_fired{false};
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -217,7 +231,11 @@ private:
 // Arms the watchdog for the lifetime of a request.
 class WatchedRequest {
 public:
-    WatchedRequest(Watchdog &watchdog, pid_t processGroup) : m_watchdog(watchdog) { m_watchdog.arm(processGroup); }
+    WatchedRequest(Watchdog &watchdog, pid_t processGroup, std::chrono::seconds timeout = requestTimeout)
+        : m_watchdog(watchdog)
+    {
+        m_watchdog.arm(processGroup, timeout);
+    }
     ~WatchedRequest() { m_watchdog.disarm(); }
     WatchedRequest(const WatchedRequest &) = delete;
     WatchedRequest &operator=(const WatchedRequest &) = delete;
@@ -372,6 +390,8 @@ struct LibreOfficeWriter::Session {
     Reference<css::frame::XDesktop2> desktop;
     std::vector<OpenDocument> documents;
     int active = -1;
+    // The office's pipes, by their names in the pipe folder.
+    QStringList sockets;
     Watchdog watchdog;
 
     ~Session() { end(); }
@@ -395,10 +415,19 @@ struct LibreOfficeWriter::Session {
             const WatchedRequest watched(watchdog, processGroup());
             return step();
         } catch (const css::lang::DisposedException &) {
-            return automationError(QStringLiteral("The connection to LibreOffice Writer was lost."));
+            return lostError(QStringLiteral("The connection to LibreOffice Writer was lost."));
         } catch (const css::uno::Exception &exception) {
-            return automationError(QStringLiteral("LibreOffice Writer reported an error: %1").arg(fromOU(exception.Message)));
+            return lostError(QStringLiteral("LibreOffice Writer reported an error: %1").arg(fromOU(exception.Message)));
         }
+    }
+
+    // A request that failed because the office was ended for not answering says so.
+    WordError lostError(const QString &otherwise) const
+    {
+        if (watchdog.fired())
+            return automationError(QStringLiteral("LibreOffice Writer stopped answering and was ended after %1 seconds.")
+                                       .arg(requestTimeout.count()));
+        return automationError(otherwise);
     }
 
     OpenDocument *activeDocument() { return active >= 0 ? &documents[size_t(active)] : nullptr; }
@@ -415,19 +444,18 @@ struct LibreOfficeWriter::Session {
 
     WordError start(const QString &program)
     {
-        // Whatever a killed program left: its office died with it (see below), its profile did not.
-        OwnedTempFolder::removeAbandoned(profilePrefix);
+        // Whatever a killed program left: its office died with it (see below), its profile and
+        // pipes did not.
+        OwnedTempFolder::removeAbandoned(profilePrefix, removeRecordedSockets);
         profile = std::make_unique<OwnedTempFolder>(profilePrefix);
-        if (!profile->isValid() || !writeProfileSettings())
-            return {WordErrorNumber::CannotCreate, QStringLiteral("No folder for LibreOffice Writer's profile.")};
-        const QString pipe = QStringLiteral("quillary-%1-%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QFileInfo(profile->path()).fileName());
+        const QString pipe = OfficePipe::newName();
+        if (!profile->isValid() || !writeProfileSettings(pipe))
+            return {WordErrorNumber::CannotCreate,
+                    QStringLiteral("No folder for LibreOffice Writer's profile: %1").arg(profile->error())};
         office.setProgram(program);
         office.setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                              QStringLiteral("--norestore"),
-                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString(),
-                             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
+                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString()});
         office.setStandardOutputFile(QProcess::nullDevice());
         office.setStandardErrorFile(QProcess::nullDevice());
         const pid_t ourProcess = ::getpid();
@@ -444,11 +472,12 @@ struct LibreOfficeWriter::Session {
         return connect(pipe);
     }
 
-    bool writeProfileSettings() const
+    bool writeProfileSettings(const QString &pipe) const
     {
         QFile settings(profile->filePath(QStringLiteral("user/registrymodifications.xcu")));
+        const QByteArray bytes = profileSettings(pipe);
         return QDir().mkpath(profile->filePath(QStringLiteral("user"))) && settings.open(QIODevice::WriteOnly)
-            && settings.write(profileSettings) == profileSettings.size() && settings.flush();
+            && settings.write(bytes) == bytes.size() && settings.flush();
     }
 
     WordError launch()
@@ -472,25 +501,21 @@ struct LibreOfficeWriter::Session {
             const Reference<css::bridge::XUnoUrlResolver> resolver =
                 css::bridge::UnoUrlResolver::create(localContext());
             const rtl::OUString url = toOU(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
-            const QDeadlineTimer deadline(connectTimeoutMs);
+            const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(connectTimeout));
             int starts = 1;
             while (!desktop.is()) {
-                try {
-                    remote.set(resolver->resolve(url), UNO_QUERY_THROW);
-                    desktop = css::frame::Desktop::create(remote);
-                } catch (const css::connection::NoConnectException &) {
-                    const bool ended = office.waitForFinished(100);
-                    const bool restart = ended && !aborted && office.exitStatus() == QProcess::NormalExit
-                                         && office.exitCode() == restartExitCode && starts < startsAllowed;
-                    if (restart) {
-                        ++starts;
-                        if (const WordError error = launch(); error.failed())
-                            return error;
-                    } else if (ended || aborted || deadline.hasExpired()) {
-                        return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer did not answer.")};
-                    }
-                }
+                // Only ever the office's own pipe: a socket someone else made at its name could
+                // take the documents, or hold the join for ever.
+                const OfficePipe::Check pipeCheck = OfficePipe::check(pipe, processGroup());
+                if (pipeCheck.state == OfficePipe::State::Foreign)
+                    return {WordErrorNumber::CannotCreate,
+                            QStringLiteral("LibreOffice Writer cannot be reached safely: %1").arg(pipeCheck.problem)};
+                if (pipeCheck.state == OfficePipe::State::Ours && handshake(resolver, url))
+                    break;
+                if (const WordError error = waitForOffice(starts, deadline); error.failed())
+                    return error;
             }
+            recordSockets(pipe);
             return {};
         } catch (const css::uno::Exception &exception) {
             return {WordErrorNumber::CannotCreate,
@@ -506,6 +531,55 @@ struct LibreOfficeWriter::Session {
                            property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
                            property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument"))),
                            property("ReadOnly", css::uno::Any(readOnly))});
+    }
+
+    // Connects through the office's pipe; false when it does not take the connection yet. An
+    // office that takes it but never answers is ended when the deadline passes.
+    bool handshake(const Reference<css::bridge::XUnoUrlResolver> &resolver, const rtl::OUString &url)
+    {
+        try {
+            const WatchedRequest watched(watchdog, processGroup(), connectTimeout);
+            remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+            desktop = css::frame::Desktop::create(remote);
+            return true;
+        } catch (const css::connection::NoConnectException &) {
+            return false;
+        }
+    }
+
+    // Gives the office a moment to make its pipe, starting it again when it asks for that; an
+    // error once it has ended, was stopped, or took too long.
+    WordError waitForOffice(int &starts, const QDeadlineTimer &deadline)
+    {
+        const bool ended = office.waitForFinished(100);
+        const bool restart = ended && !aborted && office.exitStatus() == QProcess::NormalExit
+                             && office.exitCode() == restartExitCode && starts < startsAllowed;
+        if (restart) {
+            ++starts;
+            return launch();
+        }
+        if (ended || aborted || deadline.hasExpired() || watchdog.fired())
+            return {WordErrorNumber::CannotCreate, QStringLiteral("LibreOffice Writer did not answer.")};
+        return {};
+    }
+
+    // Notes the pipes the office made, so that they go with it however it ends.
+    void recordSockets(const QString &pipe)
+    {
+        sockets = OfficePipe::socketsOf(pipe, processGroup());
+        QFile record(profile->filePath(socketsRecord));
+        const QByteArray bytes = QFile::encodeName(sockets.join(QLatin1Char('\n')));
+        // Without the record only the clean-up after a killed program misses them.
+        if (record.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            record.write(bytes);
+    }
+
+    // The clean-up of a profile folder whose program was killed: the pipes its record names.
+    static void removeRecordedSockets(const QString &folder)
+    {
+        QFile record(folder + QLatin1Char('/') + socketsRecord);
+        if (record.open(QIODevice::ReadOnly))
+            OfficePipe::removeSockets(QFile::decodeName(record.readAll()).split(QLatin1Char('\n')));
     }
 
     WordError load(const rtl::OUString &url, const QString &path, bool readOnly)
@@ -618,6 +692,9 @@ struct LibreOfficeWriter::Session {
             office.waitForFinished(quitTimeoutMs);
         }
         officeGroup = 0;
+        // A killed office leaves its pipes behind.
+        OfficePipe::removeSockets(sockets);
+        sockets.clear();
         profile.reset();
     }
 };

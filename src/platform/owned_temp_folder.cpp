@@ -17,17 +17,18 @@ const QString ownerFileName = QStringLiteral("owner");
 // A folder younger than this may be one whose owner has not taken its lock yet.
 constexpr qint64 creationGraceSeconds = 60;
 
-QString baseFolder()
+// Only ever the user's private folder: a folder others can write to would let them plant
+// folders of this kind for the clean-up below to act on.
+QString baseFolder(QString *whyNot = nullptr)
 {
-    const QString folder = Platform::instance().privateTempFolder();
-    return folder.isEmpty() ? QDir::tempPath() : folder;
+    return Platform::instance().privateTempFolder(whyNot);
 }
 
 // An open descriptor of the folder's owner file, locked; -1 when its owner still holds it.
 int lockOwnerFile(const QString &folder, int extraFlags)
 {
     const int descriptor = ::open(QFile::encodeName(folder + QLatin1Char('/') + ownerFileName).constData(),
-                                  O_RDWR | O_CLOEXEC | extraFlags, 0600);
+                                  O_RDWR | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0600);
     if (descriptor < 0)
         return -1;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -51,16 +52,22 @@ bool takeAbandoned(const QFileInfo &folder, int &lock)
 } // namespace
 
 OwnedTempFolder::OwnedTempFolder(const QString &prefix)
-    : m_folder(baseFolder() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"))
 {
-    if (m_folder.isValid())
-        m_lock = lockOwnerFile(m_folder.path(), O_CREAT | O_EXCL);
+    const QString base = baseFolder(&m_error);
+    if (base.isEmpty())
+        return;
+    m_folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"));
+    if (m_folder->isValid())
+        m_lock = lockOwnerFile(m_folder->path(), O_CREAT | O_EXCL);
+    if (m_lock < 0)
+        m_error = QStringLiteral("no folder can be made in \"%1\"").arg(base);
 }
 
 OwnedTempFolder::~OwnedTempFolder()
 {
     // The folder goes first, so that no one finds it unlocked while it is still there.
-    m_folder.remove();
+    if (m_folder)
+        m_folder->remove();
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -68,12 +75,14 @@ OwnedTempFolder::~OwnedTempFolder()
 void OwnedTempFolder::removeAbandoned(const QString &prefix,
                                       const std::function<void(const QString &folder)> &beforeRemoval)
 {
-    const QDir base(baseFolder());
-    const QFileInfoList folders =
-        base.entryInfoList({prefix + QStringLiteral("-??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QString base = baseFolder();
+    if (base.isEmpty())
+        return;
+    const QFileInfoList folders = QDir(base).entryInfoList({prefix + QStringLiteral("-??????")},
+                                                           QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &folder : folders) {
         int lock = -1;
-        if (folder.isSymLink() || !takeAbandoned(folder, lock))
+        if (folder.isSymLink() || folder.ownerId() != ::getuid() || !takeAbandoned(folder, lock))
             continue;
         if (beforeRemoval)
             beforeRemoval(folder.filePath());

@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
-// A folder in the user's private temporary folder that belongs to this process while the object
+// A folder in the user's private folder (never anywhere else) that belongs to this process while the object
 // lives. A lock on a file inside it tells a later run whether the owner is still alive, so that
 // what a killed program left behind can be found and removed.
 class OwnedTempFolder {
@@ -18,8 +19,10 @@ public:
     OwnedTempFolder &operator=(const OwnedTempFolder &) = delete;
 
     bool isValid() const { return m_lock >= 0; }
-    QString path() const { return m_folder.path(); }
-    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+    // Why the folder could not be made.
+    const QString &error() const { return m_error; }
+    QString path() const { return m_folder ? m_folder->path() : QString(); }
+    QString filePath(const QString &name) const { return m_folder ? m_folder->filePath(name) : QString(); }
 
     // Removes the folders of this prefix whose owner has ended; beforeRemoval is shown each one
     // first, so that the caller can clear up what the folder records.
@@ -27,6 +30,7 @@ public:
                                 const std::function<void(const QString &folder)> &beforeRemoval = {});
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     int m_lock = -1;
+    QString m_error;
 };

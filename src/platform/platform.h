@@ -79,9 +79,10 @@ public:
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString &text) = 0;
 
-    // The user's private folder (mode 0700, on disk in the per-user cache) that holds the joins'
-    // own folders; empty when it cannot be had.
-    virtual QString privateTempFolder() = 0;
+    // The user's private folder (mode 0700, in the per-user cache or else the runtime folder)
+    // that holds the joins' own folders; empty, with the folders tried and why in whyNot (when
+    // given), when it cannot be had.
+    virtual QString privateTempFolder(QString *whyNot) = 0;
 
     // A new word processor session; nullptr when none can be driven here.
     virtual std::unique_ptr<WordApplication> createWordApplication() = 0;
@@ -104,7 +105,7 @@ public:
                                                 const QString &workingFolder) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
-    QString privateTempFolder() override;
+    QString privateTempFolder(QString *whyNot) override;
     std::unique_ptr<WordApplication> createWordApplication() override;
 };
 

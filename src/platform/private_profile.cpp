@@ -5,8 +5,13 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,14 +30,18 @@ struct ProfileText {
     QByteArrayList lines;
 };
 
-// A missing file has no lines; a file that exists but cannot be read gives nothing at all.
-std::optional<ProfileText> readText(const QString &path)
+// A missing file has no lines; a file that exists but cannot be read gives nothing at all, and
+// the reason in failure when asked.
+std::optional<ProfileText> readText(const QString &path, QString *failure = nullptr)
 {
     QFile file(path);
     if (!file.exists())
         return ProfileText();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = file.errorString();
         return std::nullopt;
+    }
     QByteArray bytes = file.readAll();
     ProfileText text;
     if (bytes.startsWith(utf8ByteOrderMark)) {
@@ -142,6 +151,28 @@ QString writeText(const QString &path, const ProfileText &text)
     return file.errorString().isEmpty() ? QStringLiteral("the file could not be written") : file.errorString();
 }
 
+// Why the lock file could not be taken. Only a lock that another program holds is that; for
+// anything else the system's own reason is found by creating the lock file as the lock would.
+QString lockFailure(const QLockFile &lock, const QString &lockPath)
+{
+    if (lock.error() == QLockFile::LockFailedError)
+        return QStringLiteral("another program keeps the file locked");
+    const QByteArray name = QFile::encodeName(lockPath);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno == EEXIST)
+        return QStringLiteral("another program keeps the file locked");
+    int error = errno;
+    if (descriptor >= 0) {
+        // The lock writes what names its holder: a full disk or a size limit shows here.
+        const char probe[] = "0\n";
+        error = ::write(descriptor, probe, sizeof probe - 1) == ssize_t(sizeof probe - 1) ? 0 : errno;
+        ::close(descriptor);
+        ::unlink(name.constData());
+    }
+    const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the lock failed");
+    return QStringLiteral("\"%1\" cannot be created: %2").arg(lockPath, reason);
+}
+
 bool failWith(QString *failure, const QString &reason)
 {
     if (failure)
@@ -206,10 +237,11 @@ bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(staleLockAge);
     if (!lock.tryLock(lockWait))
-        return failWith(failure, QStringLiteral("another program keeps the file locked"));
-    std::optional<ProfileText> text = readText(path);
+        return failWith(failure, lockFailure(lock, path + QStringLiteral(".lock")));
+    QString unreadable;
+    std::optional<ProfileText> text = readText(path, &unreadable);
     if (!text) // writing now would lose the lines we could not read
-        return failWith(failure, QStringLiteral("the file could not be read"));
+        return failWith(failure, QStringLiteral("the file could not be read: ") + unreadable);
     for (const PrivateProfileEntry &entry : entries)
         setEntry(text->lines, entry);
     makeWritable(path);

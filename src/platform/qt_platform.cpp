@@ -1,5 +1,6 @@
 #include "platform/file_properties_dialog.h"
 #include "platform/platform.h"
+#include "platform/private_folder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,10 +17,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,35 +142,6 @@ FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
     return result;
 }
 
-// Creates the folder with mode 0700, or accepts it when it exists as a real folder of ours
-// that nobody else can enter.
-bool ensurePrivateFolder(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return false;
-    return true;
-}
-
-// Creates the missing folders of the path, each with mode 0700.
-bool makePrivateParents(const QString &path)
-{
-    QString made;
-    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        made += QLatin1Char('/') + part;
-        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return QFileInfo(path).isDir();
-}
-
 } // namespace
 
 MessageAnswer QtPlatform::showMessage(QWidget *owner, const QString &text, MessageIcon icon,
@@ -274,13 +244,8 @@ void QtPlatform::setClipboardText(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtPlatform::privateTempFolder()
+QString QtPlatform::privateTempFolder(QString *whyNot)
 {
-    // On disk rather than in the runtime folder, which is a small in-memory file system on most
-    // desktops: edited copies can be as large as the files joined.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty() || !makePrivateParents(base))
-        return {};
-    const QString folder = base + QStringLiteral("/quillary");
-    return ensurePrivateFolder(folder) ? folder : QString();
+    return UserPrivateFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                             qEnvironmentVariable("XDG_RUNTIME_DIR"), whyNot);
 }

@@ -61,7 +61,7 @@ add_custom_command(
 add_custom_target(quillary_uno_headers DEPENDS ${QUILLARY_UNO_STAMP})
 add_dependencies(quillary_core quillary_uno_headers)
 
-target_sources(quillary_core PRIVATE libreoffice_writer.h libreoffice_writer.cpp)
+target_sources(quillary_core PRIVATE libreoffice_writer.h libreoffice_writer.cpp office_pipe.h office_pipe.cpp)
 # Only the backend sees the UNO headers; they are not ours to keep free of warnings.
 target_include_directories(quillary_core SYSTEM PRIVATE ${QUILLARY_UNO_HEADERS} /usr/include/libreoffice)
 set_source_files_properties(libreoffice_writer.cpp TARGET_DIRECTORY quillary_core PROPERTIES

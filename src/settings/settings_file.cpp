@@ -127,21 +127,39 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
     return ReadPrivateProfileString(section, key, path);
 }
 
-bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
+namespace {
+
+// A window saves several keys in a row: one message until a write works again is enough.
+bool toldOnce(bool written, const QString &path, QString failure)
 {
-    // A window saves several keys in a row: one message until a write works again is enough.
     static QSet<QString> told;
-    QString failure;
-    if (WritePrivateProfileString(section, key, value, path, &failure)) {
+    if (written) {
         told.remove(path);
         return true;
     }
     if (!told.contains(path)) {
         told.insert(path);
+        // Without a home folder the settings land in a folder below "/", which says little by itself.
+        if (qEnvironmentVariableIsEmpty("HOME"))
+            failure += QStringLiteral(" (the HOME environment variable is not set)");
         Platform::instance().showMessage(nullptr, QStringLiteral("Unable to save settings; %1: %2").arg(path, failure),
                                          MessageIcon::Exclamation);
     }
     return false;
+}
+
+} // namespace
+
+bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
+{
+    QString failure;
+    return toldOnce(WritePrivateProfileString(section, key, value, path, &failure), path, failure);
+}
+
+bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &path)
+{
+    QString failure;
+    return toldOnce(WritePrivateProfileStrings(entries, path, &failure), path, failure);
 }
 
 QString ReadDialogFolder(const QString &key)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/private_profile.h"
+
+#include <QList>
 #include <QString>
 
 // The folder of the program's executable, links resolved.
@@ -29,6 +32,8 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
 // False when the file could not be written; the user is told, once until a write works again.
 bool WriteIniString(const QString &section, const QString &key, const QString &value,
                     const QString &path = SettingsFilePath());
+// Several keys in one write of the file: all of them or none; failures are told as above.
+bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &path = SettingsFilePath());
 
 // The folder a file dialog last used, stored under [Commondialog].
 QString ReadDialogFolder(const QString &key);

@@ -24,6 +24,9 @@
 #include <memory>
 #include <numeric>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // What the add-progress display showed when a row arrived.
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void folderWithNothingToAddStillUpdatesTotals();
     void dropOnListView_data();
     void dropOnListView();
+    void namesThatAreNotUtf8AreReported_data();
+    void namesThatAreNotUtf8AreReported();
     void cancelStopsAfterTheFileInHand_data();
     void cancelStopsAfterTheFileInHand();
     void secondAddInTheMiddleOfTheFirst();
@@ -421,6 +426,49 @@ void AddFilesTest::dropOnListView()
     QCOMPARE(listedPaths(), QStringList{files[2]} + expectedAdded);
     QCOMPARE(totals.count(), expectedAdded.isEmpty() ? 0 : 1);
     QCOMPARE(m_snapshots.size(), 1 + expectedAdded.size());
+    verifyAddEnded();
+}
+
+void AddFilesTest::namesThatAreNotUtf8AreReported_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("drop") << "drop";
+}
+
+// A name the program cannot open as text (Latin-1 bytes) is never left out without a word: the
+// files it can open are added and the rest named once, as they are on disk.
+void AddFilesTest::namesThatAreNotUtf8AreReported()
+{
+    QFETCH(QString, way);
+    const QByteArray folder = QFile::encodeName(m_folder->path());
+    const QList<QByteArray> latin1{"caf\xe9.txt", "\xff\\x.txt"};
+    for (const QByteArray &name : latin1 + QList<QByteArray>{"plain.txt"}) {
+        const int descriptor = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(descriptor >= 0);
+        ::close(descriptor);
+    }
+    const QString plain = m_folder->filePath(QStringLiteral("plain.txt"));
+    if (way == QLatin1String("folder")) {
+        m_platform->folderAnswers.enqueue(m_folder->path());
+        AddFilesFromDirectory(*m_window);
+    } else {
+        auto mime = std::make_unique<QMimeData>();
+        QList<QUrl> urls{QUrl::fromLocalFile(plain)};
+        for (const QByteArray &name : latin1)
+            urls << QUrl::fromEncoded("file://" + (folder + '/' + name).toPercentEncoding("/"));
+        mime->setUrls(urls);
+        bool accepted = false;
+        dropMime(mime.get(), &accepted);
+        QVERIFY(accepted);
+    }
+
+    QCOMPARE(listedPaths(), QStringList{plain});
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString shownFolder = m_folder->path() + QLatin1Char('/');
+    QCOMPARE(m_platform->messages.constFirst().text,
+             QStringLiteral("2 files were not added because their names are not valid UTF-8:\r%1caf\\xE9.txt\r%1\\xFF\\\\x.txt")
+                 .arg(shownFolder));
     verifyAddEnded();
 }
 

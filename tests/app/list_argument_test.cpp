@@ -9,11 +9,14 @@
 #include "temporary_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,10 +190,13 @@ void ListArgumentTest::startsWithTheFilesGiven()
 
 void ListArgumentTest::listThatDoesNotOpen_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // null: no such file
-    QTest::addColumn<QString>("message");  // empty: none expected
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file, or a FIFO when "fifo" says so
+    QTest::addColumn<QString>("message");  // empty: none expected; %1: the path
     QTest::newRow("no argument") << QByteArray() << QString();
-    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Unable to open; Invalid File!");
+    QTest::newRow("missing file") << QByteArray()
+                                  << QStringLiteral("Unable to open; \"%1\" cannot be read: No such file or directory");
+    // Opening it for reading would wait for a writer for good, before any window shows.
+    QTest::newRow("FIFO") << QByteArray() << QStringLiteral("Unable to open; \"%1\" cannot be read: not a regular file");
     QTest::newRow("not a list") << QByteArray("qly list v1.0\r\n<TEXT>\r\n")
                                 << QStringLiteral("Unable to open; Invalid File!");
     QTest::newRow("wrong type") << QByteArray("QLY List v1.0\r\n<DOC>\r\n")
@@ -209,6 +215,10 @@ void ListArgumentTest::listThatDoesNotOpen()
         path = writeList(QStringLiteral("bad.qly"), bytes);
     else if (!message.isEmpty())
         path = m_folder.filePath(QStringLiteral("missing.qly"));
+    if (QByteArray(QTest::currentDataTag()) == "FIFO")
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(path);
     RunStartup(path);
 
     QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());

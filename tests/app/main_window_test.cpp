@@ -1,10 +1,15 @@
+#include "app/list_view.h"
 #include "app/main_window.h"
 #include "app/picture_button.h"
+#include "app/window_placement.h"
 #include "scripted_platform.h"
 #include "settings/settings_file.h"
+#include "temporary_settings.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -44,10 +49,25 @@ private Q_SLOTS:
     void deleteShortcutRemovesSelectedRow();
     void moveCommandsSelectTheMovedRow();
     void clearListAsksFirst();
+    void shiftAndControlClicksSelectSeveralRows();
+    void keysMoveAScatteredSelection();
+    void draggedRowsMoveToTheDropLine();
+    void deleteThenUndoBringsThreeRowsBack();
+    void cutAndPasteThreeRows();
+    void removeDuplicatesThenUndo();
+    void undoItemsNameTheStep();
+    void openListEmptiesTheHistory();
+    void headerClicksSortAndUndo();
+    void enterOpensAndMenuKeyShowsThePopup();
+    void listHasTheFocusAndGrowsWithTheWindow();
+    void windowPlacementIsRestoredFromSettings();
 
 private:
     void fillList(const QStringList &paths);
     QAction *action(const QString &name) const;
+    QStringList paths() const;
+    QPoint rowCenter(int position) const;
+    void clickRow(int position, Qt::KeyboardModifiers modifiers = {});
 
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<MainWindow> m_window;
@@ -78,6 +98,24 @@ void MainWindowTest::fillList(const QStringList &paths)
 QAction *MainWindowTest::action(const QString &name) const
 {
     return m_window->findChild<QAction *>(name);
+}
+
+QStringList MainWindowTest::paths() const
+{
+    QStringList all;
+    for (const ListRow &row : m_window->fileList().rows())
+        all << row.path();
+    return all;
+}
+
+QPoint MainWindowTest::rowCenter(int position) const
+{
+    return m_window->listView()->visualRect(m_window->fileList().index(position - 1, 0)).center();
+}
+
+void MainWindowTest::clickRow(int position, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(m_window->listView()->viewport(), Qt::LeftButton, modifiers, rowCenter(position));
 }
 
 void MainWindowTest::namedControlsAndMenus()
@@ -321,6 +359,256 @@ void MainWindowTest::clearListAsksFirst()
     QCOMPARE(m_platform->messages.at(0).buttons, MessageButtons::YesNo);
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Question);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("ListSizeValue"))->text(), QStringLiteral("0 KB"));
+}
+
+void MainWindowTest::shiftAndControlClicksSelectSeveralRows()
+{
+    fillList({"/1", "/2", "/3", "/4", "/5", "/6"});
+    clickRow(2);
+    clickRow(4, Qt::ShiftModifier);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{2, 3, 4}));
+    clickRow(6, Qt::ControlModifier);
+    clickRow(3, Qt::ControlModifier);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{2, 4, 6}));
+    // The one-row commands take the current row: the last one clicked and still selected.
+    clickRow(4, Qt::ControlModifier);
+    clickRow(4, Qt::ControlModifier);
+    QCOMPARE(m_window->selectedPosition(), 4);
+    clickRow(4);
+    m_window->listView()->setFocus();
+    QTest::keyClick(m_window->listView(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{4, 5}));
+    QTest::keyClick(m_window->listView(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_window->selectedPositions().size(), 6);
+}
+
+void MainWindowTest::keysMoveAScatteredSelection()
+{
+    fillList({"/1", "/2", "/3", "/4", "/5", "/6"});
+    m_window->selectRows({2, 5});
+    m_window->activateWindow();
+    m_window->listView()->setFocus();
+    const int stepsBefore = m_window->fileList().undoStack()->count();
+    QTest::keyClick(m_window->listView(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(paths(), (QStringList{"/2", "/1", "/3", "/5", "/4", "/6"}));
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{1, 4}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(paths(), (QStringList{"/2", "/1", "/5", "/3", "/4", "/6"}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(paths(), (QStringList{"/1", "/2", "/3", "/5", "/4", "/6"}));
+    QTest::keyClick(m_window->listView(), Qt::Key_End, Qt::AltModifier);
+    QCOMPARE(paths(), (QStringList{"/1", "/3", "/4", "/6", "/2", "/5"}));
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{5, 6}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Home, Qt::AltModifier);
+    QCOMPARE(paths(), (QStringList{"/2", "/5", "/1", "/3", "/4", "/6"}));
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{1, 2}));
+    QVERIFY(m_window->listView()->hasFocus());
+    // Each move is a step of its own.
+    QCOMPARE(m_window->fileList().undoStack()->count(), stepsBefore + 5);
+}
+
+void MainWindowTest::draggedRowsMoveToTheDropLine()
+{
+    fillList({"/1", "/2", "/3", "/4", "/5"});
+    m_window->selectRows({1, 2});
+    auto *view = static_cast<ListView *>(m_window->listView());
+    std::unique_ptr<QMimeData> drag(m_window->fileList().mimeData(view->selectionModel()->selectedIndexes()));
+    // Over the lower half of row 4: the line stands between rows 4 and 5.
+    const QPoint below4 = rowCenter(4) + QPoint(0, 2);
+    QDragEnterEvent enter(below4, Qt::MoveAction, drag.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(view->dropRow(), 4);
+    QDropEvent drop(below4, Qt::MoveAction, drag.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    QCOMPARE(paths(), (QStringList{"/3", "/4", "/1", "/2", "/5"}));
+    QCOMPARE(m_window->fileList().count(), 5);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{3, 4}));
+    QCOMPARE(view->dropRow(), -1);
+    QCOMPARE(action(QStringLiteral("EditUndo"))->text(), QStringLiteral("&Undo Drag and Drop"));
+}
+
+void MainWindowTest::deleteThenUndoBringsThreeRowsBack()
+{
+    fillList({"/1", "/2", "/3", "/4", "/5"});
+    const QString size = m_window->findChild<QLabel *>(QStringLiteral("ListSizeValue"))->text();
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    clickRow(5, Qt::ControlModifier);
+    m_window->activateWindow();
+    m_window->listView()->setFocus();
+    QTest::keyClick(m_window->listView(), Qt::Key_Delete);
+    QCOMPARE(paths(), (QStringList{"/2", "/4"}));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("ListCountValue"))->text(), QStringLiteral("2"));
+    QTest::keyClick(m_window->listView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(paths(), (QStringList{"/1", "/2", "/3", "/4", "/5"}));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("ListCountValue"))->text(), QStringLiteral("5"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("ListSizeValue"))->text(), size);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{1, 3, 5}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(paths(), (QStringList{"/2", "/4"}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(paths(), (QStringList{"/2", "/4"}));
+}
+
+void MainWindowTest::cutAndPasteThreeRows()
+{
+    fillList({"/1", "/2", "/3", "/4", "/5"});
+    m_window->selectRows({4, 1, 2});
+    action(QStringLiteral("ClipboardCut"))->trigger();
+    QCOMPARE(paths(), (QStringList{"/3", "/5"}));
+    QCOMPARE(m_platform->clipboard.count(QStringLiteral("\r\n")), 2);
+    QVERIFY(m_platform->clipboard.startsWith(QStringLiteral("QLY:1|")));
+    QVERIFY(m_platform->clipboard.endsWith(QStringLiteral("|/4")));
+    action(QStringLiteral("ClipboardPaste"))->trigger();
+    QCOMPARE(paths(), (QStringList{"/3", "/5", "/1", "/2", "/4"}));
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{3, 4, 5}));
+    QCOMPARE(action(QStringLiteral("EditUndo"))->text(), QStringLiteral("&Undo Paste Item"));
+    action(QStringLiteral("EditUndo"))->trigger();
+    action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(paths(), (QStringList{"/1", "/2", "/3", "/4", "/5"}));
+
+    // One row keeps the one-row entry, with no line end.
+    m_window->selectRow(2);
+    action(QStringLiteral("ClipboardCopy"))->trigger();
+    QVERIFY(!m_platform->clipboard.contains(QLatin1Char('\n')));
+    QVERIFY(m_platform->clipboard.endsWith(QStringLiteral("|/2")));
+}
+
+void MainWindowTest::removeDuplicatesThenUndo()
+{
+    fillList({"/a", "/b", "/a", "/c", "/a"});
+    m_window->activateWindow();
+    m_window->listView()->setFocus();
+    QTest::keyClick(m_window->listView(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(paths(), (QStringList{"/b", "/c", "/a"}));
+    QTest::keyClick(m_window->listView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(paths(), (QStringList{"/a", "/b", "/a", "/c", "/a"}));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("ListCountValue"))->text(), QStringLiteral("5"));
+}
+
+void MainWindowTest::undoItemsNameTheStep()
+{
+    QAction *undo = action(QStringLiteral("EditUndo"));
+    QAction *redo = action(QStringLiteral("EditRedo"));
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                     QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    fillList({"/a", "/b", "/a"});
+    QVERIFY(undo->isEnabled());
+    m_window->toolbarEntryClicked(QStringLiteral("CheckForDupes"));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Remove Duplicated Files"));
+    QVERIFY(!redo->isEnabled());
+    undo->trigger();
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Remove Duplicated Files"));
+    for (const auto &[name, shortcut] : {std::pair{"MoveSelectedItemMoveItemUp", Qt::ALT | Qt::Key_Up},
+                                         std::pair{"MoveSelectedItemMoveItemDown", Qt::ALT | Qt::Key_Down},
+                                         std::pair{"MoveSelectedItemMoveToTop", Qt::ALT | Qt::Key_Home},
+                                         std::pair{"MoveSelectedItemMoveToBottom", Qt::ALT | Qt::Key_End}})
+        QCOMPARE(action(QString::fromLatin1(name))->shortcut(), QKeySequence(shortcut));
+}
+
+void MainWindowTest::openListEmptiesTheHistory()
+{
+    QTemporaryDir dir;
+    const QString listFile = dir.filePath(QStringLiteral("saved.qly"));
+    QFile file(listFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QLY List v1.0\r\n<TEXT>\r\nx|1 KB||/x\r\n");
+    file.close();
+    fillList({"/a", "/b"});
+    QVERIFY(action(QStringLiteral("EditUndo"))->isEnabled());
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listFile}));
+    action(QStringLiteral("FileOpenList"))->trigger();
+    QCOMPARE(paths(), QStringList{"/x"});
+    QVERIFY(!action(QStringLiteral("EditUndo"))->isEnabled());
+    QCOMPARE(m_window->fileList().undoStack()->count(), 0);
+}
+
+void MainWindowTest::headerClicksSortAndUndo()
+{
+    fillList({"/b10", "/a2", "/b9"});
+    QHeaderView *header = m_window->listView()->horizontalHeader();
+    const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(paths(), (QStringList{"/a2", "/b9", "/b10"}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(paths(), (QStringList{"/b10", "/b9", "/a2"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(action(QStringLiteral("EditUndo"))->text(), QStringLiteral("&Undo Sort by Filename"));
+    action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(paths(), (QStringList{"/a2", "/b9", "/b10"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(paths(), (QStringList{"/b10", "/a2", "/b9"}));
+    // No longer in a sorted order: no indicator.
+    QCOMPARE(header->sortIndicatorSection(), -1);
+}
+
+void MainWindowTest::enterOpensAndMenuKeyShowsThePopup()
+{
+    fillList({"/a/first.txt", "/a/second.txt"});
+    m_window->selectRow(2);
+    m_window->activateWindow();
+    m_window->listView()->setFocus();
+    QTest::keyClick(m_window->listView(), Qt::Key_Return);
+    QCOMPARE(m_platform->opened, QStringList{QStringLiteral("/a/second.txt")});
+    QTest::keyClick(m_window->listView(), Qt::Key_Menu);
+    QTest::keyClick(m_window->listView(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(m_platform->popups.size(), 2);
+    QCOMPARE(m_platform->popups.at(0).menuName, QStringLiteral("EditMenu"));
+    const QRect row = m_window->listView()->visualRect(m_window->fileList().index(1, 0));
+    QVERIFY(QRect(m_window->listView()->viewport()->mapToGlobal(row.topLeft()), row.size())
+                .contains(m_platform->popups.at(0).position));
+}
+
+void MainWindowTest::listHasTheFocusAndGrowsWithTheWindow()
+{
+    QCOMPARE(QApplication::focusWidget(), m_window->listView());
+    const QSize designed = m_window->size();
+    QCOMPARE(m_window->minimumSize(), designed);
+    QVERIFY(m_window->maximumSize().width() > designed.width());
+    const int listHeight = m_window->listView()->height();
+    const int panelHeight = m_window->findChild<QWidget *>(QStringLiteral("InfoPanel"))->height();
+    const int buttonsWidth = m_window->findChild<QWidget *>(QStringLiteral("ControlPanel"))->width();
+    m_window->resize(designed + QSize(300, 400));
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(m_window->listView()->height(), listHeight + 400);
+    QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("InfoPanel"))->height(), panelHeight);
+    QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("ControlPanel"))->width(), buttonsWidth);
+}
+
+void MainWindowTest::windowPlacementIsRestoredFromSettings()
+{
+    TemporarySettings settings(QByteArray("[Tips]\r\nCount=0\r\n"));
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->setGeometry(QRect(QPoint(40, 50), m_window->minimumSize() + QSize(200, 100)));
+    m_window->listView()->horizontalHeader()->resizeSection(0, 150);
+    m_window->close();
+    const QRect closedAt = m_window->geometry();
+    QCOMPARE(settings.value(QStringLiteral("MainWindow"), QStringLiteral("Maximized")), QStringLiteral("0"));
+    QVERIFY(settings.value(QStringLiteral("MainWindow"), QStringLiteral("ColumnWidths")).startsWith(QStringLiteral("150,")));
+    // A new section after the others, one line per value.
+    QVERIFY(settings.bytes().startsWith("[Tips]\r\nCount=0\r\n"));
+    QVERIFY(settings.bytes().contains("\r\n[MainWindow]\r\nGeometry=40,50,"));
+
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(m_window->geometry(), closedAt);
+    QCOMPARE(m_window->listView()->horizontalHeader()->sectionSize(0), 150);
+
+    // Remembered maximised, and on a screen no longer there: back on the screen, maximised.
+    settings.write("[MainWindow]\r\nGeometry=90000,90000,800,600\r\nMaximized=1\r\nColumnWidths=x\r\n");
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(m_window->geometry()));
+    QCOMPARE(m_window->listView()->horizontalHeader()->sectionSize(0),
+             m_window->listView()->horizontalHeader()->defaultSectionSize());
 }
 
 QTEST_MAIN(MainWindowTest)

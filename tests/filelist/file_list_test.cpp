@@ -1,6 +1,7 @@
 #include "filelist/date_text.h"
 #include "filelist/date_cell_format.h"
 #include "filelist/file_list.h"
+#include "filelist/path_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,8 @@ class FileListTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void pathBytesAsShown_data();
+    void pathBytesAsShown();
     void sizeCellOfAFile_data();
     void sizeCellOfAFile();
     void rowOfMissingFileKeepsItsDate();
@@ -467,6 +470,33 @@ void FileListTest::moveRefreshesBothRowsButNotTotals()
     // The row it passed was read again from disk.
     QCOMPARE(list.cell(2, FileList::FilesizeCell), QStringLiteral("10 KB"));
     QCOMPARE(list.sizeText(), totalBefore);
+}
+
+// Names are shown as they are on disk: text where the bytes are UTF-8, \xNN for any other byte
+// and for control characters, so that no two names show alike; only UTF-8 names open as text.
+void FileListTest::pathBytesAsShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("plain") << QByteArray("/in/a b.txt") << "/in/a b.txt" << true;
+    QTest::newRow("UTF-8 accent") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9") << true;
+    QTest::newRow("four-byte UTF-8") << QByteArray("\xf0\x9f\x98\x80") << QStringLiteral("\U0001F600") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9.txt") << "caf\\xE9.txt" << false;
+    QTest::newRow("backslash stays apart from an escape") << QByteArray("\\xE9") << "\\\\xE9" << true;
+    QTest::newRow("line feed and tab") << QByteArray("a\nb\tc") << "a\\x0Ab\\x09c" << true;
+    QTest::newRow("cut sequence") << QByteArray("\xc3") << "\\xC3" << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << "\\xED\\xA0\\x80" << false;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << "\\xC0\\xAF" << false;
+}
+
+void FileListTest::pathBytesAsShown()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(bool, opens);
+    QCOMPARE(EscapedPath(bytes), shown);
+    QCOMPARE(NameOpensAsText(bytes), opens);
 }
 
 QTEST_GUILESS_MAIN(FileListTest)

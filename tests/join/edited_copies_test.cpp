@@ -31,26 +31,27 @@ QByteArray referenceCopy(const QByteArray &source, double first, double last)
 }
 
 const QByteArray mark = "\xEF\xBB\xBF";
+const QByteArray utf16le = QByteArray("\xFF\xFE", 2);
+const QByteArray utf16be = QByteArray("\xFE\xFF", 2);
+const QByteArray utf32le = QByteArray("\xFF\xFE\0\0", 4);
+const QByteArray utf32be = QByteArray("\0\0\xFE\xFF", 4);
 
-// All edits written the plain way: the mark comes off first, then either the line model or the
-// bytes as they are with a final line break when one is missing.
-QByteArray referenceEditedCopy(QByteArray source, const CopyEdits &edits)
+// ASCII text in code units of the given size and byte order.
+QByteArray units(const QByteArray &ascii, int size, bool bigEndian)
 {
-    if (edits.removeByteOrderMark && source.startsWith(mark))
-        source.remove(0, mark.size());
-    if (edits.lines)
-        return referenceCopy(source, edits.lines->first, edits.lines->last);
-    if (!edits.ensureFinalLineBreak || source.isEmpty() || source == mark || source.endsWith('\r')
-        || source.endsWith('\n'))
-        return source;
-    qsizetype end = 0;
-    while (end < source.size() && source[end] != '\r' && source[end] != '\n')
-        ++end;
-    if (end == source.size())
-        return source + "\r\n";
-    if (source[end] == '\n')
-        return source + "\n";
-    return source + (end + 1 < source.size() && source[end + 1] == '\n' ? "\r\n" : "\r");
+    QByteArray text;
+    for (const char c : ascii)
+        for (int i = 0; i < size; ++i)
+            text += (bigEndian ? i == size - 1 : i == 0) ? c : '\0';
+    return text;
+}
+QByteArray le16(const QByteArray &ascii) { return units(ascii, 2, false); }
+QByteArray be16(const QByteArray &ascii) { return units(ascii, 2, true); }
+
+// All edits written the plain way, for copies that are not refused.
+QByteArray referenceEditedCopy(const QByteArray &source, const CopyEdits &edits)
+{
+    return referenceEditedCopy(source, edits, emptyNotice("f.txt").chopped(2)).value();
 }
 
 } // namespace
@@ -74,8 +75,18 @@ private slots:
         QTest::newRow("first 10 of 10") << fiveLines + fiveLines << 10.0 << 0.0 << emptyNotice("f.txt");
         QTest::newRow("last 10 of 5") << fiveLines << 0.0 << 10.0 << emptyNotice("f.txt");
         QTest::newRow("both meet in the middle") << fourLines << 2.0 << 2.0 << emptyNotice("f.txt");
-        QTest::newRow("LF-only file is one line") << QByteArray("a\nb\nc\n") << 1.0 << 0.0 << emptyNotice("f.txt");
-        QTest::newRow("LF stays in the line") << QByteArray("a\nb\n") << 0.0 << 0.0 << QByteArray("a\nb\n\r\n");
+        QTest::newRow("LF: first 1") << QByteArray("h\nd1\nd2\n") << 1.0 << 0.0 << QByteArray("d1\nd2\n");
+        QTest::newRow("LF: last 1") << QByteArray("d1\nd2\nt\n") << 0.0 << 1.0 << QByteArray("d1\nd2\n");
+        QTest::newRow("LF: both") << QByteArray("h\nd\nt\n") << 1.0 << 1.0 << QByteArray("d\n");
+        QTest::newRow("LF: count 0 keeps all") << QByteArray("a\n\nb\n") << 0.0 << 0.0 << QByteArray("a\n\nb\n");
+        QTest::newRow("LF: no final end gets LF") << QByteArray("h\na\nb") << 1.0 << 0.0 << QByteArray("a\nb\n");
+        QTest::newRow("LF: the notice ends LF") << QByteArray("a\nb") << 2.0 << 0.0 << emptyNotice("f.txt").chopped(2) + '\n';
+        QTest::newRow("mixed: each line keeps its kind of end")
+            << QByteArray("a\nb\r\nc\rd") << 0.0 << 0.0 << QByteArray("a\nb\r\nc\r\nd\n");
+        QTest::newRow("mixed, CR LF first: last line gets CR LF")
+            << QByteArray("a\r\nb\nc") << 1.0 << 0.0 << QByteArray("b\nc\r\n");
+        QTest::newRow("mixed, CR first: the notice gets CR LF") << QByteArray("a\rb\n") << 1.0 << 1.0 << emptyNotice("f.txt");
+        QTest::newRow("LF after a lone CR is its own line end") << QByteArray("a\r\r\nb\n\n") << 1.0 << 1.0 << QByteArray("\r\nb\n");
         QTest::newRow("last line without end") << QByteArray("a\r\nb") << 0.0 << 0.0 << QByteArray("a\r\nb\r\n");
         QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r") << 0.0 << 0.0 << QByteArray("a\r\nb\r\n");
         QTest::newRow("empty lines count") << QByteArray("a\r\r\n\r\nb") << 1.0 << 1.0 << QByteArray("\r\n\r\n");
@@ -168,8 +179,10 @@ private slots:
             << mark + "a\r\nb\r\n" << true << 0.0 << 1.0 << true << true << QByteArray("a\r\n");
         QTest::newRow("strip, mark kept: it goes with line 1")
             << mark + "h\r\nx" << true << 1.0 << 0.0 << true << false << QByteArray("x\r\n");
-        QTest::newRow("strip rewrites line ends, LF file")
-            << QByteArray("a\nb") << true << 0.0 << 0.0 << true << false << QByteArray("a\nb\r\n");
+        QTest::newRow("strip keeps LF line ends, LF file")
+            << QByteArray("a\nb") << true << 0.0 << 0.0 << true << false << QByteArray("a\nb\n");
+        QTest::newRow("strip rewrites CR line ends, CR file")
+            << QByteArray("a\rb") << true << 0.0 << 0.0 << true << false << QByteArray("a\r\nb\r\n");
         QTest::newRow("strip leaves nothing: the notice")
             << mark + "a\r\n" << true << 1.0 << 0.0 << true << true << emptyNotice("f.txt");
     }
@@ -195,6 +208,77 @@ private slots:
         QCOMPARE(WriteEditedCopy(sourcePath, copyPath, edits, "f.txt"), QString());
         QCOMPARE(readFile(copyPath), expected);
         QCOMPARE(referenceEditedCopy(source, edits), expected);
+    }
+
+    // Text with a UTF-16 or UTF-32 mark is read in its code units, whatever the block size; a
+    // later file's wide mark goes only when it is the first file's.
+    void wideText_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("ensureBreak");
+        QTest::addColumn<QByteArray>("firstFileMark");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray none;
+        const auto newRow = [](const char *name, const QByteArray &source, bool ensureBreak,
+                               const QByteArray &firstFileMark, const QByteArray &expected) {
+            QTest::newRow(name) << source << ensureBreak << firstFileMark << expected;
+        };
+        newRow("16 LE ends LF: unchanged", utf16le + le16("a\nb\n"), true, none, utf16le + le16("a\nb\n"));
+        newRow("16 LE ends CR LF: unchanged", utf16le + le16("a\r\n"), true, none, utf16le + le16("a\r\n"));
+        newRow("16 LE no break: its own LF", utf16le + le16("a\nb"), true, none, utf16le + le16("a\nb\n"));
+        newRow("16 LE no break: its own CR LF", utf16le + le16("a\r\nb"), true, none, utf16le + le16("a\r\nb\r\n"));
+        newRow("16 BE no line end: CR LF", utf16be + be16("ab"), true, none, utf16be + be16("ab\r\n"));
+        newRow("16 BE ends LF: unchanged", utf16be + be16("a\n"), true, none, utf16be + be16("a\n"));
+        newRow("32 LE no break: its own LF", utf32le + units("a\nb", 4, false), true, none,
+               utf32le + units("a\nb\n", 4, false));
+        newRow("32 BE no break: its own CR", utf32be + units("a\rb", 4, true), true, none,
+               utf32be + units("a\rb\r", 4, true));
+        newRow("16 LE U+0D0A is no line end", utf16le + QByteArray("\x0A\x0D", 2), true, none,
+               utf16le + QByteArray("\x0A\x0D", 2) + le16("\r\n"));
+        newRow("16 LE odd size stays", utf16le + QByteArray("a\0b", 3), true, none, utf16le + QByteArray("a\0b", 3));
+        newRow("16 LE mark alone stays", utf16le, true, none, utf16le);
+        newRow("same mark as the first file: dropped", utf16le + le16("x\n"), false, utf16le, le16("x\n"));
+        newRow("dropped, break added", utf16le + le16("x"), true, utf16le, le16("x\r\n"));
+        newRow("other mark than the first file's: kept", utf16be + be16("x"), false, utf16le, utf16be + be16("x"));
+        newRow("first file without mark: kept", utf16le + le16("x"), false, none, utf16le + le16("x"));
+        newRow("32 LE mark is not 16 LE's", utf32le + units("x", 4, false), false, utf16le, utf32le + units("x", 4, false));
+        newRow("UTF-8 mark goes whatever the first file's", mark + "x", false, none, QByteArray("x"));
+    }
+    void wideText()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, ensureBreak);
+        QFETCH(QByteArray, firstFileMark);
+        QFETCH(QByteArray, expected);
+        CopyEdits edits;
+        edits.ensureFinalLineBreak = ensureBreak;
+        edits.removeByteOrderMark = true;
+        edits.firstFileMark = firstFileMark;
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("f.txt");
+        const QString copyPath = temp.filePath("copy");
+        QVERIFY(writeFile(sourcePath, source));
+        for (qsizetype block : {1, 2, 3, 5, 4096}) {
+            QCOMPARE(WriteEditedCopy(sourcePath, copyPath, edits, "f.txt", block), QString());
+            QCOMPARE(readFile(copyPath), expected);
+        }
+        QCOMPARE(referenceEditedCopy(source, edits), expected);
+    }
+
+    // Lines are not counted in code units wider than a byte: stripping them is refused with the
+    // file named, and counts of 0 copy the file as it is.
+    void wideTextIsNotStripped()
+    {
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath("wide.txt");
+        const QString copyPath = temp.filePath("copy");
+        const QByteArray source = utf16le + le16("head\ndata\n");
+        QVERIFY(writeFile(sourcePath, source));
+
+        QCOMPARE(WriteEditedCopy(sourcePath, copyPath, StripCounts{1, 0}, "wide.txt"),
+                 QStringLiteral("lines cannot be stripped off \"%1\": it is UTF-16 LE text.").arg(sourcePath));
+        QCOMPARE(WriteEditedCopy(sourcePath, copyPath, StripCounts{0, 0}, "wide.txt"), QString());
+        QCOMPARE(readFile(copyPath), source);
     }
 
     // The mark and the first line end may be split across reads as well.
@@ -335,11 +419,11 @@ private slots:
         bothWithStrips.stripFirstLinesValue = "1";
         bothWithStrips.skipFirstFile = true;
         QTest::newRow("both with strips, first file spared")
-            << bothWithStrips << QByteArrayList{mark + "a1\na2\r\n", emptyNotice("b.txt"), "c2\r\n"}
+            << bothWithStrips << QByteArrayList{mark + "a1\na2\n", emptyNotice("b.txt"), "c2\r\n"}
             << QByteArray("--\r\n");
         EditingOptions stripsOnly = editingOptions("0", {}, false, "sep.txt");
         QTest::newRow("strips only: insert file as it is")
-            << stripsOnly << QByteArrayList{mark + "a1\na2\r\n", mark + "b1\r\n", "c1\r\nc2\r\n"} << QByteArray();
+            << stripsOnly << QByteArrayList{mark + "a1\na2\n", mark + "b1\r\n", "c1\r\nc2\r\n"} << QByteArray();
     }
     void copiesOfTheListWithLineBreakAndMarkOptions()
     {
@@ -379,6 +463,38 @@ private slots:
             QCOMPARE(readFile(plan.insertCopyPath()), expectedInsert);
         }
         QCOMPARE(readFile(temp.filePath("sep.txt")), mark + "--");
+    }
+
+    // UTF-16 files that end in a line break come through whole but for a later file's mark, which
+    // goes only when it is the first file's.
+    void copiesOfWideFiles()
+    {
+        ScriptedPlatform platform;
+        QTemporaryDir temp;
+        ListWindowDouble window;
+        FileList &list = window.fileList();
+        list.StartNewList("TEXT");
+        const QList<QPair<const char *, QByteArray>> files{{"a.txt", utf16le + le16("a1\r\na2\r\n")},
+                                                           {"b.txt", utf16le + le16("b1\n")},
+                                                           {"c.txt", utf16be + be16("c1")}};
+        for (const auto &[name, bytes] : files) {
+            QVERIFY(writeFile(temp.filePath(name), bytes));
+            list.AppendListItem(temp.filePath(name));
+        }
+        EditingOptions options = editingOptions({}, {}, false);
+        options.ensureFinalLineBreak = true;
+        options.removeByteOrderMarks = true;
+        SetJoinEditingOptionsReader([options] { return options; });
+        JoinPlan plan;
+        plan.folder = JoinFolder::at(temp.path());
+        QString failure = "not run";
+
+        plan = MakeEditedCopies(window, plan, &failure);
+
+        QCOMPARE(failure, QString());
+        QCOMPARE(readFile(plan.sources[0]), files[0].second);
+        QCOMPARE(readFile(plan.sources[1]), le16("b1\n"));
+        QCOMPARE(readFile(plan.sources[2]), utf16be + be16("c1\r\n"));
     }
 
     void failureStopsAndRemovesTheCopies_data()

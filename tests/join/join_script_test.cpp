@@ -91,9 +91,9 @@ private slots:
         QTest::addColumn<bool>("carried");
         QTest::newRow("plain") << "/in/a b+c.txt" << true;
         QTest::newRow("percent and non-ASCII") << "/in/50% café.txt" << true;
-        QTest::newRow("double quote") << "/in/say \"hi\".txt" << false;
-        QTest::newRow("carriage return") << "/in/a\rb.txt" << false;
-        QTest::newRow("line feed") << "/in/a\nb.txt" << false;
+        QTest::newRow("double quote") << "/in/say \"hi\".txt" << true;
+        QTest::newRow("carriage return") << "/in/a\rb.txt" << true;
+        QTest::newRow("line feed") << "/in/a\nb.txt" << true;
         QTest::newRow("not encodable") << QStringLiteral("/in/") + QChar(0xD800) + QStringLiteral(".txt") << false;
         QTest::newRow("shell characters") << "/in/&^!;$`'-x %%.txt" << true;
     }

@@ -179,6 +179,8 @@ private:
     // What is left in the user's private folder: a join leaves nothing.
     QStringList privateLeftovers() const
     {
+        if (m_platform->tempFolder.isEmpty())
+            return {};
         return QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     }
 
@@ -288,12 +290,13 @@ private slots:
         QCOMPARE(readFile(output), expected);
         QCOMPARE(m_platform->started.size(), 1);
         const QStringList &command = m_platform->started[0];
-        QCOMPARE(command.size(), 3);
+        QCOMPARE(command.size(), 4);
         QCOMPARE(command[0], scriptInterpreterPath());
         const QString joinFolder = QFileInfo(command[1]).path();
         QVERIFY(joinFolder.startsWith(m_platform->tempFolder + "/join-"));
         QCOMPARE(command[1], joinFolder + "/TempFile.bat");
         QCOMPARE(command[2], joinFolder + "/report.txt");
+        QCOMPARE(command[3], joinFolder + "/progress");
         QCOMPARE(finished.title, QStringLiteral("Join Wizard"));
         QCOMPARE(finished.elapsedCaption, QStringLiteral("Time taken:"));
         QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
@@ -337,6 +340,19 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
+    // Any name Linux allows joins byte for byte: quotes, a backslash and line breaks included.
+    void namesWithQuotesAndLineBreaksJoin()
+    {
+        makeList("TEXT", {{"say \"hi\".txt", "1\n"}, {"back\\slash \"%22\".txt", "2\n"}, {"line\nfeed\r.txt", "3"}});
+
+        const FinishedWizard finished = runJoin(path("out \".txt"));
+
+        QVERIFY(finished.seen);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(path("out \".txt")), QByteArray("1\n2\n3"));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
     // Percent signs in the join's folder reach the marker line doubled: the join finishes.
     void privateFolderWithPercents()
     {
@@ -352,8 +368,8 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
-    // A join that fails says why, leaves no output and does not end as a success: a full file
-    // system (a file size limit) and a source gone once the join has started.
+    // A join that fails says why, leaves the previous output as it was and does not end as a
+    // success: a full file system (a file size limit) and a source gone once the join has started.
     void failedJoinSaysWhy_data()
     {
         QTest::addColumn<QString>("fault");
@@ -367,6 +383,7 @@ private slots:
         QFETCH(QString, message);
         makeList("TEXT", {{"a.txt", QByteArray(40000, 'a')}, {"b.txt", QByteArray(40000, 'b')}});
         const QString output = path("out.txt");
+        QVERIFY(writeFile(output, "previous"));
         if (fault == "full")
             m_platform->fileSizeLimit = 64 * 1024;
         else
@@ -378,15 +395,16 @@ private slots:
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text, QString(message).replace("%1", path("b.txt")).replace("%2", output));
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
-        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QCOMPARE(QDir(m_temp->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(!finished.optionsEnabled);
         QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
     // Cancel during a long first copy (its source a pipe the test feeds): the interpreter is
-    // gone before the output is removed, no output appears later, and a join started at once
-    // is exact.
+    // gone, the previous output stays as it was, nothing is left beside it, and a join started at
+    // once is exact.
     void cancelDuringALongCopyThenJoinAgain()
     {
         makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
@@ -396,13 +414,17 @@ private slots:
             ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
         };
         const QString output = path("out.txt");
+        QVERIFY(writeFile(output, "previous"));
+        const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        const QStringList entriesBefore = QDir(m_temp->path()).entryList(everything);
         int writer = -1;
 
         const FinishedWizard cancelled = runJoin(output, [&](JoinWizard *wizard) {
             writer = openPipeForWriting(fifo);
             QVERIFY(writer >= 0);
-            QCOMPARE(::write(writer, "partial", 7), ssize_t(7));
-            QTRY_COMPARE(QFileInfo(output).size(), qint64(7));
+            QCOMPARE(::write(writer, QByteArray(1536, 'p').constData(), 1536), ssize_t(1536));
+            QTRY_COMPARE(control<QLabel>(wizard, "WrittenSizeLabel")->text(), QStringLiteral("2 KB"));
+            QCOMPARE(readFile(output), QByteArray("previous"));
             control<QPushButton>(wizard, "CancelButton")->click();
         });
 
@@ -410,10 +432,9 @@ private slots:
         QCOMPARE(cancelled.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!cancelled.optionsEnabled);
         QVERIFY(processGone(m_platform->pids.value(0)));
-        QVERIFY(!QFileInfo::exists(output));
         ::close(writer);
-        QTest::qWait(200);
-        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QCOMPARE(QDir(m_temp->path()).entryList(everything), entriesBefore);
         QCOMPARE(privateLeftovers(), QStringList());
 
         m_platform->beforeStart = {};
@@ -493,8 +514,9 @@ private slots:
         QVERIFY(m_platform->messages.isEmpty());
     }
 
-    // The interpreter stands in idle here, so the join stays "running" until Cancel.
-    void cancelRemovesTheOutputAndTheCopies()
+    // The interpreter stands in idle here, so the join stays "running" until Cancel; the count
+    // it would keep is written by the test.
+    void cancelRemovesTheCopies()
     {
         m_platform->child = JoinPlatform::Child::Idle;
         SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
@@ -503,7 +525,9 @@ private slots:
         QString runningTitle;
 
         const FinishedWizard finished = runJoin(output, [&](JoinWizard *wizard) {
-            QVERIFY(writeFile(output, QByteArray(1536, 'x'))); // what a copy has written so far
+            const quint64 copied = 1536;
+            const QString progress = QFileInfo(m_platform->started.value(0).value(1)).path() + "/progress";
+            QVERIFY(writeFile(progress, QByteArray(reinterpret_cast<const char *>(&copied), sizeof copied)));
             QTRY_COMPARE(control<QLabel>(wizard, "WrittenSizeLabel")->text(), QStringLiteral("2 KB"));
             runningTitle = wizard->windowTitle();
             control<QPushButton>(wizard, "CancelButton")->click();
@@ -517,24 +541,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(output));
         QVERIFY(processGone(m_platform->pids.value(0)));
         QCOMPARE(privateLeftovers(), QStringList());
-    }
-
-    void cancelGivesUpOnAnOutputThatCannotBeDeleted()
-    {
-        m_platform->child = JoinPlatform::Child::Idle;
-        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
-        // A folder with something in it: no file deletion removes it.
-        const QString output = path("stuck");
-        QVERIFY(QDir(m_temp->path()).mkpath("stuck/inner"));
-
-        const FinishedWizard finished = runJoin(output, [](JoinWizard *wizard) {
-            control<QPushButton>(wizard, "CancelButton")->click();
-        });
-
-        QVERIFY(finished.seen);
-        QCOMPARE(finished.writtenSize, QStringLiteral("[Cancelled]"));
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].text, "The partial output file could not be removed:\r" + output);
     }
 
     void interpreterThatCannotStartEndsTheJoin()
@@ -559,9 +565,11 @@ private slots:
         QTest::newRow("output is the insert file") << "insert";
         QTest::newRow("unreadable files") << "unreadable";
         QTest::newRow("count not a number") << "count";
-        QTest::newRow("path the script cannot carry") << "quote";
+        QTest::newRow("path the script cannot carry") << "unencodable";
         QTest::newRow("insert file not set") << "insert unset";
         QTest::newRow("insert file missing") << "insert missing";
+        QTest::newRow("output folder missing") << "output folder";
+        QTest::newRow("no private folder") << "private";
     }
     void refusals()
     {
@@ -598,9 +606,18 @@ private slots:
         } else if (kind == "insert missing") {
             editing = editingOptions({}, {}, false, path("gone.txt"));
             expected = "Unable to join; the file to insert between files cannot be read: " + path("gone.txt");
-        } else if (kind == "quote") {
-            files.append({QStringLiteral("say \"hi\".txt"), QByteArray("Q")});
-            expected = "Unable to join; the path \"" + path("say \"hi\".txt") + "\" cannot be written into the join script.";
+        } else if (kind == "unencodable") {
+            // A name holding a lone surrogate has no bytes on disk: the only path a script cannot carry.
+            output = path("out") + QChar(0xD800) + QStringLiteral(".txt");
+            expected = "Unable to join; the path \"" + output + "\" cannot be written into the join script.";
+        } else if (kind == "output folder") {
+            output = path("missing/out.txt");
+            expected = "Unable to join; the folder \"" + path("missing") + "\" cannot be written: No such file or directory.";
+        } else if (kind == "private") {
+            m_platform->tempFolder.clear();
+            m_platform->tempFolderProblem = "\"/home/u/.cache\" belongs to another user; no runtime folder is set";
+            expected = "Unable to join; the private folder for temporary files cannot be created (\"/home/u/.cache\" "
+                       "belongs to another user; no runtime folder is set).";
         }
         SetJoinEditingOptionsReader([editing] { return editing; });
         makeList("TEXT", files);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,12 +17,15 @@ namespace {
 
 // Runs a script to its end; returns what the interpreter printed. exitCode receives its exit
 // code; a report path, when given, is passed on.
-QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {})
+QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {},
+                     const QString &progressPath = {})
 {
     QProcess interpreter;
     QStringList arguments{scriptPath};
     if (!reportPath.isEmpty())
         arguments << reportPath;
+    if (!progressPath.isEmpty())
+        arguments << progressPath;
     interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), arguments);
     if (!interpreter.waitForFinished(30000)) {
         interpreter.kill();
@@ -61,6 +65,76 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
+// A join of three files into an output in a folder of its own, held on its second file (a pipe)
+// until the test releases it.
+class HeldJoin {
+public:
+    HeldJoin(const QTemporaryDir &temp, const QString &output) : m_output(output)
+    {
+        QVERIFY(QDir(temp.path()).mkdir("in"));
+        const QString first = temp.filePath("in/first");
+        const QString last = temp.filePath("in/last");
+        const QString fifo = temp.filePath("in/fifo");
+        QVERIFY(writeFile(first, "first|"));
+        QVERIFY(writeFile(last, "|last"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        JoinPlan plan;
+        plan.sources = QStringList{first, fifo, last};
+        plan.outputPath = output;
+        plan.folder = JoinFolder::at(temp.filePath("in"));
+        QVERIFY(QDir().mkdir(plan.markerFolder()));
+        QVERIFY(writeFile(plan.scriptPath(), JoinScriptBytes(plan)));
+        m_interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), {plan.scriptPath()});
+        QVERIFY(m_interpreter.waitForStarted());
+        // Opening the pipe for writing succeeds once the interpreter has opened it for reading.
+        QElapsedTimer clock;
+        clock.start();
+        while ((m_writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) < 0
+               && clock.elapsed() < 10000)
+            QTest::qWait(5);
+        QVERIFY(m_writer >= 0);
+    }
+    ~HeldJoin()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+        m_interpreter.kill();
+        m_interpreter.waitForFinished();
+    }
+    HeldJoin(const HeldJoin &) = delete;
+    HeldJoin &operator=(const HeldJoin &) = delete;
+
+    // Feeds the pipe and lets the join end; its exit code.
+    int release(const QByteArray &piped)
+    {
+        const bool written = ::write(m_writer, piped.constData(), size_t(piped.size())) == ssize_t(piped.size());
+        ::close(m_writer);
+        m_writer = -1;
+        if (!written || !m_interpreter.waitForFinished(10000))
+            return -1;
+        return m_interpreter.exitStatus() == QProcess::NormalExit ? m_interpreter.exitCode() : -1;
+    }
+
+    void stop(int signal)
+    {
+        ::kill(pid_t(m_interpreter.processId()), signal);
+        QVERIFY(m_interpreter.waitForFinished(10000));
+    }
+
+    // What the output's folder holds besides the join's own folder.
+    QStringList entriesBeside() const
+    {
+        QStringList entries = QFileInfo(m_output).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        entries.removeAll("in");
+        return entries;
+    }
+
+private:
+    QString m_output;
+    QProcess m_interpreter;
+    int m_writer = -1;
+};
+
 } // namespace
 
 class ScriptInterpreterTest : public QObject {
@@ -97,9 +171,13 @@ private slots:
         QVERIFY(writeFile(script, JoinScriptBytes(plan)));
 
         int exitCode = -1;
-        const QByteArray printed = runScript(script, &exitCode, temp.filePath("report"));
+        const QByteArray printed = runScript(script, &exitCode, temp.filePath("report"), temp.filePath("progress"));
 
         QVERIFY2(readFile(output) == first + insert + second + insert + third, printed.constData());
+        // The count the wizard shows: every byte copied, as one native number.
+        const QByteArray progress = readFile(temp.filePath("progress"));
+        QCOMPARE(progress.size(), qsizetype(sizeof(quint64)));
+        QCOMPARE(*reinterpret_cast<const quint64 *>(progress.constData()), quint64(QFileInfo(output).size()));
         QVERIFY(!QFileInfo::exists(temp.filePath("qly.tmp")));
         QVERIFY(printed.contains("Joined Succesfully!"));
         QVERIFY(!printed.contains("Copy /b")); // "@echo off" keeps the commands quiet
@@ -109,15 +187,17 @@ private slots:
 
     // Every path the writer quotes is read back byte for byte, whatever it holds: each name is a
     // real file joined through a script made with the writer's quoting, in a folder whose name
-    // holds percent signs too.
+    // holds percent signs, quotes and a line feed too.
     void hostilePathsRoundTrip()
     {
         QTemporaryDir temp;
-        const QByteArray folder = QFile::encodeName(temp.path()) + "/50%% of %PATH%";
+        const QByteArray folder = QFile::encodeName(temp.path()) + "/50%% of %PATH% \"q\"\n";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
         const QList<QByteArray> names{"%", "%%", "50% off", "%PATH%", "a&b|c", "^caret", "bang!", "semi;colon",
                                       "$HOME", "`tick`", "it's", "  two  spaces  ", "-leading", "+plus+",
-                                      QByteArray(255, 'n'), "\xff\xfe latin\xe9", "tab\there"};
+                                      QByteArray(255, 'n'), "\xff\xfe latin\xe9", "tab\there",
+                                      "say \"hi\".txt", "\"", "back\\slash\\", "line\nfeed", "carriage\rreturn\r\n",
+                                      "%22 %0D %0A", "%%22%\"%"};
         QByteArray expected;
         QByteArray script = "@echo off\r\n";
         const QByteArray output = folder + "/out %% put";
@@ -148,34 +228,53 @@ private slots:
         QVERIFY2(exitCode == 0, printed.constData());
         QCOMPARE(readNamedFile(output), expected);
         QVERIFY(!QFileInfo::exists(QFile::decodeName(marker)));
-        QVERIFY(!ScriptPathCarriable("/in/say \"hi\""));
+        QVERIFY(!ScriptPathCarriable(std::string("/in/nul\0", 8)));
     }
 
-    // Appending must not read or rewrite what the output already holds: a sparse output keeps
-    // its hole, which any rewrite would fill.
-    void appendNeverRewrites()
+    // While the join runs, another user swaps the output's name for a link to a file of ours
+    // (the interpreter is held on a pipe between two copies): the link is replaced, never written
+    // through, and until the join has succeeded the previous output stays as it was.
+    void outputSwappedForALinkIsReplacedNotFollowed()
     {
         QTemporaryDir temp;
-        const QString output = temp.filePath("out");
-        const qint64 hole = qint64(256) << 20;
-        QFile sparse(output);
-        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(hole));
-        sparse.close();
-        QVERIFY(writeFile(temp.filePath("x"), "tail"));
-        QVERIFY(writeFile(temp.filePath("s.bat"),
-                          QFile::encodeName(QStringLiteral("COPY /B \"%1\"+\"%2\" \"%1\"\r\n").arg(output, temp.filePath("x")))));
+        const QString output = temp.filePath("out.txt");
+        const QString victim = temp.filePath("victim");
+        QVERIFY(writeFile(output, "previous"));
+        QVERIFY(writeFile(victim, "mine"));
+        HeldJoin join(temp, output);
 
-        runScript(temp.filePath("s.bat"));
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QVERIFY(QFile::remove(output));
+        QVERIFY(QFile::link(victim, output));
+        const int exitCode = join.release("piped");
 
-        QCOMPARE(QFileInfo(output).size(), hole + 4);
-        const int fd = ::open(QFile::encodeName(output).constData(), O_RDONLY);
-        QVERIFY(fd >= 0);
-        const off_t firstData = ::lseek(fd, 0, SEEK_DATA);
-        char tail[4] = {};
-        QCOMPARE(::pread(fd, tail, 4, hole), ssize_t(4));
-        ::close(fd);
-        QVERIFY2(firstData >= hole - 4096, "the part before the appended bytes was written again");
-        QCOMPARE(QByteArray(tail, 4), QByteArray("tail"));
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readFile(victim), QByteArray("mine"));
+        QVERIFY(!QFileInfo(output).isSymLink());
+        QCOMPARE(readFile(output), QByteArray("first|piped|last"));
+        QCOMPARE(join.entriesBeside(), QStringList({"out.txt", "victim"}));
+    }
+
+    // An interpreter ended mid-join, by the program (Cancel) or outright, leaves the previous
+    // output and nothing beside it.
+    void stoppedMidJoinLeavesThePreviousOutput_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("terminated") << int(SIGTERM);
+        QTest::newRow("killed") << int(SIGKILL);
+    }
+    void stoppedMidJoinLeavesThePreviousOutput()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir temp;
+        const QString output = temp.filePath("out.txt");
+        QVERIFY(writeFile(output, "previous"));
+        HeldJoin join(temp, output);
+
+        join.stop(signal);
+
+        QCOMPARE(readFile(output), QByteArray("previous"));
+        QCOMPARE(join.entriesBeside(), QStringList({"out.txt"}));
     }
 
     void failingLinesReportAndTheRunGoesOn()

@@ -46,6 +46,16 @@ private:
 
     QString path(const QString &name) const { return m_folder->filePath(name); }
     QString privateFolder() const { return path("cache/quillary"); }
+    // The bytes a running TEXT join has copied, as its interpreter counts them (the output has
+    // no name until the join has succeeded); -1 before it has told.
+    qint64 copiedByTheJoin() const
+    {
+        const QStringList joins = QDir(privateFolder()).entryList({"join-*"}, QDir::Dirs);
+        QFile progress(privateFolder() + "/" + joins.value(0) + "/progress");
+        quint64 copied = 0;
+        return progress.open(QIODevice::ReadOnly) && progress.read(reinterpret_cast<char *>(&copied), sizeof copied) == sizeof copied
+            ? qint64(copied) : -1;
+    }
     QStringList privateLeftovers() const
     {
         return QDir(privateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -161,8 +171,8 @@ private Q_SLOTS:
                                             << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
                                                "       quillary --join LIST.qly --output OUT [OPTION...]\n";
     }
-    // Exit 0 only with the whole output; 1 with the reason and no output (one that was there
-    // before stays as it was unless the join began writing it); 2 with the usage.
+    // Exit 0 only with the whole output; 1 with the reason and no new output (one that was there
+    // before stays as it was, a full disk included); 2 with the usage.
     void exitStatusAndMessages()
     {
         QFETCH(QString, fault);
@@ -199,8 +209,6 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0)
             QCOMPARE(readFile(output), QByteArray(40000, 'a') + QByteArray(40000, 'b'));
-        else if (fault == "full")
-            QVERIFY(!QFileInfo::exists(output));
         else
             QCOMPARE(readFile(path("out.txt")), QByteArray("earlier output"));
         QCOMPARE(readFile(path("b.txt")), QByteArray(40000, 'b'));
@@ -308,7 +316,7 @@ private Q_SLOTS:
         QVERIFY2(shown.endsWith(".\r\n") && shown.count('\n') == 1, shown.constData());
     }
 
-    // A signal cancels as the Cancel button does: the interpreter ends, the partial output goes.
+    // A signal cancels as the Cancel button does: the interpreter ends, no output appears.
     void signalCancelsTheJoin_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -327,7 +335,8 @@ private Q_SLOTS:
         QFile writer(fifo);
         QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         QCOMPARE(writer.write("partial"), qint64(7));
-        QTRY_COMPARE(QFileInfo(output).size(), qint64(7));
+        QTRY_COMPARE(copiedByTheJoin(), qint64(7));
+        QVERIFY(!QFileInfo::exists(output));
         QVERIFY(!processesMentioning(privateFolder()).isEmpty());
 
         ::kill(pid_t(program->processId()), signalNumber);

@@ -18,6 +18,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <cstring>
+
+#include <sys/stat.h>
+
 using Status = ListFileContents::Status;
 
 namespace {
@@ -79,6 +83,10 @@ private Q_SLOTS:
     void realSaveDialogAsksBeforeReplacing();
     void invalidFileLeavesListAsItWas_data();
     void invalidFileLeavesListAsItWas();
+    void rowsPastTheLimitAreCountedNotKept();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
+    void relativeRowsAreReadAgainstTheListsFolder();
 
 private:
     QString fileIn(const QString &name) const { return m_dir->filePath(name); }
@@ -473,7 +481,8 @@ void ListFileTest::invalidFileLeavesListAsItWas_data()
     QTest::newRow("header alone") << QByteArray("QLY List v1.0\r\n") << invalidFile;
     QTest::newRow("lower-case type") << QByteArray("QLY List v1.0\r\n<word>\r\na|b|c|d\r\n")
                                      << QStringLiteral("Unable to open; Invalid List Type!");
-    QTest::newRow("missing file") << QByteArray() << invalidFile;
+    QTest::newRow("missing file") << QByteArray()
+                                  << "Unable to open; \"%1\" cannot be read: No such file or directory";
 }
 
 void ListFileTest::invalidFileLeavesListAsItWas()
@@ -493,12 +502,98 @@ void ListFileTest::invalidFileLeavesListAsItWas()
     OpenListFile(*m_window);
 
     QCOMPARE(m_platform->messages.size(), 1);
-    QCOMPARE(m_platform->messages.at(0).text, message);
+    QCOMPARE(m_platform->messages.at(0).text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(list.rows(), rows);
     QCOMPARE(list.listType(), QStringLiteral("TEXT"));
     QCOMPARE(list.ListPath(), fileIn(QStringLiteral("current.qly")));
     QCOMPARE(list.countText(), QStringLiteral("1"));
+}
+
+// A list file of a million rows, made as it is read: rows past the limit are counted, and no room
+// is taken for them (reserving room for every row of the file is what once took gigabytes).
+void ListFileTest::rowsPastTheLimitAreCountedNotKept()
+{
+    class GeneratedList : public QIODevice {
+    public:
+        explicit GeneratedList(int rows) : m_rowsLeft(rows) { m_pending = "QLY List v1.0\r\n<TEXT>\r\n"; }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char *data, qint64 size) override
+        {
+            while (m_pending.size() < size && m_rowsLeft > 0) {
+                m_pending += "r|||/d/r\n";
+                // Empty lines between them add no row.
+                if (--m_rowsLeft % 3 == 0)
+                    m_pending += "\r\n";
+            }
+            const qint64 given = qMin(size, qint64(m_pending.size()));
+            std::memcpy(data, m_pending.constData(), size_t(given));
+            m_pending.remove(0, given);
+            return given;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+
+    private:
+        int m_rowsLeft;
+        QByteArray m_pending;
+    };
+    GeneratedList device(1000000);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+
+    const ListFileContents contents = readListFile(device);
+
+    QCOMPARE(contents.status, Status::Ok);
+    QCOMPARE(contents.rowsInFile, 1000000);
+    QCOMPARE(contents.rows.size(), FileList::MaxRows);
+    QVERIFY2(contents.rows.capacity() < 2 * FileList::MaxRows, qPrintable(QString::number(contents.rows.capacity())));
+}
+
+void ListFileTest::onlyRegularFilesAreOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("device") << "device";
+}
+
+// Nothing that is not a regular file is read: a FIFO without a writer would block for good and a
+// device could never end. The refusal comes at once and names the file.
+void ListFileTest::onlyRegularFilesAreOpened()
+{
+    QFETCH(QString, kind);
+    QString path = fileIn(QStringLiteral("special.qly"));
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        path = QStringLiteral("/dev/zero");
+
+    QVERIFY(!LoadListFile(*m_window, path));
+
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text,
+             QStringLiteral("Unable to open; \"%1\" cannot be read: not a regular file").arg(path));
+    QCOMPARE(m_window->fileList().count(), 0);
+}
+
+// A relative path in a row names the file beside the list file, as a reader of the file takes
+// it, whatever folder the program runs in.
+void ListFileTest::relativeRowsAreReadAgainstTheListsFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    writeFile(fileIn(QStringLiteral("sub/a.txt")), "a");
+    const QString listPath = fileIn(QStringLiteral("rel.qly"));
+    writeFile(listPath, "QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||sub/a.txt\r\nb|1 KB||/abs/b\r\n");
+
+    QVERIFY(LoadListFile(*m_window, listPath));
+
+    const FileList &list = m_window->fileList();
+    QCOMPARE(list.cell(1, FileList::FilepathCell), fileIn(QStringLiteral("sub/a.txt")));
+    QCOMPARE(list.cell(2, FileList::FilepathCell), QStringLiteral("/abs/b"));
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void ListFileTest::realSaveDialogAsksBeforeReplacing()

@@ -1,5 +1,6 @@
 #include "platform/private_profile.h"
 #include "settings/settings_file.h"
+#include "file_size_limit.h"
 #include "temporary_settings.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +78,8 @@ private Q_SLOTS:
     void severalKeysInOneWrite();
     void twoWritersLoseNoKey();
     void lockOfAWriterThatDiedIsTakenOver();
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
     void settingsLiveBesideAWritableProgram();
     void settingsMoveToTheConfigFolderOfAReadOnlyProgram();
     void settingsPathOverrideLeavesWritableFolderAlone();
@@ -316,6 +321,44 @@ void PrivateProfileTest::lockOfAWriterThatDiedIsTakenOver()
     QVERIFY(WritePrivateProfileString(QStringLiteral("Tips"), QStringLiteral("ShowAtStartup"), QStringLiteral("1"),
                                       settings.path));
     QVERIFY(!lock.exists());
+}
+
+void PrivateProfileTest::failedWriteSaysWhy_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such folder") << "missing folder" << "No such file or directory";
+    QTest::newRow("full disk") << "file size limit" << "File too large";
+    QTest::newRow("read-only folder") << "read-only folder" << "Permission denied";
+}
+
+// A write that cannot take its lock says what the system said, never that another program holds
+// the file, which nothing does here.
+void PrivateProfileTest::failedWriteSaysWhy()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    const TemporarySettings settings;
+    QString path = settings.path;
+    QString failure;
+    bool written = true;
+    if (cause == QLatin1String("missing folder")) {
+        path = settings.folder.filePath(QStringLiteral("gone/Settings.ini"));
+        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+    } else if (cause == QLatin1String("file size limit")) {
+        const FileSizeLimit fullDisk(0);
+        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("Runs as root, whom a read-only folder does not stop: run as an ordinary user to see this row.");
+        QVERIFY(QFile::setPermissions(settings.folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+        QFile::setPermissions(settings.folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(failure, QStringLiteral("\"%1.lock\" cannot be created: %2").arg(path, reason));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
 }
 
 void PrivateProfileTest::settingsLiveBesideAWritableProgram()

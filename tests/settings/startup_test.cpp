@@ -71,8 +71,8 @@ private Q_SLOTS:
     void tickingDoNotAskMeAgainSkipsTheNextStart();
     void tipsAtStartup_data();
     void tipsAtStartup();
-    void endingTheProgramWritesNothing_data();
-    void endingTheProgramWritesNothing();
+    void endingTheProgramWritesOnlyTheWindowPlace_data();
+    void endingTheProgramWritesOnlyTheWindowPlace();
     void splashHandsOverOnceOnClick();
     void splashHandsOverWhenTheTimerFires();
     void newListCommand();
@@ -209,14 +209,14 @@ void StartupTest::tipsAtStartup()
     QVERIFY(!TipsWindow::instance().isModal());
 }
 
-void StartupTest::endingTheProgramWritesNothing_data()
+void StartupTest::endingTheProgramWritesOnlyTheWindowPlace_data()
 {
     QTest::addColumn<bool>("fromMenu");
     QTest::newRow("File > Exit") << true;
     QTest::newRow("closing the main window") << false;
 }
 
-void StartupTest::endingTheProgramWritesNothing()
+void StartupTest::endingTheProgramWritesOnlyTheWindowPlace()
 {
     QFETCH(bool, fromMenu);
     const QByteArray settings = "[Splashscreen]\r\nDoNotShowAtStartup=1\r\n[NewList]\r\nDoNotAskMeAgain=1\r\n"
@@ -239,7 +239,11 @@ void StartupTest::endingTheProgramWritesNothing()
     stuck.callOnTimeout([] { QCoreApplication::exit(1); });
     stuck.start(10000);
     QCOMPARE(QApplication::exec(), 0);
-    QCOMPARE(m_settings->bytes(), afterStart);
+    // The other windows' keys stay as they were: only the main window's place is added.
+    const QByteArray afterEnd = m_settings->bytes();
+    QVERIFY(afterEnd.startsWith(afterStart));
+    QVERIFY(afterEnd.mid(afterStart.size()).trimmed().startsWith("[MainWindow]\r\nGeometry="));
+    QCOMPARE(afterEnd.count('['), afterStart.count('[') + 1);
 }
 
 void StartupTest::splashHandsOverOnceOnClick()

@@ -2,6 +2,8 @@
 
 #include "filelist/list_window.h"
 
+#include <algorithm>
+
 // A list window without a main window: it holds a list and remembers the selection and the
 // progress display as the real window's controls would. Dialogs open without a parent.
 class ListWindowDouble : public ListWindow {
@@ -9,10 +11,23 @@ public:
     FileList &fileList() override { return m_fileList; }
 
     int selectedPosition() const override { return m_selected; }
+    QList<int> selectedPositions() const override { return m_selectedRows; }
     void selectRow(int position) override
     {
-        if (m_fileList.isValidPosition(position))
+        if (m_fileList.isValidPosition(position)) {
             m_selected = position;
+            m_selectedRows = {position};
+        }
+    }
+    void selectRows(const QList<int> &positions) override
+    {
+        QList<int> valid;
+        for (const int position : positions)
+            if (m_fileList.isValidPosition(position) && !valid.contains(position))
+                valid.append(position);
+        std::sort(valid.begin(), valid.end());
+        m_selectedRows = valid;
+        m_selected = valid.isEmpty() ? 0 : valid.constFirst();
     }
 
     // As a progress bar: a smaller maximum than the value resets the value, a value outside
@@ -50,6 +65,7 @@ public:
 private:
     FileList m_fileList;
     int m_selected = 0;
+    QList<int> m_selectedRows;
     int m_progressValue = -1;
     int m_progressMaximum = 100;
     bool m_progressShown = false;

@@ -131,8 +131,10 @@ void ScriptedPlatform::setClipboardText(const QString &text)
     clipboard = text;
 }
 
-QString ScriptedPlatform::privateTempFolder()
+QString ScriptedPlatform::privateTempFolder(QString *whyNot)
 {
+    if (whyNot && tempFolder.isEmpty())
+        *whyNot = tempFolderProblem;
     return tempFolder;
 }
 

@@ -45,6 +45,8 @@ public:
     // folder); when unset, no child can be started.
     std::function<std::unique_ptr<QProcess>(const QStringList &, const QString &)> childProcess;
     QString tempFolder;
+    // Why there is no private folder, when tempFolder is empty.
+    QString tempFolderProblem;
     std::function<std::unique_ptr<WordApplication>()> wordFactory;
     // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
     std::function<void(const Message &)> onMessage;
@@ -76,7 +78,7 @@ public:
                                                 const QString &workingFolder) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
-    QString privateTempFolder() override;
+    QString privateTempFolder(QString *whyNot) override;
     std::unique_ptr<WordApplication> createWordApplication() override;
 
     // A dialog answer choosing these paths.

@@ -15,7 +15,7 @@ WordError FakeWordApplication::enter(const QString &operation, const QString &ar
     std::unique_lock lock(m_state->mutex);
     const QString call = argument.isEmpty() ? operation : operation + QLatin1Char(' ') + argument;
     m_state->calls << call;
-    if (call == m_state->hanging)
+    if (!m_state->hanging.isEmpty() && call.endsWith(m_state->hanging))
         m_state->abortedChanged.wait_for(lock, std::chrono::minutes(1), [this] { return m_state->aborted; });
     if (m_state->aborted)
         return connectionLost;

@@ -30,8 +30,8 @@ struct FakeWordState {
     QHash<QString, WordError> failing;
     // The files the word processor reads only as plain text.
     QSet<QString> plainText;
-    // A call (as recorded in calls) that does not return until the session is aborted, or a
-    // minute has passed.
+    // The end of a call (as recorded in calls) that does not return until the session is
+    // aborted, or a minute has passed.
     QString hanging;
 
     // What happened.

@@ -405,7 +405,19 @@ private Q_SLOTS:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForReadyRead(120000));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("joining\n"));
-        QVERIFY(QFile::exists(path("out.doc.qly.tmp")));
+        // The temporary document lives in the join's own folder, never beside the output.
+        QVERIFY(!QFile::exists(path("out.doc.qly.tmp")));
+        const QStringList joinFolders = QDir(m_platform->tempFolder).entryList({"word-join-*"}, QDir::Dirs);
+        QCOMPARE(joinFolders.size(), 1);
+        QVERIFY(QFile::exists(m_platform->tempFolder + "/" + joinFolders[0] + "/out.doc.qly.tmp"));
+        // The pipes the office made in the shared temporary folder, as its record names them.
+        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
+        QCOMPARE(profiles.size(), 1);
+        const QStringList sockets = QString::fromUtf8(readFile(m_platform->tempFolder + "/" + profiles[0] + "/sockets"))
+                                        .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(sockets.size(), 2);
+        for (const QString &socket : sockets)
+            QVERIFY2(QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
         child.kill();
         QVERIFY(child.waitForFinished());
         // The office goes with the program.
@@ -424,7 +436,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("out.doc.qly.tmp")));
         QVERIFY(!QFile::exists(path("out.doc")));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (const QString &socket : sockets)
+            QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
         QVERIFY(QFile::remove(view.output));
+    }
+
+    // Links planted where the temporary document used to be and at the output: the office writes
+    // through neither, and the output's link is replaced by the joined document.
+    void plantedLinksAreNotFollowed()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        writeFile(path("victim1"), "mine 1");
+        writeFile(path("victim2"), "mine 2");
+        QVERIFY(QFile::link(path("victim1"), path("linked.doc.qly.tmp")));
+        QVERIFY(QFile::link(path("victim2"), path("linked.doc")));
+        FinishingView view;
+        view.output = path("linked.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(readFile(path("victim1")), QByteArray("mine 1"));
+        QCOMPARE(readFile(path("victim2")), QByteArray("mine 2"));
+        QVERIFY(!QFileInfo(view.output).isSymLink());
+        QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
+        for (const QString name : {"linked.doc", "linked.doc.qly.tmp", "victim1", "victim2"})
+            QVERIFY(QFile::remove(path(name)));
     }
 
     // Cancel while the office is still starting: the join ends within a second, and the office,

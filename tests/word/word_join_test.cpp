@@ -1,5 +1,6 @@
 #include "fake_word_application.h"
 #include "scripted_platform.h"
+#include "file_size_limit.h"
 #include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,6 +95,7 @@ private:
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
     QString output() const { return path(QStringLiteral("out.doc")); }
+    // Where the temporary document stood before it moved into the join's own folder.
     QString temporary() const { return output() + QStringLiteral(".qly.tmp"); }
 
     void setDocuments(const QList<Document> &documents)
@@ -111,7 +114,17 @@ private:
         JoinWordList(m_view, *m_list, [options] { return options; });
     }
 
-    QStringList joined() const { return m_word->saved.value(output()); }
+    // Where the word processor saved a document of that name in the join's own folder, or nothing.
+    QString savedInJoinFolder(const QString &name) const
+    {
+        const QRegularExpression inJoinFolder("^" + QRegularExpression::escape(m_platform->tempFolder)
+                                              + "/word-join-[^/]{6}/" + QRegularExpression::escape(name) + "$");
+        const QStringList paths = m_word->saved.keys();
+        const auto found = std::find_if(paths.cbegin(), paths.cend(),
+                                        [&](const QString &path) { return inJoinFolder.match(path).hasMatch(); });
+        return found == paths.cend() ? QString() : *found;
+    }
+    QStringList joined() const { return m_word->saved.value(savedInJoinFolder(QStringLiteral("document.doc"))); }
 
     // Every join, whatever its end, finishes the wizard once and leaves no temporary document
     // and nothing in the private folder.
@@ -148,14 +161,14 @@ private Q_SLOTS:
         join(options);
 
         QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", "B1."}));
-        QVERIFY(QFile::exists(output()));
+        QCOMPARE(readFile(output()), QByteArray("A1. A2.--- B1."));
         QVERIFY(m_platform->messages.isEmpty());
         QVERIFY(m_word->quitCalled);
         QCOMPARE(m_word->calls.first(), QStringLiteral("create"));
         QVERIFY(m_word->calls.contains("setVisible false"));
         // Documents that need no stripping are inserted whole, never opened or saved.
         QCOMPARE(m_word->saved.keys().size(), 2);
-        QVERIFY(m_word->saved.contains(temporary()));
+        QVERIFY(!savedInJoinFolder(QStringLiteral("out.doc.qly.tmp")).isEmpty());
         QVERIFY(!m_word->calls.join('|').contains("documentsOpen"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
         QVERIFY(m_view.optionsEnabled);
@@ -245,9 +258,11 @@ private Q_SLOTS:
         QCOMPARE(joined(), expected);
         if (!expected.join(QString()).contains("is empty"))
             QVERIFY(!m_word->calls.join("|").contains("typeText"));
-        // Each stripped document is stored in the join's private folder, inserted from there and
-        // removed; the listed documents are never saved.
-        const QStringList stored = m_word->calls.filter(QRegularExpression("^saveAs .*/private/word-join-[^/]*/"));
+        // Each stripped document is stored in the join's private folder, which goes with the join,
+        // and inserted from there; the listed documents are never saved.
+        const QStringList stored =
+            m_word->calls.filter(QRegularExpression("^saveAs .*/private/word-join-[^/]*/stripped\\.odt$"));
+        QVERIFY(!m_word->calls.join('|').contains("saveAs " + path("a.doc")));
         QCOMPARE(stored.size(), options.stripFirstLines || options.stripLastLines
                                     ? 2 - int(options.skipFirstFile) : 0);
         checkFinished();
@@ -289,7 +304,7 @@ private Q_SLOTS:
         m_view.cancelAtProgress = 2;
         join();
         QVERIFY(!m_word->calls.contains("insertFile " + path("c.doc")));
-        QVERIFY(!m_word->saved.contains(output()));
+        QVERIFY(joined().isEmpty());
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!m_view.optionsEnabled);
@@ -302,25 +317,23 @@ private Q_SLOTS:
     void cancelWhileTheWordProcessorHangs_data()
     {
         QTest::addColumn<QString>("hangingCall");
-        QTest::addColumn<QByteArray>("outputAfter");
-        QTest::newRow("starting") << "create" << QByteArray("from an earlier join");
-        QTest::newRow("inserting a document") << "insertFile b.doc" << QByteArray("from an earlier join");
-        // The output was being written: whatever it holds now is partial.
-        QTest::newRow("saving the output") << "saveAs out.doc" << QByteArray("<missing>");
+        QTest::newRow("starting") << "create";
+        QTest::newRow("inserting a document") << "insertFile " + path("b.doc");
+        // The document was being stored: the output is only replaced once it is complete.
+        QTest::newRow("storing the output") << "/document.doc";
     }
 
     void cancelWhileTheWordProcessorHangs()
     {
         QFETCH(QString, hangingCall);
-        QFETCH(QByteArray, outputAfter);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         writeFile(output(), "from an earlier join");
-        m_word->hanging = hangingCall.replace("b.doc", path("b.doc")).replace("out.doc", output());
+        m_word->hanging = hangingCall;
         QTimer::singleShot(100, [this] { m_view.cancelFlag = true; });
         join();
-        QVERIFY(m_word->calls.contains(m_word->hanging));
+        QVERIFY(m_word->calls.last().endsWith(hangingCall));
         QVERIFY(m_word->aborted);
-        QCOMPARE(readFile(output()), outputAfter);
+        QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!m_view.optionsEnabled);
         QVERIFY(m_platform->messages.isEmpty());
@@ -427,41 +440,75 @@ private Q_SLOTS:
         checkFinished();
     }
 
-    // What a killed program left: the record of its join and its temporary document.
+    // What a killed program left: its join's folder goes with the temporary document in it; a
+    // record there that names a file elsewhere is not followed.
     void removesWhatAKilledJoinLeft()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        const QString record = m_platform->tempFolder + "/word-join-AbC123";
-        const QString leftTemporary = path("elsewhere.doc.qly.tmp");
+        const QString stale = m_platform->tempFolder + "/word-join-AbC123";
         const QString notOurs = path("notes.txt");
-        QVERIFY(QDir().mkpath(record));
-        writeFile(record + "/owner", {});
-        writeFile(record + "/temporary-document", leftTemporary.toUtf8());
-        writeFile(leftTemporary, "left");
-        // A record naming something the join never makes is not followed.
-        const QString strangeRecord = m_platform->tempFolder + "/word-join-XyZ789";
-        QVERIFY(QDir().mkpath(strangeRecord));
-        writeFile(strangeRecord + "/owner", {});
-        writeFile(strangeRecord + "/temporary-document", notOurs.toUtf8());
+        QVERIFY(QDir().mkpath(stale));
+        writeFile(stale + "/owner", {});
+        writeFile(stale + "/out.doc.qly.tmp", "left");
+        writeFile(stale + "/temporary-document", notOurs.toUtf8());
         writeFile(notOurs, "mine");
         join();
-        QVERIFY(!QFile::exists(leftTemporary));
         QCOMPARE(readFile(notOurs), QByteArray("mine"));
         QCOMPARE(joined(), QStringList({"A.", "B."}));
         checkFinished();
     }
 
+    // Links planted where the documents used to be written (the temporary document beside the
+    // output) and at the output itself are never written through: the output link is replaced.
+    void plantedLinksAreNotFollowed()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        writeFile(path("victim1"), "mine 1");
+        writeFile(path("victim2"), "mine 2");
+        QVERIFY(QFile::link(path("victim1"), temporary()));
+        QVERIFY(QFile::link(path("victim2"), output()));
+        join();
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(path("victim1")), QByteArray("mine 1"));
+        QCOMPARE(readFile(path("victim2")), QByteArray("mine 2"));
+        QVERIFY(!QFileInfo(output()).isSymLink());
+        QCOMPARE(readFile(output()), QByteArray("A.B."));
+        QVERIFY(QFileInfo(temporary()).isSymLink());
+        QVERIFY(QFile::remove(temporary()));
+        checkFinished();
+    }
+
+    // A final save that fails (the disk full, as a file size limit) leaves the previous output
+    // as it was, and nothing beside it.
+    void aFailedFinalSaveKeepsThePreviousOutput()
+    {
+        setDocuments({{"a.doc", {QString(3000, 'a')}}, {"b.doc", {QString(3000, 'b')}}});
+        writeFile(output(), "from an earlier join");
+        {
+            const FileSizeLimit fullDisk(4096);
+            join();
+        }
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages[0].text.contains("The document could not be saved as " + output() + ": File too large"),
+                 qPrintable(m_platform->messages[0].text));
+        QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
+        QCOMPARE(QDir(m_folder.path()).entryList({".quillary-*"}, QDir::Files | QDir::Hidden), QStringList());
+        checkFinished();
+    }
+
     // The whole road: Join Files! on a WORD list whose output is one of the documents it reads.
-    void refusesAnOutputThatIsOneOfTheDocuments_data()
+    void refusesBeforeTheWordProcessorStarts_data()
     {
         QTest::addColumn<QString>("outputName");
         QTest::addColumn<bool>("insertOn");
         QTest::newRow("a listed document") << "b.doc" << false;
         QTest::newRow("a link to a listed document") << "link.doc" << false;
         QTest::newRow("the insert document") << "ins.doc" << true;
+        // Refused before the word processor starts, as a TEXT join is.
+        QTest::newRow("output folder missing") << "missing/out.doc" << false;
     }
 
-    void refusesAnOutputThatIsOneOfTheDocuments()
+    void refusesBeforeTheWordProcessorStarts()
     {
         QFETCH(QString, outputName);
         QFETCH(bool, insertOn);
@@ -484,7 +531,9 @@ private Q_SLOTS:
 
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text,
-                 QStringLiteral("Unable to join; the output file is one of the files to be joined!"));
+                 outputName.startsWith("missing/")
+                     ? "Unable to join; the folder \"" + path("missing") + "\" cannot be written: No such file or directory."
+                     : QStringLiteral("Unable to join; the output file is one of the files to be joined!"));
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
         QVERIFY(m_word->calls.isEmpty());
         QVERIFY(!window.findChild<JoinWizard *>());

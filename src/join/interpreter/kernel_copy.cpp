@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr size_t chunkBytes = size_t(1) << 30;
+// Small enough that the progress shown moves several times a second on a slow disk.
+constexpr size_t chunkBytes = size_t(16) << 20;
 constexpr size_t blockBytes = size_t(1) << 20;
 
 // Errors that mean "this way of copying does not work for these two files", not a real failure.
@@ -22,13 +23,15 @@ bool tryNextWay(int error)
 enum class Outcome { Done, Unsupported, Failed };
 
 template<typename Step>
-Outcome copyWith(Step step, std::string &error)
+Outcome copyWith(Step step, std::string &error, const std::function<void(size_t)> &copied)
 {
     for (;;) {
-        const ssize_t copied = step();
-        if (copied > 0)
+        const ssize_t moved = step();
+        if (moved > 0 && copied)
+            copied(size_t(moved));
+        if (moved > 0)
             continue;
-        if (copied == 0)
+        if (moved == 0)
             return Outcome::Done;
         if (errno == EINTR)
             continue;
@@ -39,7 +42,7 @@ Outcome copyWith(Step step, std::string &error)
     }
 }
 
-bool copyWithBlocks(int from, int to, std::string &error)
+bool copyWithBlocks(int from, int to, std::string &error, const std::function<void(size_t)> &copied)
 {
     std::vector<char> block(blockBytes);
     for (;;) {
@@ -62,20 +65,22 @@ bool copyWithBlocks(int from, int to, std::string &error)
             }
             done += put;
         }
+        if (copied)
+            copied(size_t(got));
     }
 }
 
 } // namespace
 
-bool copyRest(int from, int to, std::string &error)
+bool copyRest(int from, int to, std::string &error, const std::function<void(size_t)> &copied)
 {
     // Every way works from the files' current positions, so a later way carries on where an
     // earlier one stopped.
     Outcome outcome = copyWith([&] { return ::copy_file_range(from, nullptr, to, nullptr, chunkBytes, 0); },
-                               error);
+                               error, copied);
     if (outcome == Outcome::Unsupported)
-        outcome = copyWith([&] { return ::sendfile(to, from, nullptr, chunkBytes); }, error);
+        outcome = copyWith([&] { return ::sendfile(to, from, nullptr, chunkBytes); }, error, copied);
     if (outcome == Outcome::Unsupported)
-        return copyWithBlocks(from, to, error);
+        return copyWithBlocks(from, to, error, copied);
     return outcome == Outcome::Done;
 }

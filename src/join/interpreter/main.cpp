@@ -1,6 +1,7 @@
 // The join script's interpreter: runs a script of copy commands line by line, as a child of the
-// program that wrote it. Usage: quillary-script SCRIPT [REPORT]. Each failed command is written
-// to REPORT (created new); the exit status is 1 when any command failed.
+// program that wrote it. Usage: quillary-script SCRIPT [REPORT [PROGRESS]]. Each failed command is
+// written to REPORT (created new); the number of bytes copied so far is kept in PROGRESS (created
+// new); the exit status is 1 when any command failed.
 #include "script_commands.h"
 
 #include <cerrno>
@@ -94,33 +95,51 @@ private:
     size_t m_filled = 0;
 };
 
+// Opens a file the program named for this run: new, never through a link.
+int createNew(const char *path, int extraFlags)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0600);
+}
+
+// Stopped by the program (Cancel) or the system: a named output in hand goes with the run.
+void stopAfterClearingUp(int signal)
+{
+    NewOutput::removeUnfinished();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "Usage: %s SCRIPT [REPORT]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "Usage: %s SCRIPT [REPORT [PROGRESS]]\n", argv[0]);
         return 2;
     }
     // A file size limit then fails the write with EFBIG, which is reported like any other failure.
     std::signal(SIGXFSZ, SIG_IGN);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, stopAfterClearingUp);
     int reportFd = -1;
-    if (argc == 3) {
-        reportFd = ::open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
-        if (reportFd < 0) {
-            std::fprintf(stderr, "Cannot create the report \"%s\": %s\n", argv[2], std::strerror(errno));
-            return 2;
-        }
+    int progressFd = -1;
+    if ((argc >= 3 && (reportFd = createNew(argv[2], O_APPEND)) < 0)
+        || (argc >= 4 && (progressFd = createNew(argv[3], 0)) < 0)) {
+        std::fprintf(stderr, "Cannot create \"%s\": %s\n", argv[reportFd < 0 ? 2 : 3], std::strerror(errno));
+        return 2;
     }
     ScriptReader script(argv[1]);
     if (!script.isOpen()) {
         std::fprintf(stderr, "Cannot read the script \"%s\": %s\n", argv[1], std::strerror(errno));
         return 2;
     }
-    ScriptCommands commands(reportFd);
+    ScriptCommands commands(reportFd, progressFd);
     while (const std::optional<std::string> line = script.nextLine())
         if (commands.run(*line) == ScriptCommands::Next::Exit)
             break;
+    commands.finish();
+    if (progressFd >= 0)
+        ::close(progressFd);
     const bool reportWritten = reportFd < 0 || ::close(reportFd) == 0;
     return commands.failed() || !reportWritten ? 1 : 0;
 }

@@ -48,13 +48,6 @@ public:
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
     int fd() const { return m_fd; }
-    // Closes now, reporting a failure of the last writes.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
@@ -67,6 +60,8 @@ ScriptCommands::Next ScriptCommands::run(const std::string &line)
     const ScriptCommand command = ParseScriptLine(line);
     if (command.kind == ScriptCommand::Kind::Empty)
         return Next::Continue;
+    if (!appendsToOpenOutput(command))
+        putOutputInPlace();
     if (m_echoOn && !command.quiet)
         report(command.text);
     switch (command.kind) {
@@ -76,7 +71,12 @@ ScriptCommands::Next ScriptCommands::run(const std::string &line)
         if (::isatty(STDOUT_FILENO))
             std::fputs("\x1b[H\x1b[2J", stdout);
         break;
-    case ScriptCommand::Kind::Copy: copy(command); break;
+    case ScriptCommand::Kind::Copy:
+        if (appendsToOpenOutput(command))
+            appendToOpenOutput(command);
+        else
+            copy(command);
+        break;
     case ScriptCommand::Kind::RemoveFolder: removeFolder(command.argument); break;
     case ScriptCommand::Kind::Invalid: fail(command.error); break;
     case ScriptCommand::Kind::Unknown:
@@ -118,11 +118,19 @@ bool ScriptCommands::appendFile(const std::string &source, int destination, cons
         return false;
     }
     std::string error;
-    if (!copyRest(input.fd(), destination, error)) {
+    if (!copyRest(input.fd(), destination, error, [this](size_t bytes) { countCopied(bytes); })) {
         fail("Cannot copy \"" + source + "\" to \"" + destinationPath + "\": " + error);
         return false;
     }
     return true;
+}
+
+void ScriptCommands::countCopied(size_t bytes)
+{
+    m_copied += bytes;
+    // Only shown to the user: a progress that cannot be written is left as it was.
+    if (m_progressFd >= 0 && ::pwrite(m_progressFd, &m_copied, sizeof m_copied, 0) < 0)
+        m_progressFd = -1;
 }
 
 void ScriptCommands::echo(const std::string &argument)
@@ -138,48 +146,87 @@ void ScriptCommands::echo(const std::string &argument)
 
 void ScriptCommands::copy(const ScriptCommand &command)
 {
-    // Every source must be there before anything is written: a failing line leaves the
-    // destination as it was.
-    std::vector<struct stat> sourceInfo(command.sources.size());
-    for (size_t i = 0; i < command.sources.size(); ++i) {
-        if (::stat(command.sources[i].c_str(), &sourceInfo[i]) != 0) {
-            failOn("Cannot find", command.sources[i], std::strerror(errno));
-            return;
-        }
-    }
+    std::vector<struct stat> sourceInfo;
+    if (!findSources(command.sources, 0, sourceInfo))
+        return;
+    // "Copy /b "D"+"X" "D"" may name an existing D first: it is read like any source.
     struct stat destinationInfo {};
-    const bool destinationExists = ::stat(command.destination.c_str(), &destinationInfo) == 0;
-    // "Copy /b "D"+"X" "D"" appends to D in place; D is never read or rewritten.
-    const bool append = destinationExists && sameFile(sourceInfo[0], destinationInfo);
-    if (append && command.sources.size() == 1) {
-        fail("The file cannot be copied onto itself.");
-        return;
-    }
-    for (size_t i = append ? 1 : 0; i < sourceInfo.size(); ++i) {
-        if (destinationExists && sameFile(sourceInfo[i], destinationInfo)) {
-            fail("The file cannot be copied onto itself.");
-            return;
+    if (::stat(command.destination.c_str(), &destinationInfo) == 0) {
+        const bool appending = command.sources.size() > 1 && sameFile(sourceInfo[0], destinationInfo);
+        for (size_t i = appending ? 1 : 0; i < sourceInfo.size(); ++i) {
+            if (sameFile(sourceInfo[i], destinationInfo)) {
+                fail("The file cannot be copied onto itself.");
+                return;
+            }
         }
     }
+    std::string error;
+    m_openOutput = NewOutput::create(command.destination, error);
+    if (!m_openOutput) {
+        failOn("Cannot write", command.destination, error.c_str());
+        return;
+    }
+    m_openOutputPath = command.destination;
+    if (appendSources(command.sources, 0))
+        report("        1 file(s) copied.");
+}
 
-    const int flags = append ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    FileHandle destination(::open(command.destination.c_str(), flags, 0666));
-    if (destination.fd() < 0) {
-        failOn("Cannot write", command.destination, std::strerror(errno));
+bool ScriptCommands::findSources(const std::vector<std::string> &sources, size_t first, std::vector<struct stat> &info)
+{
+    // Every source must be there before anything is written: a failing line adds nothing.
+    info.assign(sources.size(), {});
+    for (size_t i = first; i < sources.size(); ++i) {
+        if (::stat(sources[i].c_str(), &info[i]) != 0) {
+            failOn("Cannot find", sources[i], std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptCommands::appendsToOpenOutput(const ScriptCommand &command) const
+{
+    return command.kind == ScriptCommand::Kind::Copy && !m_openOutputPath.empty() && command.sources.size() > 1
+        && command.sources.front() == m_openOutputPath && command.destination == m_openOutputPath;
+}
+
+void ScriptCommands::appendToOpenOutput(const ScriptCommand &command)
+{
+    // The failure that ended the output was reported: the appends after it have nothing to add to.
+    if (!m_openOutput)
+        return;
+    std::vector<struct stat> sourceInfo;
+    if (!findSources(command.sources, 1, sourceInfo)) {
+        m_openOutput.reset();
         return;
     }
-    if (append && ::lseek(destination.fd(), 0, SEEK_END) < 0) {
-        failOn("Cannot write", command.destination, std::strerror(errno));
-        return;
+    if (appendSources(command.sources, 1))
+        report("        1 file(s) copied.");
+}
+
+bool ScriptCommands::appendSources(const std::vector<std::string> &sources, size_t first)
+{
+    for (size_t i = first; i < sources.size(); ++i) {
+        if (!appendFile(sources[i], m_openOutput->fd(), m_openOutputPath)) {
+            m_openOutput.reset();
+            return false;
+        }
     }
-    for (size_t i = append ? 1 : 0; i < command.sources.size(); ++i)
-        if (!appendFile(command.sources[i], destination.fd(), command.destination))
-            return;
-    if (!destination.close()) {
-        failOn("Cannot write", command.destination, std::strerror(errno));
-        return;
-    }
-    report("        1 file(s) copied.");
+    return true;
+}
+
+void ScriptCommands::putOutputInPlace()
+{
+    std::string error;
+    if (m_openOutput && !m_openOutput->commit(error))
+        failOn("Cannot write", m_openOutputPath, error.c_str());
+    m_openOutput.reset();
+    m_openOutputPath.clear();
+}
+
+void ScriptCommands::finish()
+{
+    putOutputInPlace();
 }
 
 void ScriptCommands::removeFolder(const std::string &path)

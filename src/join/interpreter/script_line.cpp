@@ -1,7 +1,9 @@
 #include "script_line.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,31 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+// The bytes a path cannot hold as they are in a quoted, line-based script, each with its escape.
+// The escapes start with a single "%", which no other text of a written path does.
+constexpr std::pair<char, std::string_view> PathEscapes[] = {{'"', "%22"}, {'\r', "%0D"}, {'\n', "%0A"}};
+
+// A path's text as written: "%%" read as "%", each escape as its byte; any other "%" stays.
+std::string withEscapesRead(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        const auto escape = std::find_if(std::begin(PathEscapes), std::end(PathEscapes),
+                                         [rest](const auto &pair) { return rest.substr(0, 3) == pair.second; });
+        if (escape != std::end(PathEscapes)) {
+            result += escape->first;
+            i += 2;
+            continue;
+        }
+        result += text[i];
+        if (rest.substr(0, 2) == "%%")
+            ++i;
+    }
+    return result;
+}
+
 // One argument of a copy command: a path (quoted or not), a switch, or the "+" joining sources.
 struct Token {
     enum Kind { Path, Switch, Plus } kind;
@@ -48,15 +75,18 @@ std::optional<std::vector<Token>> tokenize(const std::string &arguments)
             const size_t close = arguments.find('"', i + 1);
             if (close == std::string::npos)
                 return std::nullopt;
-            tokens.push_back({Token::Path, arguments.substr(i + 1, close - i - 1)});
+            tokens.push_back({Token::Path, withEscapesRead(std::string_view(arguments).substr(i + 1, close - i - 1))});
             i = close + 1;
         } else {
             size_t end = i;
             while (end < arguments.size() && !isBlank(arguments[end]) && arguments[end] != '+'
                    && arguments[end] != '"')
                 ++end;
-            const std::string text = arguments.substr(i, end - i);
-            tokens.push_back({text[0] == '/' ? Token::Switch : Token::Path, text});
+            const std::string_view text = std::string_view(arguments).substr(i, end - i);
+            if (text[0] == '/')
+                tokens.push_back({Token::Switch, withSinglePercents(text)});
+            else
+                tokens.push_back({Token::Path, withEscapesRead(text)});
             i = end;
         }
     }
@@ -107,16 +137,19 @@ std::string QuotedScriptPath(std::string_view path)
     std::string quoted = "\"";
     quoted.reserve(path.size() + 2);
     for (const char c : path) {
-        quoted += c;
-        if (c == '%')
-            quoted += '%';
+        const auto escape = std::find_if(std::begin(PathEscapes), std::end(PathEscapes),
+                                         [c](const auto &pair) { return c == pair.first; });
+        if (escape != std::end(PathEscapes))
+            quoted += escape->second;
+        else
+            quoted += c == '%' ? "%%" : std::string(1, c);
     }
     return quoted + '"';
 }
 
 bool ScriptPathCarriable(std::string_view path)
 {
-    return path.find_first_of(std::string_view("\"\r\n\0", 4)) == std::string_view::npos;
+    return path.find('\0') == std::string_view::npos;
 }
 
 std::string withSinglePercents(std::string_view line)
@@ -134,34 +167,37 @@ std::string withSinglePercents(std::string_view line)
 ScriptCommand ParseScriptLine(std::string_view line)
 {
     ScriptCommand command;
-    command.text = trimmed(withSinglePercents(line));
-    command.quiet = !command.text.empty() && command.text[0] == '@';
+    // Paths are read from the line as written, so that their escapes and doubled percents are read
+    // in one pass; the rest of the command is read with its percents single.
+    std::string written = trimmed(line);
+    command.quiet = !written.empty() && written[0] == '@';
     if (command.quiet)
-        command.text = trimmed(std::string_view(command.text).substr(1));
-    if (command.text.empty())
+        written = trimmed(std::string_view(written).substr(1));
+    command.text = withSinglePercents(written);
+    if (written.empty())
         return command;
 
     size_t wordEnd = 0;
-    while (wordEnd < command.text.size() && !isBlank(command.text[wordEnd]))
+    while (wordEnd < written.size() && !isBlank(written[wordEnd]))
         ++wordEnd;
-    command.word = command.text.substr(0, wordEnd);
+    command.word = withSinglePercents(std::string_view(written).substr(0, wordEnd));
     const std::string word = lowered(command.word);
-    const std::string arguments = wordEnd < command.text.size() ? command.text.substr(wordEnd + 1) : std::string();
+    const std::string arguments = wordEnd < written.size() ? written.substr(wordEnd + 1) : std::string();
 
     if (word == "exit") {
         command.kind = ScriptCommand::Kind::Exit;
     } else if (word == "echo") {
         command.kind = ScriptCommand::Kind::Echo;
-        command.argument = arguments;
+        command.argument = withSinglePercents(arguments);
     } else if (word == "cls") {
         command.kind = ScriptCommand::Kind::Cls;
     } else if (word == "copy") {
         parseCopy(arguments, command);
     } else if (word == "rmdir" || word == "rd") {
         command.kind = ScriptCommand::Kind::RemoveFolder;
-        command.argument = trimmed(arguments);
-        if (command.argument.size() >= 2 && command.argument.front() == '"' && command.argument.back() == '"')
-            command.argument = command.argument.substr(1, command.argument.size() - 2);
+        const std::string folder = trimmed(arguments);
+        const bool quoted = folder.size() >= 2 && folder.front() == '"' && folder.back() == '"';
+        command.argument = withEscapesRead(quoted ? std::string_view(folder).substr(1, folder.size() - 2) : folder);
     } else {
         command.kind = ScriptCommand::Kind::Unknown;
     }

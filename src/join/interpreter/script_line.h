@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-// The path between double quotes, every "%" doubled so that the line's percent reading gives it
-// back unchanged.
+// The path between double quotes, every "%" doubled and every byte that would end the quotes or
+// the line written as an escape ("%22", "%0D", "%0A"), so that ParseScriptLine gives it back
+// unchanged.
 std::string QuotedScriptPath(std::string_view path);
 
-// True when the path survives QuotedScriptPath and ParseScriptLine unchanged: no double quote
-// (nothing can escape it inside quotes), no line end and no NUL.
+// True when the path survives QuotedScriptPath and ParseScriptLine unchanged: anything but NUL.
 bool ScriptPathCarriable(std::string_view path);
 
 // The line with every "%%" read as one "%".
