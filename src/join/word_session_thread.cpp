@@ -235,11 +235,6 @@ WordError WordSessionThread::close(const WordDocumentRef &document)
     return ask([document](WordApplication &session) { return session.close(document); });
 }
 
-WordError WordSessionThread::activate(const WordDocumentRef &document)
-{
-    return ask([document](WordApplication &session) { return session.activate(document); });
-}
-
 WordError WordSessionThread::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
 {
     return ask([document, fileName, pageBreakBefore](WordApplication &session) {

@@ -35,7 +35,6 @@ public:
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
-    WordError activate(const WordDocumentRef &document) override;
     WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.

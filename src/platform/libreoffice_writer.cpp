@@ -870,17 +870,6 @@ WordError LibreOfficeWriter::close(const WordDocumentRef &document)
     });
 }
 
-WordError LibreOfficeWriter::activate(const WordDocumentRef &document)
-{
-    return m_session->guarded([&]() -> WordError {
-        const int index = m_session->find(document);
-        if (index < 0)
-            return noDocument;
-        m_session->active = index;
-        return {};
-    });
-}
-
 WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
 {
     return m_session->guarded([&]() -> WordError {

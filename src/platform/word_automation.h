@@ -76,8 +76,6 @@ public:
     virtual WordError typeText(const QString &text) = 0;
     // Closes the document without saving and without asking.
     virtual WordError close(const WordDocumentRef &document) = 0;
-    // Makes the document active; its selection is where it was left.
-    virtual WordError activate(const WordDocumentRef &document) = 0;
     // Inserts the whole file, as the word processor's own "insert a document" does, at the end of
     // the document's main text: in a new plain paragraph of the body, never inside a frame, a table
     // or a list that came before, and on a new page when pageBreakBefore is set.

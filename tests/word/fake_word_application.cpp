@@ -160,18 +160,6 @@ WordError FakeWordApplication::close(const WordDocumentRef &document)
     return {};
 }
 
-WordError FakeWordApplication::activate(const WordDocumentRef &document)
-{
-    if (WordError error = enter(QStringLiteral("activate"), document.pathOrName()); error.failed())
-        return error;
-    const int index = find(document);
-    if (index < 0)
-        return noSuchMember;
-    m_state->active = index;
-    m_state->documents[index].wholeSelected = false;
-    return {};
-}
-
 WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const QString &fileName,
                                           bool pageBreakBefore)
 {
