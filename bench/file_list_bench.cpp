@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -73,6 +74,43 @@ void BM_RemoveDeadFiles(benchmark::State &state)
     }
 }
 
+// As many distinct empty files as a list holds, a few folders deep: the missing-files check
+// looks each one up.
+const QStringList &distinctFiles()
+{
+    static QTemporaryDir dir;
+    static QStringList paths = [] {
+        QDir(dir.path()).mkpath(QStringLiteral("documents/book"));
+        QStringList made;
+        for (int i = 0; i < FileList::MaxRows; ++i) {
+            made << dir.filePath(QStringLiteral("documents/book/Chapter %1.txt").arg(i));
+            QFile(made.constLast()).open(QIODevice::WriteOnly);
+        }
+        return made;
+    }();
+    return paths;
+}
+
+// The check on activating the window: every file still there, or every file gone (a folder
+// renamed away), with the view attached as in the program.
+void BM_CheckMissingFiles(benchmark::State &state)
+{
+    const bool gone = state.range(1) != 0;
+    QList<ListRow> rows;
+    for (int i = 0; i < state.range(0); ++i) {
+        ListRow row;
+        row.cells[FileList::FilepathCell] = distinctFiles().at(i) + (gone ? QStringLiteral(".gone") : QString());
+        rows << row;
+    }
+    FileList list;
+    QTableView view;
+    view.setModel(&list);
+    list.setRows(rows);
+    for (auto _ : state)
+        list.CheckMissingFiles();
+    state.counters["missing"] = list.missingCount();
+}
+
 void BM_ViewRefresh(benchmark::State &state)
 {
     const QList<ListRow> rows = filledRows(int(state.range(0)));
@@ -136,4 +174,5 @@ BENCHMARK(BM_UpdateListInfo)->LIST_SIZES;
 BENCHMARK(BM_RemoveDuplicatedFiles)->LIST_SIZES;
 BENCHMARK(BM_RemoveDeadFiles)->LIST_SIZES;
 BENCHMARK(BM_ViewRefresh)->LIST_SIZES;
+BENCHMARK(BM_CheckMissingFiles)->ArgsProduct({{1000, 10000, 32767}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOrder)->DenseRange(FileList::FilenameCell, FileList::FilepathCell)->Unit(benchmark::kMillisecond);

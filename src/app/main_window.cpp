@@ -8,12 +8,14 @@
 #include "app/window_placement.h"
 #include "filelist/list_history.h"
 #include "filelist/list_info.h"
+#include "filelist/missing_row_delegate.h"
 #include "filelist/path_bytes.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_command.h"
 #include "persistence/clipboard_transfer.h"
 #include "persistence/list_file.h"
 #include "platform/platform.h"
+#include "settings/recent_lists.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
 #include "widgets/link_label.h"
@@ -21,7 +23,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +35,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +48,8 @@ namespace {
 MainWindow *currentMainWindow = nullptr;
 
 const QString preferencesCaption = QStringLiteral("&Preferences");
+const QString beforeExiting = QStringLiteral("exiting");
+const QString beforeOpening = QStringLiteral("opening another list");
 const QString filePropertiesCaption = QStringLiteral("&File Properties");
 
 // 6600 x 5040 twips outside; the frame the window manager adds is not ours to size.
@@ -105,6 +112,20 @@ DroppedPaths localPathsOf(const QMimeData *mime)
     return paths;
 }
 
+// "&1 book.qly (~/lists)": the access key, the name, and its folder with the home folder short.
+QString recentListEntryText(int number, const QString &path)
+{
+    const QFileInfo file(path);
+    QString folder = file.path();
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+        folder.replace(0, home.size(), QStringLiteral("~"));
+    QString shown = QStringLiteral("%1 (%2)").arg(file.fileName(), folder);
+    // A "&" of the name is shown as it is, not taken for an access key.
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -112,7 +133,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     currentMainWindow = this;
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(m_fileList.caption());
+    showCaption(m_fileList.caption());
     setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -131,6 +152,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_listView = new ListView;
     m_listView->setObjectName(QStringLiteral("ListView"));
     m_listView->setModel(&m_fileList);
+    m_listView->setItemDelegate(new MissingRowDelegate(m_listView));
     m_listView->verticalHeader()->hide();
     m_listView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_listView->verticalHeader()->setDefaultSectionSize(m_listView->fontMetrics().height() + 4);
@@ -161,6 +183,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     createStatusBar();
     connectModel();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData);
     // The designed size is the least; the list takes whatever more the user gives the window.
     setMinimumSize(clientSize);
     resize(clientSize);
@@ -187,10 +210,13 @@ void MainWindow::createMenus()
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     connect(addMenuItem(fileMenu, QStringLiteral("FileNewList"), QStringLiteral("&New List"),
                         QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, [this] { ShowNewList(*this); });
+            &QAction::triggered, this, &MainWindow::newList);
     connect(addMenuItem(fileMenu, QStringLiteral("FileOpenList"), QStringLiteral("&Open List"),
                         QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, [this] { OpenListFile(*this); });
+            &QAction::triggered, this, &MainWindow::openList);
+    m_recentListsMenu = fileMenu->addMenu(QStringLiteral("&Recent Lists"));
+    m_recentListsMenu->setObjectName(QStringLiteral("FileRecentLists"));
+    m_recentListsMenu->setToolTipsVisible(true);
     fileMenu->addSeparator();
     connect(addMenuItem(fileMenu, QStringLiteral("FileSaveList"), QStringLiteral("&Save List"),
                         QKeySequence(Qt::CTRL | Qt::Key_S)),
@@ -205,8 +231,10 @@ void MainWindow::createMenus()
     connect(addMenuItem(fileMenu, QStringLiteral("FileExit"), QStringLiteral("&Exit"),
                         QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &MainWindow::close);
-    connect(fileMenu, &QMenu::aboutToShow, this,
-            [this] { m_saveListAs->setEnabled(!ListPath().isEmpty()); });
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+        m_saveListAs->setEnabled(!ListPath().isEmpty());
+        fillRecentListsMenu();
+    });
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     m_editMenu->setObjectName(QStringLiteral("EditMenu"));
@@ -496,7 +524,8 @@ void MainWindow::createStatusBar()
 
 void MainWindow::connectModel()
 {
-    connect(&m_fileList, &FileList::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&m_fileList, &FileList::captionChanged, this, &MainWindow::showCaption);
+    connect(&m_fileList, &FileList::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&m_fileList, &FileList::listTypeChanged, this, &MainWindow::updateListTypePicture);
     connect(&m_fileList, &FileList::listInfoChanged, this, &MainWindow::updateListInfo);
     connect(&m_fileList, &FileList::rowsRestored, this, &MainWindow::showMovedRows);
@@ -515,9 +544,19 @@ void MainWindow::updateListInfo()
 {
     m_listCountValue->setText(m_fileList.countText());
     m_listSizeValue->setText(m_fileList.sizeText());
-    const bool green = m_fileList.ListStatus() == QLatin1String("Green");
-    m_statusIndicator->setPixmap(
-        picture(green ? QStringLiteral("GroenBolletje") : QStringLiteral("RoodBolletje"), dotSize));
+    const QString status = m_fileList.ListStatus();
+    QString dot = QStringLiteral("RoodBolletje");
+    if (status == QLatin1String("Green"))
+        dot = QStringLiteral("GroenBolletje");
+    else if (status == QLatin1String("Orange"))
+        dot = QStringLiteral("OranjeBolletje");
+    m_statusIndicator->setPixmap(picture(dot, dotSize));
+}
+
+void MainWindow::showCaption(const QString &caption)
+{
+    // The desktop's mark of unsaved changes goes where "[*]" stands.
+    setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
 int MainWindow::selectedPosition() const
@@ -629,8 +668,8 @@ QString MainWindow::activityText() const
 void MainWindow::toolbarButtonClicked(int index)
 {
     switch (index) {
-    case 1: ShowNewList(*this); break;
-    case 2: OpenListFile(*this); break;
+    case 1: newList(); break;
+    case 2: openList(); break;
     case 3: SaveListFile(*this, false); break;
     case 4: AddFilesFromDialog(*this); break;
     case 5: ShowSortWizard(*this); break;
@@ -669,6 +708,12 @@ void MainWindow::explainStatus()
             QStringLiteral("Status: Red\r\rThis status indicates that your list cannot be merged this way.\r\r"
                            "Possible Reasons:\r-There are not enough items in your list."),
             MessageIcon::Error);
+    } else if (status == QLatin1String("Orange")) {
+        const int missing = m_fileList.missingCount();
+        const QString what = missing == 1 ? QStringLiteral("1 listed file is missing. Use Remove Dead Files, or add it again.")
+                                          : QStringLiteral("%1 listed files are missing. Use Remove Dead Files, or add them again.")
+                                                .arg(missing);
+        Platform::instance().showMessage(this, QStringLiteral("Status: Orange\r\r") + what, MessageIcon::Exclamation);
     }
 }
 
@@ -877,11 +922,96 @@ void MainWindow::showRemovePopup()
     Platform::instance().popupMenu(m_removeItemsMenu, centralWidget()->mapToGlobal(at));
 }
 
+bool MainWindow::askToSaveChanges(const QString &beforeWhat)
+{
+    if (!m_fileList.isModified())
+        return true;
+    const MessageAnswer answer = Platform::instance().showMessage(
+        this, QStringLiteral("Save changes to the list before %1?").arg(beforeWhat), MessageIcon::Question,
+        MessageButtons::SaveDiscardCancel);
+    switch (answer) {
+    case MessageAnswer::Save: return SaveListFile(*this, false);
+    case MessageAnswer::Discard: return true;
+    default: return false;
+    }
+}
+
+void MainWindow::newList()
+{
+    if (askToSaveChanges(QStringLiteral("starting a new list")))
+        ShowNewList(*this);
+}
+
+void MainWindow::openList()
+{
+    if (askToSaveChanges(beforeOpening))
+        OpenListFile(*this);
+}
+
+void MainWindow::openRecentList(const QString &path)
+{
+    // A list that is gone replaces nothing: its message comes without the question first.
+    if (QFileInfo::exists(path) && !askToSaveChanges(beforeOpening))
+        return;
+    if (!LoadListFile(*this, path))
+        RecentLists::remove(path);
+}
+
+void MainWindow::fillRecentListsMenu()
+{
+    m_recentListsMenu->clear();
+    const QStringList paths = RecentLists::read();
+    for (int number = 1; number <= paths.size(); ++number) {
+        const QString &path = paths.at(number - 1);
+        QAction *entry = m_recentListsMenu->addAction(recentListEntryText(number, path));
+        entry->setObjectName(QStringLiteral("RecentList%1").arg(number));
+        entry->setToolTip(path);
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentList(path); });
+    }
+    m_recentListsMenu->addSeparator();
+    QAction *clear = m_recentListsMenu->addAction(QStringLiteral("&Clear Recent Lists"));
+    clear->setObjectName(QStringLiteral("RecentListsClear"));
+    connect(clear, &QAction::triggered, this, [] { RecentLists::clear(); });
+    m_recentListsMenu->setEnabled(!paths.isEmpty());
+}
+
+bool MainWindow::letListGoForSessionEnd(bool mayAsk)
+{
+    if (mayAsk && !askToSaveChanges(beforeExiting))
+        return false;
+    // Unasked, the session ends as it would have without the question.
+    m_revisionLetGo = m_fileList.revision();
+    return true;
+}
+
+void MainWindow::commitSessionData(QSessionManager &manager)
+{
+    const bool mayAsk = m_fileList.isModified() && manager.allowsInteraction();
+    const bool mayEnd = letListGoForSessionEnd(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!mayEnd)
+        manager.cancel();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // Files come and go while the user works elsewhere: the list looks again on coming back.
+    if (event->type() == QEvent::WindowActivate)
+        m_fileList.CheckMissingFiles();
+    return QMainWindow::event(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program at once: nothing is asked, and of the settings
-    // only the window's own place is written. exit(), not quit(): quit() closes every other
-    // window first, and the settings windows write their keys when they close.
+    // Closing the main window ends the program once changes to the list are settled; of the
+    // settings only the window's own place is written. exit(), not quit(): quit() closes every
+    // other window first, and the settings windows write their keys when they close.
+    const bool letGo = m_revisionLetGo == m_fileList.revision();
+    if (!letGo && !askToSaveChanges(beforeExiting)) {
+        event->ignore();
+        return;
+    }
     savePlacement();
     event->accept();
     QCoreApplication::exit(0);

@@ -6,12 +6,15 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class LinkLabel;
 
 class PictureButton;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSessionManager;
 class QToolButton;
 class QTableView;
 
@@ -76,7 +79,17 @@ public:
     void showListPopup(const QPoint &globalPosition);
     void showRemovePopup();
 
+    // The commands that would replace a changed list ask first (askToSaveChanges).
+    void newList();
+    void openList();
+    void openRecentList(const QString &path);
+    // The desktop session is ending: asks about changes when mayAsk (the session manager lets
+    // the program interact); false when the user cancelled the ending. Whatever was answered
+    // is not asked again when the session then closes the window.
+    bool letListGoForSessionEnd(bool mayAsk);
+
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -100,12 +113,19 @@ private:
     // The window's size, place and column widths, remembered in Settings.ini.
     void restorePlacement();
     void savePlacement() const;
+    void showCaption(const QString &caption);
+    // Asks "Save changes to the list before ...?" when the list is changed; true when the
+    // command may go on (unchanged, saved, or Don't Save), false on Cancel or a failed save.
+    bool askToSaveChanges(const QString &beforeWhat);
+    void fillRecentListsMenu();
+    void commitSessionData(QSessionManager &manager);
 
     FileList m_fileList;
     ListView *m_listView = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_removeItemsMenu = nullptr;
     QAction *m_saveListAs = nullptr;
+    QMenu *m_recentListsMenu = nullptr;
     QAction *m_editPreferences = nullptr;
     PictureButton *m_deleteButton = nullptr;
     QLabel *m_listTypeValue = nullptr;
@@ -117,4 +137,6 @@ private:
     QProgressBar *m_addFilesProgressBar = nullptr;
     QWidget *m_cancelOverlay = nullptr;
     int m_dialogFilterIndex = 1;
+    // The list revision whose changes the user let go as the session ends.
+    std::optional<quint64> m_revisionLetGo;
 };

@@ -9,9 +9,10 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include <numeric>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,12 +106,49 @@ QDateTime localWallClock(qint64 secsSinceEpoch)
     return QDateTime::fromSecsSinceEpoch(secsSinceEpoch + *offset, Qt::UTC);
 }
 
-// A directory search for ordinary files finds it: not missing, not a folder, not hidden.
-bool namesVisibleFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
-}
+// What a directory search for ordinary files finds: not missing, not a folder, not hidden (a
+// name starting with a dot). It runs over every row, and rows come in runs of one folder: from
+// the second row of a run on, the name is looked up in the folder opened once for the run, and
+// the kernel walks one name instead of the whole path.
+class VisibleFileLookup {
+public:
+    VisibleFileLookup() = default;
+    VisibleFileLookup(const VisibleFileLookup &) = delete;
+    VisibleFileLookup &operator=(const VisibleFileLookup &) = delete;
+    ~VisibleFileLookup() { closeFolder(); }
+
+    bool namesVisibleFile(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QStringView name = QStringView(path).mid(slash + 1);
+        if (name.startsWith(QLatin1Char('.')))
+            return false;
+        const QStringView folder = QStringView(path).left(slash + 1);
+        struct stat info {};
+        if (slash > 0 && folder == m_folder) {
+            if (m_folderDescriptor < 0)
+                m_folderDescriptor = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderDescriptor >= 0)
+                return ::fstatat(m_folderDescriptor, name.toLocal8Bit().constData(), &info, 0) == 0
+                       && S_ISREG(info.st_mode);
+        } else {
+            closeFolder();
+            m_folder = folder.toString();
+        }
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+private:
+    void closeFolder()
+    {
+        if (m_folderDescriptor >= 0)
+            ::close(m_folderDescriptor);
+        m_folderDescriptor = -1;
+    }
+
+    QString m_folder;
+    int m_folderDescriptor = -1;
+};
 
 // The drag of rows within the list: the list it came from, then the rows' positions.
 const QString rowsMimeType = QStringLiteral("application/x-quillary-list-rows");
@@ -218,6 +258,12 @@ QByteArray dragSource(const FileList *list)
 FileList::FileList(QObject *parent)
     : QAbstractTableModel(parent)
 {
+    // Every step done, undone or redone changes the list.
+    connect(&m_history, &QUndoStack::indexChanged, this, [this] {
+        if (!m_clearingHistory)
+            ++m_revision;
+        updateModified();
+    });
 }
 
 FileList::~FileList() = default;
@@ -234,9 +280,15 @@ int FileList::columnCount(const QModelIndex &parent) const
 
 QVariant FileList::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+    if (!index.isValid() || index.row() >= count())
         return {};
-    return m_rows.at(index.row()).cells.at(index.column());
+    const ListRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return row.cells.at(index.column());
+    case Qt::ToolTipRole: return row.missing ? QVariant(QStringLiteral("File not found")) : QVariant();
+    case MissingRole: return row.missing;
+    default: return {};
+    }
 }
 
 QVariant FileList::headerData(int section, Qt::Orientation orientation, int role) const
@@ -262,10 +314,36 @@ void FileList::setRows(QList<ListRow> rows)
 {
     if (rows.size() > MaxRows)
         rows.resize(MaxRows);
+    if (!rows.isEmpty() || !m_rows.isEmpty())
+        markChangedOutsideHistory();
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
     clearHistory();
+}
+
+void FileList::markChangedOutsideHistory()
+{
+    ++m_revision;
+    m_changedOutsideHistory = true;
+    updateModified();
+}
+
+void FileList::setUnmodified()
+{
+    m_changedOutsideHistory = false;
+    m_history.setClean();
+    updateModified();
+}
+
+void FileList::updateModified()
+{
+    // The history knows whether its steps, done or undone, left the list as it was saved.
+    const bool modified = m_changedOutsideHistory || !m_history.isClean();
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
 }
 
 void FileList::setListPath(const QString &path)
@@ -283,6 +361,8 @@ QString FileList::GetFileNameFromPath(const QString &path)
 
 void FileList::SetListType(const QString &type)
 {
+    if (type != m_listType)
+        markChangedOutsideHistory();
     clearHistory();
     m_listType = type;
     Q_EMIT listTypeChanged(type);
@@ -397,13 +477,48 @@ void FileList::UpdateListInfo()
         if (const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]))
             total += qint64(std::floor(*kilobytes));
     m_sizeText = m_rows.isEmpty() ? QStringLiteral("0 KB") : formatSizeKB(total);
+    markMissingRows();
     UpdateListStatus();
 }
 
 void FileList::UpdateListStatus()
 {
-    m_listStatus = count() >= 2 ? QStringLiteral("Green") : QStringLiteral("Red");
+    // Too few rows to join outweighs missing files: a join would not even start.
+    if (count() < 2)
+        m_listStatus = QStringLiteral("Red");
+    else
+        m_listStatus = m_missingCount > 0 ? QStringLiteral("Orange") : QStringLiteral("Green");
     Q_EMIT listInfoChanged();
+}
+
+bool FileList::markMissingRows()
+{
+    VisibleFileLookup lookup;
+    int missing = 0;
+    int firstChanged = count();
+    int lastChanged = -1;
+    for (int i = 0; i < count(); ++i) {
+        ListRow &row = m_rows[i];
+        const bool gone = !lookup.namesVisibleFile(row.path());
+        missing += gone ? 1 : 0;
+        if (gone != row.missing) {
+            row.missing = gone;
+            firstChanged = std::min(firstChanged, i);
+            lastChanged = i;
+        }
+    }
+    // One signal for the span: the view repaints it once, however many rows changed.
+    if (lastChanged >= 0)
+        Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, CellCount - 1), {Qt::ToolTipRole, MissingRole});
+    const bool changed = missing != m_missingCount;
+    m_missingCount = missing;
+    return changed;
+}
+
+void FileList::CheckMissingFiles()
+{
+    if (markMissingRows())
+        UpdateListStatus();
 }
 
 void FileList::StartNewList(const QString &type)
@@ -412,6 +527,7 @@ void FileList::StartNewList(const QString &type)
     setRows({});
     SetListType(type);
     UpdateListInfo();
+    setUnmodified();
 }
 
 void FileList::RemoveListItem(int position)
@@ -471,8 +587,9 @@ int FileList::RemoveDeadFiles()
     const Step step(*this, QStringLiteral("Remove Dead Files"));
     const int before = count();
     QList<bool> remove(before, false);
+    VisibleFileLookup lookup;
     for (int i = 0; i < before; ++i)
-        remove[i] = !namesVisibleFile(m_rows.at(i).path());
+        remove[i] = !lookup.namesVisibleFile(m_rows.at(i).path());
     removeRowsWhere(remove);
     UpdateListInfo();
     return before - count();
@@ -583,7 +700,13 @@ void FileList::clearHistory()
     // A command still making its step goes on from the list as it now is.
     if (m_openStep)
         m_openStep->clear();
+    // Changes the history forgets still count as changes.
+    if (!m_history.isClean())
+        m_changedOutsideHistory = true;
+    // Forgetting the steps leaves the rows as they are.
+    const QScopedValueRollback clearing(m_clearingHistory, true);
     m_history.clear();
+    updateModified();
 }
 
 bool FileList::canUndo() const
@@ -625,6 +748,8 @@ void FileList::setInfoTexts(const ListInfoTexts &texts)
     m_countText = texts.count;
     m_sizeText = texts.size;
     m_listStatus = texts.status;
+    // The rows that came back or went may change which files are missing.
+    markMissingRows();
     Q_EMIT listInfoChanged();
 }
 

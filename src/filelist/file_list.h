@@ -31,6 +31,8 @@ struct ListRow {
     // Read from a list file line in 8-bit text rather than UTF-8: saved back the same way, so
     // its bytes (its path among them) stay as they were.
     bool eightBitText = false;
+    // The file was not found when the list last looked (CheckMissingFiles).
+    bool missing = false;
 };
 
 // The one current list: its rows, type, file, totals and status.
@@ -42,6 +44,8 @@ public:
     static constexpr int CellCount = 4;
     // Positions are 16-bit numbers: this is the most rows a list can hold.
     static constexpr int MaxRows = 32767;
+    // Answers true for a row whose file was not found, and the row's tooltip says so.
+    static constexpr int MissingRole = Qt::UserRole + 1;
 
     explicit FileList(QObject *parent = nullptr);
     ~FileList() override;
@@ -86,6 +90,15 @@ public:
     QString countText() const { return m_countText; }
     QString sizeText() const { return m_sizeText; }
     QString ListStatus() const { return m_listStatus; }
+    // How many rows name a file that was not found when the list last looked.
+    int missingCount() const { return m_missingCount; }
+
+    // Whether the rows or the type changed since the list was last started, opened or saved.
+    bool isModified() const { return m_modified; }
+    // The list as it stands is the one just started, opened or saved.
+    void setUnmodified();
+    // Counts every change of rows or type: equal revisions mean an unchanged list between them.
+    quint64 revision() const { return m_revision; }
 
     // The operations on the list.
     static QString GetFileNameFromPath(const QString &path);
@@ -101,6 +114,9 @@ public:
     // Both return how many rows they removed.
     int RemoveDuplicatedFiles();
     int RemoveDeadFiles();
+    // Looks again which rows name a file that is gone (the test Remove Dead Files uses), marks
+    // them and recomputes the status when that changed the count.
+    void CheckMissingFiles();
     // Both return the moved row's new position (its old one when it could not move),
     // or 0 when the position names no row.
     int MoveItemUp(int position);
@@ -168,6 +184,7 @@ Q_SIGNALS:
     void captionChanged(const QString &caption);
     // An undo or redo put these rows (1-based positions) back or moved them: worth selecting.
     void rowsRestored(const QList<int> &positions);
+    void modifiedChanged(bool modified);
 
 private:
     friend class ListStep;
@@ -196,6 +213,11 @@ private:
     // Fills cells 0 to 2 of a row from the file its cell 3 names.
     static void fillFromDisk(ListRow &row);
     void removeRowsWhere(const QList<bool> &remove);
+    // A change the history does not record: a new or opened list's rows, the type.
+    void markChangedOutsideHistory();
+    void updateModified();
+    // Marks the missing rows; true when their count changed.
+    bool markMissingRows();
 
     QList<ListRow> m_rows;
     QString m_listType = QStringLiteral("?");
@@ -207,4 +229,9 @@ private:
     QUndoStack m_history;
     std::unique_ptr<ListStep> m_openStep;
     int m_stepDepth = 0;
+    int m_missingCount = 0;
+    bool m_changedOutsideHistory = false;
+    bool m_clearingHistory = false;
+    bool m_modified = false;
+    quint64 m_revision = 0;
 };

@@ -11,12 +11,24 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QList<ListInfoItem> listInfoItems(const FileList &list)
+namespace {
+
+// The list's file, and whether the list holds changes it does not have.
+QString filenameValue(const FileList &list)
 {
     const QString path = list.ListPath();
+    if (path.isEmpty())
+        return QStringLiteral("(unsaved)");
+    const QString name = FileList::GetFileNameFromPath(path);
+    return list.isModified() ? name + QStringLiteral(" (unsaved changes)") : name;
+}
+
+} // namespace
+
+QList<ListInfoItem> listInfoItems(const FileList &list)
+{
     return {
-        {QStringLiteral("Filename"),
-         path.isEmpty() ? QStringLiteral("(unsaved)") : FileList::GetFileNameFromPath(path)},
+        {QStringLiteral("Filename"), filenameValue(list)},
         {QStringLiteral("Status"), list.ListStatus().toUpper()},
         {},
         {QStringLiteral("List Type"), list.listType()},

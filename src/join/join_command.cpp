@@ -18,7 +18,8 @@ QString outputFilter(const QString &listType)
     if (listType == QLatin1String("TEXT"))
         return QStringLiteral("TEXT File|*.txt");
     if (listType == QLatin1String("WORD"))
-        return QStringLiteral("WORD File|*.doc");
+        // The word processor writes the format that the output's suffix names.
+        return QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf");
     return {};
 }
 
@@ -30,6 +31,8 @@ QString askOutputPath(ListWindow &window)
     request.title = QStringLiteral("Create Output File");
     request.filter = outputFilter(window.fileList().listType());
     request.initialFolder = initialFolder;
+    // A TEXT output is named as typed; a WORD output gets the suffix of the chosen format.
+    request.addFilterSuffix = window.fileList().listType() == QLatin1String("WORD");
     const FileDialogResult result = Platform::instance().saveFile(window.dialogParent(), request);
     if (result.cancelled())
         return {};

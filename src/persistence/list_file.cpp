@@ -3,6 +3,7 @@
 #include "filelist/list_window.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
+#include "settings/recent_lists.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
@@ -28,9 +29,12 @@ QString chooseListFile(ListWindow &window, ListDialog kind)
     const QString key = save ? QStringLiteral("SaveList") : QStringLiteral("OpenList");
     FileDialogRequest request;
     request.title = save ? QStringLiteral("Save List") : QStringLiteral("Open List");
-    request.filter = QStringLiteral("QLY Files|*.qly");
+    // A list saved under another name can still be opened; a typed name without a suffix is
+    // saved with the list suffix, so that it shows under the list filter.
+    request.filter = save ? QStringLiteral("QLY Files|*.qly") : QStringLiteral("QLY Files|*.qly|All Files|*");
+    request.addFilterSuffix = save;
     request.initialFolder = ReadDialogFolder(key);
-    // The filter has one pair: the shared dialog's remembered pair cannot exist in it.
+    // The list filter comes first: the shared dialog's remembered pair is another dialog's.
     request.filterIndex = 1;
     Platform &platform = Platform::instance();
     const FileDialogResult result =
@@ -112,6 +116,8 @@ bool SaveListFile(ListWindow &window, bool ask)
     if (target.isEmpty() || !writeListFile(window, target))
         return false;
     list.setListPath(target);
+    list.setUnmodified();
+    RecentLists::add(target);
     return true;
 }
 
@@ -148,7 +154,10 @@ bool LoadListFile(ListWindow &window, const QString &path)
     list.setRows(std::move(contents.rows));
     list.setListPath(cut ? QString() : path);
     list.UpdateListInfo();
+    list.setUnmodified();
     if (cut)
         warnOfCutList(window, contents.rowsInFile);
+    else
+        RecentLists::add(path);
     return true;
 }

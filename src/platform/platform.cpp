@@ -31,3 +31,17 @@ QStringList qtNameFilters(const QString &windowsFilter)
     }
     return filters;
 }
+
+QString filterSuffix(const QString &windowsFilter, int filterIndex)
+{
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    const qsizetype patternAt = 2 * qsizetype(filterIndex) - 1;
+    if (filterIndex < 1 || patternAt >= parts.size())
+        return {};
+    const QString &pattern = parts.at(patternAt);
+    const QString suffix = pattern.mid(2);
+    const bool plain = pattern.startsWith(QLatin1String("*.")) && !suffix.isEmpty()
+                       && !suffix.contains(QLatin1Char('*')) && !suffix.contains(QLatin1Char('?'))
+                       && !suffix.contains(QLatin1Char('.')) && !suffix.contains(QLatin1Char(';'));
+    return plain ? suffix : QString();
+}

@@ -15,8 +15,10 @@ class WordApplication;
 // The program uses the Qt implementation (QtPlatform); tests install a scripted double.
 
 enum class MessageIcon { Information, Exclamation, Question, Error };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
+// SaveDiscardCancel is the question before changes would be lost: Save (the default),
+// Don't Save and Cancel (Escape).
+enum class MessageButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Save, Discard };
 
 // A file dialog request in the shape the program's dialogs describe them.
 struct FileDialogRequest {
@@ -26,6 +28,9 @@ struct FileDialogRequest {
     QString initialFolder;
     // 1-based index of the filter pair to start on.
     int filterIndex = 1;
+    // Save dialogs: a name typed without a suffix gets the suffix of the chosen filter pair's
+    // pattern ("*.qly" gives ".qly"), and the replace question asks about that name.
+    bool addFilterSuffix = false;
 };
 
 struct FileDialogResult {
@@ -111,3 +116,6 @@ public:
 
 // Turns "Desc|*.a;*.b|All|*.*" into Qt's name filters ("Desc (*.a *.b)", "All (*)").
 QStringList qtNameFilters(const QString &windowsFilter);
+// The suffix that the filter pair at filterIndex (1-based) stands for: "qly" for "*.qly"; empty
+// for a pair of several patterns or one without a suffix ("*").
+QString filterSuffix(const QString &windowsFilter, int filterIndex);

@@ -196,6 +196,23 @@ void setEntry(QByteArrayList &lines, const PrivateProfileEntry &entry)
     }
 }
 
+// A stored value as a reader gets it back: unquoted, and cut to the limit.
+QString valueAsRead(const QByteArray &stored)
+{
+    return cutToLimit(QString::fromLocal8Bit(unquoted(stored)));
+}
+
+QString valueIn(const QByteArrayList &lines, const QString &section, const QString &key)
+{
+    const SectionSpan span = findSection(lines, section);
+    if (span.header < 0)
+        return {};
+    const qsizetype at = findKey(lines, span, key);
+    if (at < 0)
+        return {};
+    return valueAsRead(entryOf(lines[at]).value);
+}
+
 void makeWritable(const QString &path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
@@ -205,14 +222,12 @@ void makeWritable(const QString &path)
 
 QString ReadPrivateProfileString(const QString &section, const QString &key, const QString &path)
 {
-    const QByteArrayList lines = readText(path).value_or(ProfileText()).lines;
-    const SectionSpan span = findSection(lines, section);
-    if (span.header < 0)
-        return {};
-    const qsizetype at = findKey(lines, span, key);
-    if (at < 0)
-        return {};
-    return cutToLimit(QString::fromLocal8Bit(unquoted(entryOf(lines[at]).value)));
+    return valueIn(readText(path).value_or(ProfileText()).lines, section, key);
+}
+
+bool ReadsBackUnchanged(const QString &value)
+{
+    return FitsOnOneLine(value) && valueAsRead(value.toLocal8Bit().trimmed()) == value;
 }
 
 bool FitsOnOneLine(const QString &text)
@@ -228,10 +243,11 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
 
 bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path, QString *failure)
 {
-    for (const PrivateProfileEntry &entry : entries)
-        if (!FitsOnOneLine(entry.section) || !FitsOnOneLine(entry.key) || !FitsOnOneLine(entry.value))
-            // A line break would start lines of its own: other sections and keys.
-            return failWith(failure, QStringLiteral("the value of %1 holds a line break").arg(entry.key));
+    return UpdatePrivateProfileStrings(path, [&entries](const PrivateProfileLookup &) { return entries; }, failure);
+}
+
+bool UpdatePrivateProfileStrings(const QString &path, const PrivateProfileChange &change, QString *failure)
+{
     // Each write reads, changes and replaces the whole file: without the lock, two programs
     // writing at once would each drop the other's key.
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -242,6 +258,12 @@ bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const
     std::optional<ProfileText> text = readText(path, &unreadable);
     if (!text) // writing now would lose the lines we could not read
         return failWith(failure, QStringLiteral("the file could not be read: ") + unreadable);
+    const QList<PrivateProfileEntry> entries = change(
+        [&text](const QString &section, const QString &key) { return valueIn(text->lines, section, key); });
+    for (const PrivateProfileEntry &entry : entries)
+        if (!FitsOnOneLine(entry.section) || !FitsOnOneLine(entry.key) || !FitsOnOneLine(entry.value))
+            // A line break would start lines of its own: other sections and keys.
+            return failWith(failure, QStringLiteral("the value of %1 holds a line break").arg(entry.key));
     for (const PrivateProfileEntry &entry : entries)
         setEntry(text->lines, entry);
     makeWritable(path);

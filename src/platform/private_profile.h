@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Reading and writing single keys of a private-profile (INI) file, one call per key:
 // section and key names match without regard to case, values come back trimmed and
 // unquoted and at most PrivateProfileValueLimit characters long, and a write keeps every
@@ -22,6 +24,9 @@ struct PrivateProfileEntry {
 
 // True when text holds no line break (CR or LF), so that it cannot start a line of its own.
 bool FitsOnOneLine(const QString &text);
+// True when value, written and read back, is value again: one line, no surrounding blanks or
+// quotes, within the limit.
+bool ReadsBackUnchanged(const QString &value);
 
 // Sets the key's value, creating the file, the section and the key as needed; a read-only
 // file is made writable first. The file is replaced as a whole (a new file renamed over it)
@@ -34,3 +39,11 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
 // The same for several keys in one replacement of the file: all of them are written or none.
 bool WritePrivateProfileStrings(const QList<PrivateProfileEntry> &entries, const QString &path,
                                 QString *failure = nullptr);
+
+// A key's value as the file holds it while an update has it locked.
+using PrivateProfileLookup = std::function<QString(const QString &section, const QString &key)>;
+using PrivateProfileChange = std::function<QList<PrivateProfileEntry>(const PrivateProfileLookup &)>;
+// Reads keys and writes the entries that change makes of them, all under one hold of the lock:
+// no other writer's keys change between the read and the write. As above otherwise.
+bool UpdatePrivateProfileStrings(const QString &path, const PrivateProfileChange &change,
+                                 QString *failure = nullptr);

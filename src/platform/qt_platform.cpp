@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -42,6 +43,7 @@ QMessageBox::StandardButtons qtButtons(MessageButtons buttons)
     case MessageButtons::Ok: return QMessageBox::Ok;
     case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -53,6 +55,8 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    case QMessageBox::Save: return MessageAnswer::Save;
+    case QMessageBox::Discard: return MessageAnswer::Discard;
     }
     // Closing the box counts as its cancelling answer.
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
@@ -119,6 +123,18 @@ private:
     bool m_acceptsMissingNames;
 };
 
+// The suffix follows the chosen filter. The toolkit's own dialog adds it before it asks whether
+// to replace an existing file, so the question names the file that would be replaced.
+void addFilterSuffix(QFileDialog &dialog, const QString &windowsFilter, const QStringList &filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const auto follow = [&dialog, windowsFilter, filters](const QString &chosen) {
+        dialog.setDefaultSuffix(filterSuffix(windowsFilter, int(filters.indexOf(chosen)) + 1));
+    };
+    follow(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+}
+
 FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
                                QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode,
                                bool acceptsMissingNames = false)
@@ -130,6 +146,8 @@ FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    if (request.addFilterSuffix)
+        addFilterSuffix(dialog, request.filter, filters);
 
     FileDialogResult result;
     result.filterIndex = request.filterIndex;
@@ -151,6 +169,11 @@ MessageAnswer QtPlatform::showMessage(QWidget *owner, const QString &text, Messa
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(qtIcon(icon), programTitle, shown, qtButtons(buttons), owner);
+    if (buttons == MessageButtons::SaveDiscardCancel) {
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("Do&n't Save"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     return answerOf(box.exec(), buttons);
 }
 

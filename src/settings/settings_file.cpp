@@ -162,6 +162,12 @@ bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &p
     return toldOnce(WritePrivateProfileStrings(entries, path, &failure), path, failure);
 }
 
+bool UpdateIniStrings(const PrivateProfileChange &change, const QString &path)
+{
+    QString failure;
+    return toldOnce(UpdatePrivateProfileStrings(path, change, &failure), path, failure);
+}
+
 QString ReadDialogFolder(const QString &key)
 {
     return ReadIniString(QStringLiteral("Commondialog"), key);

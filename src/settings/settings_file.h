@@ -35,6 +35,10 @@ bool WriteIniString(const QString &section, const QString &key, const QString &v
 // Several keys in one write of the file: all of them or none; failures are told as above.
 bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &path = SettingsFilePath());
 
+// Writes what change makes of the keys it reads, all under the file's lock (see
+// UpdatePrivateProfileStrings); told to the user as WriteIniString does.
+bool UpdateIniStrings(const PrivateProfileChange &change, const QString &path = SettingsFilePath());
+
 // The folder a file dialog last used, stored under [Commondialog].
 QString ReadDialogFolder(const QString &key);
 // Stores folder under [Commondialog] when it differs from the folder the dialog started in and

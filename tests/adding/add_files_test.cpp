@@ -120,6 +120,9 @@ void AddFilesTest::init()
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
+    // Active before the test acts, as the user's window is: activation looks for missing files
+    // and would update the totals in the middle of an add.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_window->fileList().StartNewList(QStringLiteral("TEXT"));
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());

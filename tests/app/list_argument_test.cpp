@@ -147,7 +147,7 @@ void ListArgumentTest::startsWithTheListGiven()
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.rows().at(1).path(), QStringLiteral("/docs/b.doc"));
     QCOMPARE(list.ListPath(), path);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("ListTypeValue"))->text(), QStringLiteral("WORD"));
     // The tips still come after the first list.
     QVERIFY(TipsWindow::instance().isVisible());
@@ -184,7 +184,9 @@ void ListArgumentTest::startsWithTheFilesGiven()
     for (int row = 1; row <= list.count(); ++row)
         QCOMPARE(list.cell(row, FileList::FilepathCell), files.at(row - 1));
     QVERIFY(list.ListPath().isEmpty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    // The files make a list that was never saved: the caption marks it changed.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
+    QVERIFY(window->isWindowModified());
     QCOMPARE(list.countText(), QString::number(files.size()));
 }
 
@@ -233,7 +235,7 @@ void ListArgumentTest::listThatDoesNotOpen()
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(StartingUp);
     QVERIFY(MainWindow::instance()->fileList().ListPath().isEmpty());
-    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary"));
+    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary[*]"));
 }
 
 QTEST_MAIN(ListArgumentTest)

@@ -2,15 +2,23 @@
 #include "app/main_window.h"
 #include "app/picture_button.h"
 #include "app/window_placement.h"
+#include "file_size_limit.h"
+#include "filelist/missing_row_delegate.h"
+#include "open_new_list.h"
+#include "persistence/list_file.h"
 #include "scripted_platform.h"
 #include "settings/settings_file.h"
 #include "temporary_settings.h"
+#include "widgets/pictures.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QMimeData>
+#include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QStyleOptionViewItem>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -18,6 +26,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTableView>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -27,6 +38,26 @@ const QString redExplanation = QStringLiteral(
     "Possible Reasons:\r-There are not enough items in your list.");
 const QString greenExplanation =
     QStringLiteral("Status: Green\r\rThis status indicates that there is nothing wrong with your list.");
+const QString orangeExplanation =
+    QStringLiteral("Status: Orange\r\r2 listed files are missing. Use Remove Dead Files, or add them again.");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Makes the protected styling of a row visible to the test.
+struct RowStyleProbe : MissingRowDelegate {
+    using MissingRowDelegate::initStyleOption;
+};
 
 } // namespace
 
@@ -61,6 +92,12 @@ private Q_SLOTS:
     void enterOpensAndMenuKeyShowsThePopup();
     void listHasTheFocusAndGrowsWithTheWindow();
     void windowPlacementIsRestoredFromSettings();
+    void askBeforeLosingChanges_data();
+    void askBeforeLosingChanges();
+    void captionMarksUnsavedChanges();
+    void sessionEndAsksOnce();
+    void recentLists();
+    void missingFileGreysItsRowAndTurnsTheStatusOrange();
 
 private:
     void fillList(const QStringList &paths);
@@ -68,13 +105,22 @@ private:
     QStringList paths() const;
     QPoint rowCenter(int position) const;
     void clickRow(int position, Qt::KeyboardModifiers modifiers = {});
+    QString fileIn(const QString &name) const { return m_dir->filePath(name); }
+    QString makeFile(const QString &name) const;
+    // The entries' captions of the Recent Lists menu as the File menu shows it.
+    QStringList recentListCaptions() const;
 
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init()
 {
+    m_settings = std::make_unique<TemporarySettings>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
@@ -85,6 +131,25 @@ void MainWindowTest::cleanup()
 {
     m_window.reset();
     m_platform.reset();
+    m_dir.reset();
+    m_settings.reset();
+}
+
+QString MainWindowTest::makeFile(const QString &name) const
+{
+    const QString path = fileIn(name);
+    writeFile(path, "text\n");
+    return path;
+}
+
+QStringList MainWindowTest::recentListCaptions() const
+{
+    Q_EMIT m_window->findChild<QMenu *>(QStringLiteral("FileMenu"))->aboutToShow();
+    QStringList captions;
+    for (QAction *entry : m_window->findChild<QMenu *>(QStringLiteral("FileRecentLists"))->actions())
+        if (!entry->isSeparator())
+            captions << entry->text();
+    return captions;
 }
 
 void MainWindowTest::fillList(const QStringList &paths)
@@ -120,7 +185,7 @@ void MainWindowTest::clickRow(int position, Qt::KeyboardModifiers modifiers)
 
 void MainWindowTest::namedControlsAndMenus()
 {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary[*]"));
     for (const char *name : {"ListView", "ListTypeValue", "ListCountValue", "ListSizeValue", "ListTypeImage",
                              "ChangeListType", "ListInfoLabel", "UpButton", "DownButton", "DeleteButton",
                              "OpenButton", "PropertiesButton", "ControlPanel", "InfoPanel", "StatusBar",
@@ -206,7 +271,7 @@ void MainWindowTest::saveListAsEnabledOnlyWithAListFile()
     m_window->fileList().setListPath(QStringLiteral("/lists/work.qly"));
     Q_EMIT fileMenu->aboutToShow();
     QVERIFY(saveAs->isEnabled());
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
 }
 
 void MainWindowTest::listPopupShowsFilePropertiesThenRestoresPreferences()
@@ -246,16 +311,20 @@ void MainWindowTest::deleteButtonRightClickShowsPopupAndRemovesNothing()
 void MainWindowTest::statusExplanations_data()
 {
     QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("filesExist");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("icon");
-    QTest::newRow("none") << 0 << redExplanation << int(MessageIcon::Error);
-    QTest::newRow("one") << 1 << redExplanation << int(MessageIcon::Error);
-    QTest::newRow("two") << 2 << greenExplanation << int(MessageIcon::Information);
+    QTest::newRow("none") << 0 << true << redExplanation << int(MessageIcon::Error);
+    QTest::newRow("one") << 1 << true << redExplanation << int(MessageIcon::Error);
+    QTest::newRow("one missing") << 1 << false << redExplanation << int(MessageIcon::Error);
+    QTest::newRow("two") << 2 << true << greenExplanation << int(MessageIcon::Information);
+    QTest::newRow("two missing") << 2 << false << orangeExplanation << int(MessageIcon::Exclamation);
 }
 
 void MainWindowTest::statusExplanations()
 {
     QFETCH(int, rows);
+    QFETCH(bool, filesExist);
     QFETCH(QString, message);
     QFETCH(int, icon);
     auto *indicator = m_window->findChild<QLabel *>(QStringLiteral("StatusIndicator"));
@@ -263,7 +332,7 @@ void MainWindowTest::statusExplanations()
     QTest::mouseClick(indicator, Qt::LeftButton);
     QVERIFY(m_platform->messages.isEmpty());
 
-    fillList(QStringList(rows, QStringLiteral("/x")));
+    fillList(QStringList(rows, filesExist ? makeFile(QStringLiteral("present.txt")) : fileIn(QStringLiteral("gone"))));
     QTest::mouseClick(indicator, Qt::LeftButton);
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(m_platform->messages.at(0).text, message);
@@ -519,6 +588,7 @@ void MainWindowTest::openListEmptiesTheHistory()
     file.close();
     fillList({"/a", "/b"});
     QVERIFY(action(QStringLiteral("EditUndo"))->isEnabled());
+    m_platform->messageAnswers << MessageAnswer::Discard;
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listFile}));
     action(QStringLiteral("FileOpenList"))->trigger();
     QCOMPARE(paths(), QStringList{"/x"});
@@ -583,7 +653,7 @@ void MainWindowTest::listHasTheFocusAndGrowsWithTheWindow()
 
 void MainWindowTest::windowPlacementIsRestoredFromSettings()
 {
-    TemporarySettings settings(QByteArray("[Tips]\r\nCount=0\r\n"));
+    m_settings->write("[Tips]\r\nCount=0\r\n");
     m_window = std::make_unique<MainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -591,24 +661,280 @@ void MainWindowTest::windowPlacementIsRestoredFromSettings()
     m_window->listView()->horizontalHeader()->resizeSection(0, 150);
     m_window->close();
     const QRect closedAt = m_window->geometry();
-    QCOMPARE(settings.value(QStringLiteral("MainWindow"), QStringLiteral("Maximized")), QStringLiteral("0"));
-    QVERIFY(settings.value(QStringLiteral("MainWindow"), QStringLiteral("ColumnWidths")).startsWith(QStringLiteral("150,")));
+    QCOMPARE(m_settings->value(QStringLiteral("MainWindow"), QStringLiteral("Maximized")), QStringLiteral("0"));
+    QVERIFY(m_settings->value(QStringLiteral("MainWindow"), QStringLiteral("ColumnWidths")).startsWith(QStringLiteral("150,")));
     // A new section after the others, one line per value.
-    QVERIFY(settings.bytes().startsWith("[Tips]\r\nCount=0\r\n"));
-    QVERIFY(settings.bytes().contains("\r\n[MainWindow]\r\nGeometry=40,50,"));
+    QVERIFY(m_settings->bytes().startsWith("[Tips]\r\nCount=0\r\n"));
+    QVERIFY(m_settings->bytes().contains("\r\n[MainWindow]\r\nGeometry=40,50,"));
 
     m_window = std::make_unique<MainWindow>();
     QCOMPARE(m_window->geometry(), closedAt);
     QCOMPARE(m_window->listView()->horizontalHeader()->sectionSize(0), 150);
 
     // Remembered maximised, and on a screen no longer there: back on the screen, maximised.
-    settings.write("[MainWindow]\r\nGeometry=90000,90000,800,600\r\nMaximized=1\r\nColumnWidths=x\r\n");
+    m_settings->write("[MainWindow]\r\nGeometry=90000,90000,800,600\r\nMaximized=1\r\nColumnWidths=x\r\n");
     m_window = std::make_unique<MainWindow>();
     QVERIFY(m_window->windowState() & Qt::WindowMaximized);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.contains(m_window->geometry()));
     QCOMPARE(m_window->listView()->horizontalHeader()->sectionSize(0),
              m_window->listView()->horizontalHeader()->defaultSectionSize());
+}
+
+void MainWindowTest::askBeforeLosingChanges_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("written");
+    const struct {
+        const char *name;
+        bool changed;
+        MessageAnswer answer;
+        bool saveFails;
+        bool goesOn;
+        bool written;
+    } cases[] = {
+        {"unchanged", false, MessageAnswer::Cancel, false, true, false},
+        {"changed, Save", true, MessageAnswer::Save, false, true, true},
+        {"changed, Don't Save", true, MessageAnswer::Discard, false, true, false},
+        {"changed, Cancel", true, MessageAnswer::Cancel, false, false, false},
+        {"changed, Save fails", true, MessageAnswer::Save, true, false, false},
+    };
+    for (const char *command : {"Exit", "close", "New List", "Open List"})
+        for (const auto &each : cases)
+            QTest::addRow("%s, %s", command, each.name) << QString::fromLatin1(command) << each.changed
+                                                        << int(each.answer) << each.saveFails << each.goesOn
+                                                        << each.written;
+}
+
+void MainWindowTest::askBeforeLosingChanges()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, written);
+    FileList &list = m_window->fileList();
+    fillList({makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))});
+    const QString listPath = fileIn(QStringLiteral("work.qly"));
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
+    QVERIFY(SaveListFile(*m_window, false));
+    const QByteArray saved = readAll(listPath);
+    if (changed)
+        list.MoveItemDown(1);
+    m_platform->messageAnswers.enqueue(MessageAnswer(answer));
+
+    bool wentOn = false;
+    {
+        // The file stops growing before its header is written, as on a full disk.
+        std::optional<FileSizeLimit> fullDisk;
+        if (saveFails)
+            fullDisk.emplace(8);
+        if (command == QLatin1String("Exit")) {
+            action(QStringLiteral("FileExit"))->trigger();
+            wentOn = !m_window->isVisible();
+        } else if (command == QLatin1String("close")) {
+            wentOn = m_window->close();
+        } else if (command == QLatin1String("New List")) {
+            action(QStringLiteral("FileNewList"))->trigger();
+            wentOn = openNewList() != nullptr;
+        } else {
+            action(QStringLiteral("FileOpenList"))->trigger();
+            wentOn = !m_platform->dialogs.isEmpty() && m_platform->dialogs.constLast().kind == QLatin1String("open");
+        }
+    }
+    delete openNewList();
+
+    QCOMPARE(wentOn, goesOn);
+    QList<ScriptedPlatform::Message> questions = m_platform->messages;
+    questions.removeIf([](const ScriptedPlatform::Message &message) {
+        return message.buttons != MessageButtons::SaveDiscardCancel;
+    });
+    QCOMPARE(questions.size(), changed ? 1 : 0);
+    if (changed) {
+        const QString before = command == QLatin1String("New List")    ? QStringLiteral("starting a new list")
+                               : command == QLatin1String("Open List") ? QStringLiteral("opening another list")
+                                                                       : QStringLiteral("exiting");
+        QCOMPARE(questions.at(0).text, QStringLiteral("Save changes to the list before %1?").arg(before));
+        QCOMPARE(questions.at(0).icon, MessageIcon::Question);
+    }
+    // A failed save has said why; the list and its file are as they were.
+    QCOMPARE(m_platform->messages.size() - questions.size(), saveFails ? 1 : 0);
+    QCOMPARE(readAll(listPath) != saved, written);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.cell(1, FileList::FilenameCell), changed ? QStringLiteral("b.txt") : QStringLiteral("a.txt"));
+    QCOMPARE(list.isModified(), changed && !written);
+}
+
+void MainWindowTest::captionMarksUnsavedChanges()
+{
+    FileList &list = m_window->fileList();
+    fillList({makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))});
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
+    QVERIFY(m_window->isWindowModified());
+    const QString listPath = fileIn(QStringLiteral("work.qly"));
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
+    action(QStringLiteral("FileSaveList"))->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
+
+    // Each kind of edit marks it; Save List (no dialog now) clears it.
+    const QList<std::function<void()>> edits{
+        [&] { m_window->selectRow(1); action(QStringLiteral("MoveSelectedItemMoveItemDown"))->trigger(); },
+        [&] {
+            m_window->selectRow(1);
+            action(QStringLiteral("ClipboardCopy"))->trigger();
+            action(QStringLiteral("ClipboardPaste"))->trigger();
+        },
+        [&] { m_window->selectRow(3); action(QStringLiteral("RemoveItemsRemoveItem"))->trigger(); },
+        [&] { list.SetListType(QStringLiteral("WORD")); },
+    };
+    for (const auto &edit : edits) {
+        edit();
+        QVERIFY(m_window->isWindowModified());
+        action(QStringLiteral("FileSaveList"))->trigger();
+        QVERIFY(!m_window->isWindowModified());
+    }
+    // Undo back to the saved list makes it unchanged again; redo changes it once more.
+    m_window->selectRow(1);
+    action(QStringLiteral("MoveSelectedItemMoveItemDown"))->trigger();
+    QVERIFY(m_window->isWindowModified());
+    action(QStringLiteral("EditUndo"))->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    action(QStringLiteral("EditRedo"))->trigger();
+    QVERIFY(m_window->isWindowModified());
+    // A saved edit undone is a change from the saved list.
+    action(QStringLiteral("FileSaveList"))->trigger();
+    action(QStringLiteral("EditUndo"))->trigger();
+    QVERIFY(m_window->isWindowModified());
+    action(QStringLiteral("EditRedo"))->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    // Opening a list starts unchanged too.
+    list.AppendListItem(fileIn(QStringLiteral("a.txt")));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(LoadListFile(*m_window, listPath));
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+}
+
+void MainWindowTest::sessionEndAsksOnce()
+{
+    FileList &list = m_window->fileList();
+    fillList({makeFile(QStringLiteral("a.txt"))});
+    m_platform->messageAnswers << MessageAnswer::Cancel << MessageAnswer::Discard;
+    QVERIFY(!m_window->letListGoForSessionEnd(true));
+    QVERIFY(m_window->letListGoForSessionEnd(true));
+    QCOMPARE(m_platform->messages.size(), 2);
+    QCOMPARE(m_platform->messages.at(0).text, QStringLiteral("Save changes to the list before exiting?"));
+    // The session closes the window next: what was answered is not asked again.
+    QVERIFY(m_window->close());
+    QCOMPARE(m_platform->messages.size(), 2);
+
+    // The session went on after all; a later change is asked about again.
+    m_window->show();
+    list.AppendListItem(fileIn(QStringLiteral("a.txt")));
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_platform->messages.size(), 3);
+    // Without the session manager's leave nothing is asked, and the session may end.
+    QVERIFY(m_window->letListGoForSessionEnd(false));
+    QCOMPARE(m_platform->messages.size(), 3);
+}
+
+void MainWindowTest::recentLists()
+{
+    QStringList lists;
+    for (int number = 1; number <= 10; ++number) {
+        lists << fileIn(QStringLiteral("list%1.qly").arg(number));
+        writeFile(lists.constLast(), "QLY List v1.0\r\n<TEXT>\r\n");
+    }
+    QCOMPARE(recentListCaptions(), QStringList{QStringLiteral("&Clear Recent Lists")});
+    QVERIFY(!m_window->findChild<QMenu *>(QStringLiteral("FileRecentLists"))->isEnabled());
+    for (const QString &path : std::as_const(lists).first(9))
+        QVERIFY(LoadListFile(*m_window, path));
+    // Saved under a name typed without a suffix; list3 opened again comes first.
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({fileIn(QStringLiteral("book"))}));
+    QVERIFY(SaveListFile(*m_window, true));
+    QVERIFY(LoadListFile(*m_window, lists.at(2)));
+
+    const QString folder = QDir::toNativeSeparators(m_dir->path());
+    QStringList expected;
+    for (const char *name : {"list3.qly", "book.qly", "list9.qly", "list8.qly", "list7.qly", "list6.qly",
+                                "list5.qly", "list4.qly"})
+        expected << QStringLiteral("&%1 %2 (%3)").arg(expected.size() + 1).arg(QString::fromLatin1(name), folder);
+    expected << QStringLiteral("&Clear Recent Lists");
+    QCOMPARE(recentListCaptions(), expected);
+
+    // The entries live in Settings.ini: a program started afresh shows the same.
+    QCOMPARE(m_settings->value(QStringLiteral("RecentLists"), QStringLiteral("List2")), fileIn(QStringLiteral("book.qly")));
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(recentListCaptions(), expected);
+
+    // A changed list asks first: Cancel opens nothing.
+    m_window->fileList().StartNewList(QStringLiteral("WORD"));
+    m_window->fileList().AppendListItem(lists.at(0));
+    m_window->findChild<QAction *>(QStringLiteral("RecentList3"))->trigger();
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_window->fileList().listType(), QStringLiteral("WORD"));
+    // A list that is gone: its message, no question, and it leaves the menu.
+    QVERIFY(QFile::remove(lists.at(8)));
+    m_window->findChild<QAction *>(QStringLiteral("RecentList3"))->trigger();
+    QCOMPARE(m_platform->messages.size(), 2);
+    QCOMPARE(m_platform->messages.at(1).text,
+             QStringLiteral("Unable to open; \"%1\" cannot be read: No such file or directory").arg(lists.at(8)));
+    QCOMPARE(recentListCaptions().size(), 8);
+    QVERIFY(!recentListCaptions().join(QLatin1Char(' ')).contains(QLatin1String("list9.qly")));
+    QVERIFY(recentListCaptions().at(2).startsWith(QLatin1String("&3 list8.qly")));
+
+    action(QStringLiteral("RecentListsClear"))->trigger();
+    QCOMPARE(recentListCaptions(), QStringList{QStringLiteral("&Clear Recent Lists")});
+    QCOMPARE(m_settings->value(QStringLiteral("RecentLists"), QStringLiteral("List1")), QString());
+}
+
+void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
+{
+    FileList &list = m_window->fileList();
+    const QString kept = makeFile(QStringLiteral("kept.txt"));
+    const QString deleted = makeFile(QStringLiteral("deleted.txt"));
+    fillList({kept, deleted});
+    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    auto *indicator = m_window->findChild<QLabel *>(QStringLiteral("StatusIndicator"));
+
+    // Deleted while the user is in another window: coming back shows it.
+    QVERIFY(QFile::remove(deleted));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(indicator->pixmap().toImage(), picture(QStringLiteral("OranjeBolletje"), QSize(12, 12)).toImage());
+    QTest::mouseClick(indicator, Qt::LeftButton);
+    QCOMPARE(m_platform->messages.constLast().text,
+             QStringLiteral("Status: Orange\r\r1 listed file is missing. Use Remove Dead Files, or add it again."));
+
+    // The row is drawn in the disabled text colour, with its tooltip.
+    QVERIFY(qobject_cast<MissingRowDelegate *>(m_window->listView()->itemDelegate()));
+    const QPalette palette = m_window->listView()->palette();
+    QVERIFY(palette.color(QPalette::Disabled, QPalette::Text) != palette.color(QPalette::Active, QPalette::Text));
+    RowStyleProbe probe;
+    for (int row : {0, 1}) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_window->listView());
+        probe.initStyleOption(&option, list.index(row, 0));
+        QCOMPARE(option.palette.color(QPalette::Active, QPalette::Text),
+                 palette.color(row == 1 ? QPalette::Disabled : QPalette::Active, QPalette::Text));
+    }
+    QCOMPARE(list.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("File not found"));
+
+    m_window->removeDeadFiles();
+    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list.missingCount(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)

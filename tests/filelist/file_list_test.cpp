@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
@@ -46,6 +49,9 @@ ListRow rowWithSize(const QString &sizeText)
 
 } // namespace
 
+using ListChange = std::function<void(FileList &)>;
+Q_DECLARE_METATYPE(ListChange)
+
 class FileListTest : public QObject {
     Q_OBJECT
 
@@ -61,6 +67,9 @@ private Q_SLOTS:
     void totals_data();
     void totals();
     void statusFollowsRowCount();
+    void missingFilesAreMarkedAndTurnTheStatusOrange();
+    void changesMarkTheListModified_data();
+    void changesMarkTheListModified();
     void refreshOfLastRowUpdatesCallersPosition();
     void dateCellLeavesOutMidnight();
     void dateTextReadsBack_data();
@@ -196,15 +205,110 @@ void FileListTest::totals()
 
 void FileListTest::statusFollowsRowCount()
 {
+    QTemporaryDir dir;
+    ListRow present;
+    present.cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("present.txt"), 10);
     FileList list;
     QCOMPARE(list.ListStatus(), QString());
     const QStringList expected{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Green"),
                                QStringLiteral("Green")};
     for (int rows = 0; rows < expected.size(); ++rows) {
-        list.setRows(QList<ListRow>(rows));
+        list.setRows(QList<ListRow>(rows, present));
         list.UpdateListInfo();
         QCOMPARE(list.ListStatus(), expected.at(rows));
     }
+}
+
+void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
+{
+    QTemporaryDir dir;
+    const QString first = makeFile(dir, QStringLiteral("first.txt"), 10);
+    const QString second = makeFile(dir, QStringLiteral("second.txt"), 10);
+    FileList list;
+    fill(list, {first, second, dir.filePath(QStringLiteral(".hidden")), dir.filePath(QStringLiteral("folder"))});
+    list.RemoveListItem(4);
+    list.RemoveListItem(3);
+    QCOMPARE(list.missingCount(), 0);
+    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QSignalSpy infoChanged(&list, &FileList::listInfoChanged);
+    QSignalSpy rowsChanged(&list, &FileList::dataChanged);
+
+    // Nothing changed on disk: the check repaints nothing and says nothing.
+    list.CheckMissingFiles();
+    QCOMPARE(infoChanged.size(), 0);
+    QCOMPARE(rowsChanged.size(), 0);
+
+    QVERIFY(QFile::remove(second));
+    list.CheckMissingFiles();
+    QCOMPARE(list.missingCount(), 1);
+    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(infoChanged.size(), 1);
+    QCOMPARE(rowsChanged.size(), 1);
+    QCOMPARE(rowsChanged.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(list.index(1, 0).data(FileList::MissingRole).toBool(), true);
+    QCOMPARE(list.index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("File not found"));
+    QCOMPARE(list.index(0, 0).data(FileList::MissingRole).toBool(), false);
+    QVERIFY(list.index(0, 0).data(Qt::ToolTipRole).isNull());
+
+    // Too few rows outweighs a missing file.
+    list.RemoveListItem(1);
+    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    // The file comes back: the row is drawn as before.
+    makeFile(dir, QStringLiteral("second.txt"), 10);
+    list.AppendListItem(first);
+    list.UpdateListInfo();
+    QCOMPARE(list.missingCount(), 0);
+    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.index(0, 0).data(FileList::MissingRole).toBool(), false);
+}
+
+void FileListTest::changesMarkTheListModified_data()
+{
+    QTest::addColumn<ListChange>("change");
+    QTest::addColumn<bool>("changes");
+    using Change = ListChange;
+    QTest::newRow("append") << Change([](FileList &l) { l.AppendListItem(QStringLiteral("/new")); }) << true;
+    QTest::newRow("remove") << Change([](FileList &l) { l.RemoveListItem(1); }) << true;
+    QTest::newRow("remove no row") << Change([](FileList &l) { l.RemoveListItem(9); }) << false;
+    QTest::newRow("clear") << Change([](FileList &l) { l.ClearList(); }) << true;
+    QTest::newRow("move up") << Change([](FileList &l) { l.MoveItemUp(2); }) << true;
+    QTest::newRow("move top row up") << Change([](FileList &l) { l.MoveItemUp(1); }) << false;
+    QTest::newRow("move down") << Change([](FileList &l) { l.MoveItemDown(1); }) << true;
+    QTest::newRow("rows replaced (sort, paste)") << Change([](FileList &l) {
+        QList<ListRow> rows = l.rows();
+        std::reverse(rows.begin(), rows.end());
+        l.setRows(rows);
+    }) << true;
+    QTest::newRow("remove duplicates") << Change([](FileList &l) { l.RemoveDuplicatedFiles(); }) << true;
+    QTest::newRow("remove dead files") << Change([](FileList &l) { l.RemoveDeadFiles(); }) << true;
+    QTest::newRow("type switched") << Change([](FileList &l) { l.SetListType(QStringLiteral("WORD")); }) << true;
+    QTest::newRow("same type") << Change([](FileList &l) { l.SetListType(QStringLiteral("TEXT")); }) << false;
+    QTest::newRow("totals and check") << Change([](FileList &l) {
+        l.UpdateListInfo();
+        l.CheckMissingFiles();
+    }) << false;
+}
+
+void FileListTest::changesMarkTheListModified()
+{
+    QFETCH(ListChange, change);
+    QFETCH(bool, changes);
+    FileList list;
+    list.StartNewList(QStringLiteral("TEXT"));
+    fill(list, {QStringLiteral("/a"), QStringLiteral("/a"), QStringLiteral("/b")});
+    QVERIFY(list.isModified());
+    list.setUnmodified();
+    const quint64 revision = list.revision();
+    QSignalSpy modified(&list, &FileList::modifiedChanged);
+
+    change(list);
+    QCOMPARE(list.isModified(), changes);
+    QCOMPARE(list.revision() != revision, changes);
+    QCOMPARE(modified.size(), changes ? 1 : 0);
+    // A new list starts unchanged.
+    list.StartNewList(QStringLiteral("WORD"));
+    QVERIFY(!list.isModified());
+    QCOMPARE(modified.constLast().at(0).toBool(), false);
 }
 
 void FileListTest::refreshOfLastRowUpdatesCallersPosition()

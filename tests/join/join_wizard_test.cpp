@@ -242,6 +242,8 @@ private slots:
         QCOMPARE(m_platform->dialogs[0].kind, QStringLiteral("save"));
         QCOMPARE(m_platform->dialogs[0].request.title, QStringLiteral("Create Output File"));
         QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
+        // A TEXT output is named exactly as typed.
+        QVERIFY(!m_platform->dialogs[0].request.addFilterSuffix);
         QVERIFY(m_platform->messages.isEmpty());
         verifyNoJoinStarted();
     }
@@ -674,7 +676,9 @@ private slots:
         };
         const FinishedWizard finished = runJoin(path("out.doc"));
         QVERIFY(wordJoinRan);
-        QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc"));
+        QCOMPARE(m_platform->dialogs[0].request.filter,
+                 QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf"));
+        QVERIFY(m_platform->dialogs[0].request.addFilterSuffix);
         QVERIFY(finished.seen);
         QVERIFY(m_platform->started.isEmpty());
         QCOMPARE(privateLeftovers(), QStringList());

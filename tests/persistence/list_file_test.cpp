@@ -80,7 +80,10 @@ private Q_SLOTS:
     void longListFileOpensCutAndUntitled_data();
     void longListFileOpensCutAndUntitled();
     void unstorablePathIsNotSaved();
+    void realSaveDialogAsksBeforeReplacing_data();
     void realSaveDialogAsksBeforeReplacing();
+    void savedListGetsTheListSuffix();
+    void realQuestionBeforeLosingChanges();
     void invalidFileLeavesListAsItWas_data();
     void invalidFileLeavesListAsItWas();
     void rowsPastTheLimitAreCountedNotKept();
@@ -252,13 +255,14 @@ void ListFileTest::savedListOpensAgainAsItWas()
     }
     list.UpdateListInfo();
     const QList<ListRow> rows = list.rows();
-    const QString count = list.countText(), size = list.sizeText(), status = list.ListStatus();
+    const QString count = list.countText(), size = list.sizeText();
+    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
 
     const QString listPath = fileIn(QStringLiteral("work.qly"));
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
     SaveListFile(*m_window, false);
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
     const QByteArray saved = readAll(listPath);
     QVERIFY(saved.startsWith("QLY List v1.0\r\n<WORD>\r\n"));
 
@@ -272,9 +276,11 @@ void ListFileTest::savedListOpensAgainAsItWas()
     QCOMPARE(list.rows(), rows);
     QCOMPARE(list.countText(), count);
     QCOMPARE(list.sizeText(), size);
-    QCOMPARE(list.ListStatus(), status);
+    // The row of the deleted file is loaded all the same, and the status shows it is missing.
+    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.missingCount(), 1);
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
     QCOMPARE(m_window->listView()->model()->rowCount(), 2);
 
     // "Save List" with a known file asks nothing and writes the same bytes.
@@ -298,10 +304,14 @@ void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
     QCOMPARE(kinds, (QStringList{QStringLiteral("save"), QStringLiteral("open")}));
     QCOMPARE(m_platform->dialogs.at(0).request.title, QStringLiteral("Save List"));
     QCOMPARE(m_platform->dialogs.at(1).request.title, QStringLiteral("Open List"));
-    for (const ScriptedPlatform::DialogRequest &dialog : std::as_const(m_platform->dialogs)) {
-        QCOMPARE(dialog.request.filter, QStringLiteral("QLY Files|*.qly"));
+    for (const ScriptedPlatform::DialogRequest &dialog : std::as_const(m_platform->dialogs))
         QCOMPARE(dialog.request.filterIndex, 1);
-    }
+    // A typed name gets the list suffix; any file can be opened.
+    QCOMPARE(m_platform->dialogs.at(0).request.filter, QStringLiteral("QLY Files|*.qly"));
+    QVERIFY(m_platform->dialogs.at(0).request.addFilterSuffix);
+    QCOMPARE(m_platform->dialogs.at(1).request.filter, QStringLiteral("QLY Files|*.qly|All Files|*"));
+    QCOMPARE(qtNameFilters(m_platform->dialogs.at(1).request.filter),
+             (QStringList{QStringLiteral("QLY Files (*.qly)"), QStringLiteral("All Files (*)")}));
     QVERIFY(!QFile::exists(listPath));
     QCOMPARE(list.ListPath(), listPath);
     QCOMPARE(list.listType(), QStringLiteral("TEXT"));
@@ -350,7 +360,7 @@ void ListFileTest::failedSaveKeepsListPath()
     QVERIFY(m_platform->messages.at(0).text.size() > start.size());
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)[*]"));
 }
 
 void ListFileTest::failedWriteKeepsTheOldFile()
@@ -378,7 +388,7 @@ void ListFileTest::failedWriteKeepsTheOldFile()
         QVERIFY2(text.startsWith(QStringLiteral("Unable to save; ") + path + QStringLiteral(": ")), qPrintable(text));
     }
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (kept.qly)[*]"));
     QCOMPARE(list.count(), 2000);
 }
 
@@ -446,7 +456,7 @@ void ListFileTest::longListFileOpensCutAndUntitled()
     QCOMPARE(m_platform->messages.at(0).text, message);
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QVERIFY(list.ListPath().isEmpty());
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
     // "Save List" now asks for a name (cancelled here) instead of writing the shorter list.
     QVERIFY(!SaveListFile(*m_window, false));
     QCOMPARE(m_platform->dialogs.size(), 1);
@@ -596,13 +606,28 @@ void ListFileTest::relativeRowsAreReadAgainstTheListsFolder()
     QVERIFY(m_platform->messages.isEmpty());
 }
 
+void ListFileTest::realSaveDialogAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("addSuffix");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("questionsAsked");
+    QTest::newRow("existing name typed whole") << "old.qly" << false << "old.qly" << 2;
+    QTest::newRow("existing name typed without its suffix") << "old" << true << "old.qly" << 2;
+    QTest::newRow("new name typed without a suffix") << "book" << true << "book.qly" << 0;
+}
+
 void ListFileTest::realSaveDialogAsksBeforeReplacing()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, addSuffix);
+    QFETCH(QString, chosen);
+    QFETCH(int, questionsAsked);
     const QString existing = fileIn(QStringLiteral("old.qly"));
     writeFile(existing, "kept");
     QStringList questions;
     bool defaultIsNo = true;
-    // Types the existing name and accepts; answers the first question No, the second Yes.
+    // Types the name and accepts; answers the first question No, the second Yes.
     const ModalDriver driver([&](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             questions << box->text();
@@ -611,20 +636,61 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
             QMetaObject::invokeMethod(answer, "click", Qt::QueuedConnection);
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nameEdit->setText(QStringLiteral("old.qly"));
+                nameEdit->setText(typed);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
     });
     FileDialogRequest request{QStringLiteral("Save List"), QStringLiteral("QLY Files|*.qly"), m_dir->path(), 1};
+    request.addFilterSuffix = addSuffix;
 
     QtPlatform real;
     const FileDialogResult result = real.saveFile(m_window.get(), request);
 
-    QCOMPARE(result.paths, QStringList{existing});
+    QCOMPARE(result.paths, QStringList{fileIn(chosen)});
     const QString question = QStringLiteral("old.qly already exists.\nDo you want to replace it?");
-    QCOMPARE(questions, (QStringList{question, question}));
+    QCOMPARE(questions, QStringList(questionsAsked, question));
     QVERIFY(defaultIsNo);
     QCOMPARE(readAll(existing), QByteArray("kept"));
+}
+
+void ListFileTest::savedListGetsTheListSuffix()
+{
+    const QString existing = fileIn(QStringLiteral("book.qly"));
+    writeFile(existing, "kept");
+    m_window->fileList().AppendListItem(fileIn(QStringLiteral("a.txt")));
+    // The name typed is "book": the question is about book.qly; No, then a new name.
+    m_platform->dialogAnswers << ScriptedPlatform::chosen({fileIn(QStringLiteral("book"))})
+                              << ScriptedPlatform::chosen({fileIn(QStringLiteral("novel"))});
+    m_platform->replaceAnswers.enqueue(MessageAnswer::No);
+    QVERIFY(SaveListFile(*m_window, false));
+    QCOMPARE(m_platform->replaceQuestions, QStringList{existing});
+    QCOMPARE(readAll(existing), QByteArray("kept"));
+    QCOMPARE(m_window->fileList().ListPath(), fileIn(QStringLiteral("novel.qly")));
+    QVERIFY(readAll(fileIn(QStringLiteral("novel.qly"))).startsWith("QLY List v1.0\r\n"));
+    QVERIFY(!QFile::exists(fileIn(QStringLiteral("novel"))));
+}
+
+// The question as the desktop shows it: Save is the default, Escape (or closing it) cancels.
+void ListFileTest::realQuestionBeforeLosingChanges()
+{
+    QStringList buttonTexts;
+    bool saveIsDefault = false;
+    const ModalDriver driver([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            buttonTexts << button->text();
+        saveIsDefault = static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::Save);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtPlatform real;
+    const MessageAnswer answer = real.showMessage(m_window.get(), QStringLiteral("Save changes to the list before exiting?"),
+                                                  MessageIcon::Question, MessageButtons::SaveDiscardCancel);
+    QCOMPARE(answer, MessageAnswer::Cancel);
+    buttonTexts.sort();
+    QCOMPARE(buttonTexts, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Do&n't Save"), QStringLiteral("Save")}));
+    QVERIFY(saveIsDefault);
 }
 
 QTEST_MAIN(ListFileTest)

@@ -165,26 +165,40 @@ void ListWindowsTest::listInfoItems_data()
 {
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<QString>("listPath");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
+    const QString present = QCoreApplication::applicationFilePath();
     QTest::newRow("empty, unsaved")
-        << 0 << ""
+        << 0 << "" << true << present
         << "Filename=(unsaved)\r\nStatus=RED\r\nList Type=WORD\r\nTotal items in list=0\r\nFilesize=0 KB\r\n";
     QTest::newRow("one row, saved")
-        << 1 << "/lists/work.qly"
+        << 1 << "/lists/work.qly" << false << present
         << "Filename=work.qly\r\nStatus=RED\r\nList Type=WORD\r\nTotal items in list=1\r\nFilesize=1,028 KB\r\n";
     QTest::newRow("two rows")
-        << 2 << "/lists/work.qly"
+        << 2 << "/lists/work.qly" << false << present
         << "Filename=work.qly\r\nStatus=GREEN\r\nList Type=WORD\r\nTotal items in list=2\r\nFilesize=2,056 KB\r\n";
+    QTest::newRow("two rows, changed since saved")
+        << 2 << "/lists/work.qly" << true << present
+        << "Filename=work.qly (unsaved changes)\r\nStatus=GREEN\r\nList Type=WORD\r\nTotal items in list=2\r\n"
+           "Filesize=2,056 KB\r\n";
+    QTest::newRow("two rows, a file missing")
+        << 2 << "/lists/work.qly" << false << "/lists/gone.doc"
+        << "Filename=work.qly\r\nStatus=ORANGE\r\nList Type=WORD\r\nTotal items in list=2\r\nFilesize=2,056 KB\r\n";
 }
 
 void ListWindowsTest::listInfoItems()
 {
     QFETCH(int, rowCount);
     QFETCH(QString, listPath);
+    QFETCH(bool, changed);
+    QFETCH(QString, file);
     QFETCH(QString, expected);
     list().SetListType(QStringLiteral("WORD"));
     list().setListPath(listPath);
-    fillList(QList<ListRow>(rowCount, makeRow(QStringLiteral("a.doc"), QStringLiteral("1,028 KB"))));
+    fillList(QList<ListRow>(rowCount, makeRow(QStringLiteral("a.doc"), QStringLiteral("1,028 KB"), file)));
+    if (!changed)
+        list().setUnmodified();
     const QList<ListInfoItem> items = ::listInfoItems(list());
     QCOMPARE(items.size(), 7);
     QCOMPARE(items.at(2), ListInfoItem{});
@@ -251,7 +265,7 @@ void ListWindowsTest::changeNoClearsAndSwitches()
     QCOMPARE(list().ListStatus(), QStringLiteral("Red"));
     QCOMPARE(list().listType(), QStringLiteral("WORD"));
     QCOMPARE(list().ListPath(), QStringLiteral("/lists/work.qly"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
 }
 
 void ListWindowsTest::changeYesClearsOnlyWhatWasSaved_data()

@@ -77,6 +77,9 @@ private Q_SLOTS:
     void byteOrderMarkIsSkippedAndKept();
     void severalKeysInOneWrite();
     void twoWritersLoseNoKey();
+    void updatesOfTwoWritersLoseNoChange();
+    void valuesThatReadBackUnchanged_data();
+    void valuesThatReadBackUnchanged();
     void lockOfAWriterThatDiedIsTakenOver();
     void failedWriteSaysWhy_data();
     void failedWriteSaysWhy();
@@ -306,6 +309,44 @@ void PrivateProfileTest::twoWritersLoseNoKey()
         }
     QCOMPARE(missing, QStringList());
     QCOMPARE(settings.value(QStringLiteral("Tips"), QStringLiteral("Count")), QStringLiteral("0"));
+}
+
+void PrivateProfileTest::updatesOfTwoWritersLoseNoChange()
+{
+    const TemporarySettings settings("[Race]\r\nCount=0\r\n");
+    const QStringList increments(40, QStringLiteral("Count++"));
+    QProcess *first = startWriter(settings.path, -1, QStringLiteral("Race"), increments);
+    QProcess *second = startWriter(settings.path, -1, QStringLiteral("Race"), increments);
+    QCOMPARE(finishedWriter(first), 0);
+    QCOMPARE(finishedWriter(second), 0);
+    QCOMPARE(settings.value(QStringLiteral("Race"), QStringLiteral("Count")), QStringLiteral("80"));
+}
+
+void PrivateProfileTest::valuesThatReadBackUnchanged_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("a path") << "/home/me/lists/book & more.qly" << true;
+    QTest::newRow("at the limit") << QString(PrivateProfileValueLimit, QLatin1Char('x')) << true;
+    QTest::newRow("beyond the limit") << QString(PrivateProfileValueLimit + 1, QLatin1Char('x')) << false;
+    QTest::newRow("leading blank") << " /a.qly" << false;
+    QTest::newRow("trailing tab") << "/a.qly\t" << false;
+    QTest::newRow("in double quotes") << "\"/a.qly\"" << false;
+    QTest::newRow("in single quotes") << "'/a.qly'" << false;
+    QTest::newRow("one quote") << "/it's.qly" << true;
+    QTest::newRow("line break") << "/a\n.qly" << false;
+}
+
+void PrivateProfileTest::valuesThatReadBackUnchanged()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, unchanged);
+    QCOMPARE(ReadsBackUnchanged(value), unchanged);
+    const TemporarySettings settings;
+    if (WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), value, settings.path))
+        QCOMPARE(settings.value(QStringLiteral("S"), QStringLiteral("K")) == value, unchanged);
+    else
+        QVERIFY(!unchanged);
 }
 
 void PrivateProfileTest::lockOfAWriterThatDiedIsTakenOver()

@@ -1,8 +1,9 @@
 // Writes keys to a settings file as the program does, one call per key, in a process of its own,
 // so that tests can give it a file size limit (a full disk) or run two of it at once.
 //
-//   settings_writer <file> <file size limit in bytes, or -> <section> <key=value>...
+//   settings_writer <file> <file size limit in bytes, or -> <section> <key=value | key++>...
 //
+// "key++" adds one to the key's number, read and written under one hold of the lock.
 // Exits with 0 when every write reported success, 1 when one did not.
 
 #include "platform/private_profile.h"
@@ -28,9 +29,17 @@ int main(int argc, char *argv[])
             return 2;
     }
     bool allWritten = true;
+    const QString &section = arguments[3];
     for (const QString &entry : arguments.mid(4)) {
+        if (entry.endsWith(QLatin1String("++"))) {
+            const QString key = entry.chopped(2);
+            allWritten = UpdatePrivateProfileStrings(arguments[1], [&](const PrivateProfileLookup &lookup) {
+                return QList<PrivateProfileEntry>{{section, key, QString::number(lookup(section, key).toInt() + 1)}};
+            }) && allWritten;
+            continue;
+        }
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        allWritten = WritePrivateProfileString(arguments[3], entry.left(equals), entry.mid(equals + 1), arguments[1])
+        allWritten = WritePrivateProfileString(section, entry.left(equals), entry.mid(equals + 1), arguments[1])
                   && allWritten;
     }
     return allWritten ? 0 : 1;

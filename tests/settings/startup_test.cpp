@@ -135,7 +135,7 @@ void StartupTest::firstStartWithoutSettingsFile()
     const FileList &list = MainWindow::instance()->fileList();
     QCOMPARE(list.listType(), QStringLiteral("TEXT"));
     QCOMPARE(list.count(), 0);
-    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary - (Untitled List)"));
+    QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
     QCOMPARE(listTypeLabel(), QStringLiteral("TEXT"));
     QVERIFY(!TipsWindow::instance().isVisible());
     deletePending();

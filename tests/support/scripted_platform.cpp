@@ -6,6 +6,19 @@
 #include <QFileInfo>
 #include <QMenu>
 
+namespace {
+
+// As the toolkit's save dialog adds its default suffix: to a file name without a dot.
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (suffix.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
 ScriptedPlatform::ScriptedPlatform()
     : m_previous(Platform::install(this))
 {
@@ -27,7 +40,8 @@ MessageAnswer ScriptedPlatform::showMessage(QWidget *, const QString &text, Mess
     switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;
     case MessageButtons::YesNo: return MessageAnswer::No;
-    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    case MessageButtons::YesNoCancel:
+    case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
     }
     return MessageAnswer::Cancel;
 }
@@ -58,6 +72,9 @@ FileDialogResult ScriptedPlatform::saveFile(QWidget *, const FileDialogRequest &
     // As the real dialog: an existing file is replaced only on Yes; No shows the dialog again.
     for (;;) {
         FileDialogResult result = nextDialogAnswer(QStringLiteral("save"), request);
+        if (!result.cancelled() && request.addFilterSuffix)
+            result.paths.first() = withDefaultSuffix(result.paths.constFirst(),
+                                                     filterSuffix(request.filter, result.filterIndex));
         if (result.cancelled() || !QFileInfo::exists(result.paths.constFirst()))
             return result;
         replaceQuestions.append(result.paths.constFirst());

@@ -34,6 +34,8 @@ public:
     // Scripted answers; when a queue is empty the cancelling answer is given.
     QQueue<MessageAnswer> messageAnswers;
     QQueue<FileDialogResult> dialogAnswers;
+    // A save dialog asked to add the filter's suffix adds it to a chosen name without one, as
+    // the real dialog does, before the replace question.
     // The save dialog's question before replacing an existing file: No takes the next dialog
     // answer; when the queue is empty the answer is Yes (a test that picks an existing file
     // means to replace it).

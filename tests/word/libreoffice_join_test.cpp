@@ -268,6 +268,25 @@ private:
         QCOMPARE(writer.quit().description, QString());
     }
 
+    // Runs Join Files! on the window and closes the wizard once it has finished, as the user
+    // would; the written size the wizard showed then, or an empty text.
+    QString joinAndClose(MainWindow &window)
+    {
+        QString finishedLabel;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto *wizard = window.findChild<JoinWizard *>();
+            auto *button = wizard ? wizard->findChild<QPushButton *>(QStringLiteral("CancelButton")) : nullptr;
+            if (button && wizard->isVisible() && button->text() == QLatin1String("&Close")) {
+                finishedLabel = wizard->findChild<QLabel *>(QStringLiteral("WrittenSizeLabel"))->text();
+                button->click();
+            }
+        });
+        closer.start(50);
+        StartJoin(window);
+        return finishedLabel;
+    }
+
     QStringList folderEntries() const
     {
         return QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -591,20 +610,7 @@ private Q_SLOTS:
         window.fileList().UpdateListInfo();
         const QString output = path("wizard.doc");
         m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
-
-        // Closes the wizard once it has finished, as the user would.
-        QString finishedLabel;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&] {
-            auto *wizard = window.findChild<JoinWizard *>();
-            auto *button = wizard ? wizard->findChild<QPushButton *>(QStringLiteral("CancelButton")) : nullptr;
-            if (button && wizard->isVisible() && button->text() == QLatin1String("&Close")) {
-                finishedLabel = wizard->findChild<QLabel *>(QStringLiteral("WrittenSizeLabel"))->text();
-                button->click();
-            }
-        });
-        closer.start(50);
-        StartJoin(window);
+        const QString finishedLabel = joinAndClose(window);
 
         QCOMPARE(m_platform->messages.size(), 0);
         QVERIFY(!finishedLabel.isEmpty());
@@ -616,6 +622,43 @@ private Q_SLOTS:
         QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Beta one. Beta two. Beta three.",
                                           "Gamma one."}));
         QVERIFY(!QFile::exists(output + ".qly.tmp"));
+    }
+
+    // A name typed without a suffix gets the chosen format's, and the output is in that format.
+    void joinWritesTheChosenFormat_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addColumn<QByteArray>("holds");
+        QTest::newRow("WORD File") << 1 << "out.doc" << QByteArray("\xD0\xCF\x11\xE0") << QByteArray();
+        QTest::newRow("Word 2007-365") << 2 << "out.docx" << QByteArray("PK") << QByteArray("word/document.xml");
+        QTest::newRow("OpenDocument Text") << 3 << "out.odt" << QByteArray("PK")
+                                           << QByteArray("application/vnd.oasis.opendocument.text");
+        QTest::newRow("Rich Text") << 4 << "out.rtf" << QByteArray("{\\rtf") << QByteArray();
+    }
+    void joinWritesTheChosenFormat()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, starts);
+        QFETCH(QByteArray, holds);
+        m_platform->messages.clear();
+        TemporarySettings settings;
+        MainWindow window;
+        window.fileList().StartNewList(QStringLiteral("WORD"));
+        for (const QString &source : {path("c.doc"), path("c.txt")})
+            QVERIFY(window.fileList().AppendListItem(source));
+        QVERIFY(QDir().mkpath(path("formats")));
+        m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path("formats/out")}, filterIndex));
+        joinAndClose(window);
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(QDir(path("formats")).entryList(QDir::Files), QStringList{name});
+        const QByteArray written = readFile(path("formats/") + name);
+        QVERIFY(written.startsWith(starts));
+        QVERIFY(written.contains(holds));
+        QVERIFY(QFile::remove(path("formats/") + name));
     }
 
     // `quillary --join` of a WORD list, with no display: the documents in the output, in order.
