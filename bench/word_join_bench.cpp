@@ -57,6 +57,7 @@ public:
     QString writtenSizeText() const override { return writtenSize; }
     void setWrittenSizeText(const QString &text) override { writtenSize = text; }
     void setOptionsEnabled(bool) override {}
+    void setStartingWordProcessor(bool) override {}
     bool cancelled() const override { return false; }
     void ZetControls() override {}
 };

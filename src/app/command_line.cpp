@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include "persistence/list_file_format.h"
-#include "version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,11 +200,6 @@ bool IsListFile(const QString &path)
     if (start.startsWith("\xEF\xBB\xBF"))
         start.remove(0, 3);
     return start.startsWith(ListFileHeader.toUtf8());
-}
-
-QString VersionText()
-{
-    return QStringLiteral("Quillary %1.%2.%3").arg(Version::Major).arg(Version::Minor).arg(Version::Revision);
 }
 
 QString UsageText()

@@ -39,7 +39,6 @@ CommandLine ParseCommandLine(const QStringList &arguments);
 // A list file by its name (".qly") or by its first line, the list file header.
 bool IsListFile(const QString &path);
 
-QString VersionText();
 QString UsageText();
 // --help: the usage, every option of a join and the exit codes.
 QString HelpText();

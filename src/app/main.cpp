@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/shell_join.h"
 #include "app/startup.h"
+#include "version.h"
 #include "widgets/pictures.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ std::optional<int> answerWithoutStarting(const CommandLine &commandLine, int &ar
 {
     switch (commandLine.action) {
     case CommandLine::Action::ShowVersion:
-        std::puts(qPrintable(VersionText()));
+        std::puts(qPrintable(ProgramVersionText()));
         return 0;
     case CommandLine::Action::ShowHelp:
         std::puts(qPrintable(HelpText()));

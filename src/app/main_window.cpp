@@ -18,8 +18,10 @@
 #include "settings/recent_lists.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
+#include "version.h"
 #include "widgets/link_label.h"
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -62,18 +65,10 @@ constexpr int statusBarHeight = 20;
 constexpr QSize dotSize(12, 12);
 constexpr QSize typePictureSize(16, 16);
 
-QFont infoFont(bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *infoLabel(const QString &text, bool bold, const QString &objectName = {})
 {
     auto *label = new QLabel(text);
-    label->setFont(infoFont(bold));
+    label->setFont(ProgramFont(8.25, bold));
     label->setObjectName(objectName);
     return label;
 }
@@ -85,6 +80,15 @@ QAction *addMenuItem(QMenu *menu, const QString &objectName, const QString &capt
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
     return action;
+}
+
+// Enter, Return or Space: the keys that press a focused control.
+bool isPressKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
 // The dropped local files: the paths the program can open by name, and the escaped paths of
@@ -151,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_listView = new ListView;
     m_listView->setObjectName(QStringLiteral("ListView"));
+    m_listView->setAccessibleName(QStringLiteral("Files to join"));
     m_listView->setModel(&m_fileList);
     m_listView->setItemDelegate(new MissingRowDelegate(m_listView));
     m_listView->verticalHeader()->hide();
@@ -241,7 +246,7 @@ void MainWindow::createMenus()
     QMenu *clipboard = m_editMenu->addMenu(QStringLiteral("&Clipboard"));
     clipboard->setObjectName(QStringLiteral("EditClipboard"));
     createUndoItems(m_editMenu, clipboard->menuAction());
-    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("&Cut Item"),
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCut"), QStringLiteral("Cu&t Item"),
                         QKeySequence(Qt::CTRL | Qt::Key_X)),
             &QAction::triggered, this, [this] {
                 if (const QList<int> positions = selectedPositions(); !positions.isEmpty())
@@ -257,14 +262,14 @@ void MainWindow::createMenus()
                         QKeySequence(Qt::CTRL | Qt::Key_V)),
             &QAction::triggered, this, [this] { PasteListItem(*this); });
     clipboard->addSeparator();
-    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopyList"), QStringLiteral("&Copy List"),
+    connect(addMenuItem(clipboard, QStringLiteral("ClipboardCopyList"), QStringLiteral("Copy &List"),
                         QKeySequence(Qt::CTRL | Qt::Key_B)),
             &QAction::triggered, this, [this] { CopyListToClipboard(*this); });
     m_editMenu->addSeparator();
     connect(addMenuItem(m_editMenu, QStringLiteral("EditAddFiles"), QStringLiteral("&Add File(s)"),
                         QKeySequence(Qt::CTRL | Qt::Key_F)),
             &QAction::triggered, this, [this] { AddFilesFromDialog(*this); });
-    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddDirectory"), QStringLiteral("&Add Directory"),
+    connect(addMenuItem(m_editMenu, QStringLiteral("EditAddDirectory"), QStringLiteral("Add &Directory"),
                         QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [this] { AddFilesFromDirectory(*this); });
     m_editMenu->addSeparator();
@@ -279,10 +284,10 @@ void MainWindow::createMenus()
             &QAction::triggered, this, &MainWindow::clearList);
     m_removeItemsMenu->addSeparator();
     connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDuplicatedFiles"),
-                        QStringLiteral("&Remove Duplicated Files"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+                        QStringLiteral("Remove &Duplicated Files"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &MainWindow::removeDuplicatedFiles);
     connect(addMenuItem(m_removeItemsMenu, QStringLiteral("RemoveItemsRemoveDeadFiles"),
-                        QStringLiteral("&Remove Dead Files"), QKeySequence(Qt::CTRL | Qt::Key_W)),
+                        QStringLiteral("Remove D&ead Files"), QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, &MainWindow::removeDeadFiles);
 
     QMenu *move = m_editMenu->addMenu(QStringLiteral("&Move Selected Item"));
@@ -382,9 +387,8 @@ QWidget *MainWindow::createControlPanel()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("ControlPanel"));
     panel->setAutoFillBackground(true);
-    QPalette colors = panel->palette();
-    colors.setColor(QPalette::Window, QColor(255, 255, 192));
-    panel->setPalette(colors);
+    // The theme's pale note colour: light yellow in a light theme, dark in a dark one.
+    panel->setBackgroundRole(QPalette::ToolTipBase);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -440,6 +444,7 @@ QWidget *MainWindow::createInfoPanel()
     auto *changeListType = new LinkLabel(QStringLiteral("(Change)"));
     changeListType->setObjectName(QStringLiteral("ChangeListType"));
     changeListType->setToolTip(QStringLiteral("Change List Type"));
+    changeListType->setAccessibleName(changeListType->toolTip());
     connect(changeListType, &LinkLabel::clicked, this, [this] { ChangeListType(*this); });
     auto *listInfoLabel = new LinkLabel(QStringLiteral("List Information"));
     listInfoLabel->setObjectName(QStringLiteral("ListInfoLabel"));
@@ -477,7 +482,7 @@ void MainWindow::createStatusBar()
     auto *programPanel = new QWidget;
     auto *programLayout = new QGridLayout(programPanel);
     programLayout->setContentsMargins(0, 0, 0, 0);
-    const QString programText = QStringLiteral("Quillary 1.0 ");
+    const QString programText = ProgramVersionText() + QLatin1Char(' ');
     auto *programLabel = new QLabel(programText);
     programLabel->setObjectName(QStringLiteral("StatusProgramPanel"));
     programLabel->setToolTip(programText);
@@ -504,6 +509,7 @@ void MainWindow::createStatusBar()
     auto *cancelLabel = new LinkLabel(QStringLiteral("(Cancel)"));
     cancelLabel->setObjectName(QStringLiteral("CancelLabel"));
     cancelLabel->setToolTip(QStringLiteral("Cancel Operation"));
+    cancelLabel->setAccessibleName(cancelLabel->toolTip());
     connect(cancelLabel, &LinkLabel::clicked, this, [this] { CancelAdding(*this); });
     overlayLayout->addWidget(cancelLabel);
     m_cancelOverlay->hide();
@@ -515,7 +521,9 @@ void MainWindow::createStatusBar()
     // Panel 3: the status indicator.
     m_statusIndicator = new QLabel;
     m_statusIndicator->setObjectName(QStringLiteral("StatusIndicator"));
-    m_statusIndicator->setToolTip(QStringLiteral("Status Indicator"));
+    // Reached with Tab and explained with Enter or Space, as a click explains it.
+    m_statusIndicator->setFocusPolicy(Qt::StrongFocus);
+    showStatusMeaning();
     m_statusIndicator->setFixedWidth(24);
     m_statusIndicator->setAlignment(Qt::AlignCenter);
     m_statusIndicator->installEventFilter(this);
@@ -551,6 +559,15 @@ void MainWindow::updateListInfo()
     else if (status == QLatin1String("Orange"))
         dot = QStringLiteral("OranjeBolletje");
     m_statusIndicator->setPixmap(picture(dot, dotSize));
+    showStatusMeaning();
+}
+
+void MainWindow::showStatusMeaning()
+{
+    // The colour is said in words too.
+    const QString meaning = StatusIndicatorText(m_fileList.ListStatus());
+    m_statusIndicator->setToolTip(meaning);
+    m_statusIndicator->setAccessibleName(meaning);
 }
 
 void MainWindow::showCaption(const QString &caption)
@@ -720,7 +737,7 @@ void MainWindow::explainStatus()
 void MainWindow::openSelectedFile()
 {
     if (selectedPosition() != 0)
-        Platform::instance().openWithDefaultProgram(selectedPath());
+        OpenWithDefaultProgram(this, selectedPath());
 }
 
 void MainWindow::showSelectedFileProperties()
@@ -733,7 +750,7 @@ void MainWindow::openReadMe()
 {
     const QString readMe = ProgramFolder() + QStringLiteral("/ReadMe.htm");
     if (QFile::exists(readMe))
-        Platform::instance().openWithDefaultProgram(readMe);
+        OpenWithDefaultProgram(this, readMe);
     else
         Platform::instance().showMessage(this, QStringLiteral("Unable to find (ReadMe.htm) document!"),
                                          MessageIcon::Error);
@@ -812,7 +829,7 @@ void MainWindow::createUndoItems(QMenu *editMenu, QAction *before)
     auto *undo = new QAction(QStringLiteral("&Undo"), editMenu);
     undo->setObjectName(QStringLiteral("EditUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    auto *redo = new QAction(QStringLiteral("&Redo"), editMenu);
+    auto *redo = new QAction(QStringLiteral("R&edo"), editMenu);
     redo->setObjectName(QStringLiteral("EditRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->insertAction(before, undo);
@@ -826,7 +843,7 @@ void MainWindow::createUndoItems(QMenu *editMenu, QAction *before)
         undo->setEnabled(history->canUndo());
         redo->setEnabled(history->canRedo());
         undo->setText(history->canUndo() ? QStringLiteral("&Undo ") + history->undoText() : QStringLiteral("&Undo"));
-        redo->setText(history->canRedo() ? QStringLiteral("&Redo ") + history->redoText() : QStringLiteral("&Redo"));
+        redo->setText(history->canRedo() ? QStringLiteral("R&edo ") + history->redoText() : QStringLiteral("R&edo"));
     };
     connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, update);
     connect(m_fileList.undoStack(), &QUndoStack::cleanChanged, this, update);
@@ -841,8 +858,8 @@ void MainWindow::createMoveItems(QMenu *moveMenu)
         QKeySequence shortcut;
         FileList::MoveTarget target;
     } items[] = {
-        {"MoveSelectedItemMoveItemUp", "&Move Item Up", QKeySequence(Qt::ALT | Qt::Key_Up), FileList::MoveTarget::Up},
-        {"MoveSelectedItemMoveItemDown", "&Move Item Down", QKeySequence(Qt::ALT | Qt::Key_Down),
+        {"MoveSelectedItemMoveItemUp", "Move Item &Up", QKeySequence(Qt::ALT | Qt::Key_Up), FileList::MoveTarget::Up},
+        {"MoveSelectedItemMoveItemDown", "Move Item &Down", QKeySequence(Qt::ALT | Qt::Key_Down),
          FileList::MoveTarget::Down},
         {"MoveSelectedItemMoveToTop", "Move to &Top", QKeySequence(Qt::ALT | Qt::Key_Home), FileList::MoveTarget::Top},
         {"MoveSelectedItemMoveToBottom", "Move to &Bottom", QKeySequence(Qt::ALT | Qt::Key_End),
@@ -1019,7 +1036,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_statusIndicator && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_statusIndicator
+        && (event->type() == QEvent::MouseButtonRelease || isPressKey(event))) {
         explainStatus();
         return true;
     }

@@ -103,6 +103,7 @@ private:
     void onPreferencesItem();
     void updateListTypePicture(const QString &type);
     void updateListInfo();
+    void showStatusMeaning();
     void handleListViewDrop(QEvent *event);
     void showMovedRows(const QList<int> &positions);
     // Arranging the list: undo and redo, moves to the top and bottom, sorting by a column header.

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "settings/setting_controls.h"
+#include "widgets/window_look.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -41,8 +42,7 @@ NewList::NewList(MainWindow &mainWindow)
     setWindowTitle(QStringLiteral("New List"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
+    const QFont font = ProgramFont(9.75);
     setFont(font);
 
     auto *question = new QLabel(QStringLiteral("What type of list would you like to create?"));
@@ -54,6 +54,8 @@ NewList::NewList(MainWindow &mainWindow)
     m_optionTEXT->setChecked(true);
     m_optionWORD = new QRadioButton(QStringLiteral("WORD"));
     m_optionWORD->setObjectName(QStringLiteral("OptionWORD"));
+    for (QRadioButton *option : {m_optionTEXT, m_optionWORD})
+        option->setAccessibleDescription(question->text());
     m_doNotAskMeAgain = new SettingCheckBox(QStringLiteral("DoNotAskMeAgain"), QStringLiteral("Do not ask me again"));
 
     auto *separator = new QFrame;
@@ -87,7 +89,8 @@ NewList::NewList(MainWindow &mainWindow)
     layout->addWidget(HeaderBand(QStringLiteral("NewListHeader"), QStringLiteral("New List"),
                                  QStringLiteral("Create a new type of list...")));
     layout->addLayout(body, 1);
-    setFixedSize(dialogSize);
+    // The size of old at the usual font; larger fonts grow the dialog to fit its texts.
+    setFixedSize(sizeHint().expandedTo(dialogSize));
 }
 
 void NewList::load()

@@ -2,7 +2,10 @@
 
 #include "widgets/pictures.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 // 630 x 570 twips.
@@ -13,51 +16,66 @@ constexpr int repeatIntervalMs = 80;
 }
 
 PictureButton::PictureButton(const QString &pictureStem, const QString &toolTip, QWidget *parent)
-    : QLabel(parent)
+    : QAbstractButton(parent)
     , m_pictureStem(pictureStem)
 {
     setFixedSize(buttonSize);
-    setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setToolTip(toolTip);
-    showPicture(false);
-    connect(&m_repeat, &QTimer::timeout, this, &PictureButton::repeatClick);
+    setAccessibleName(toolTip);
+    // Held down with the left button, a button set to repeat clicks again and again, as a scroll
+    // arrow does, in the desktop's usual key-repeat rhythm.
+    setAutoRepeatDelay(repeatDelayMs);
+    setAutoRepeatInterval(repeatIntervalMs);
 }
 
-void PictureButton::repeatClick()
+QSize PictureButton::sizeHint() const
 {
-    m_repeated = true;
-    m_repeat.setInterval(repeatIntervalMs);
-    Q_EMIT clicked();
+    return buttonSize;
 }
 
-void PictureButton::showPicture(bool pressed)
+void PictureButton::paintEvent(QPaintEvent *)
 {
-    m_pressed = pressed;
-    const QString state = pressed ? QStringLiteral("Pressed") : QStringLiteral("Normal");
-    setPixmap(::picture(m_pictureStem + state, buttonSize));
+    QStylePainter painter(this);
+    const QString state = showsPressedPicture() ? QStringLiteral("Pressed") : QStringLiteral("Normal");
+    painter.drawPixmap(rect(), picture(m_pictureStem + state, buttonSize));
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent *event)
 {
-    showPicture(true);
+    if (event->button() == Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    update();
     event->accept();
-    m_repeated = false;
-    if (m_autoRepeat && event->button() == Qt::LeftButton)
-        m_repeat.start(repeatDelayMs);
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    showPicture(false);
+    if (event->button() == Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    update();
     event->accept();
-    m_repeat.stop();
-    if (m_repeated)
-        return;
-    if (!rect().contains(event->position().toPoint()))
-        return;
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    else if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
         Q_EMIT rightReleased();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the button's own key; Enter presses it too, as it does a link.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        animateClick();
+    else
+        QAbstractButton::keyPressEvent(event);
 }

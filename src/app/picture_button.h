@@ -1,35 +1,30 @@
 #pragma once
 
-#include <QLabel>
-#include <QTimer>
+#include <QAbstractButton>
 
 // A picture used as a button: shows its "Pressed" picture while a mouse button is down and its
 // "Normal" picture after; a left click runs its command, a right release is reported apart.
-class PictureButton : public QLabel {
+// It takes the focus from the keyboard and is pressed with Space or Enter; a screen reader sees
+// a button named by its tooltip.
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     PictureButton(const QString &pictureStem, const QString &toolTip, QWidget *parent = nullptr);
 
-    bool showsPressedPicture() const { return m_pressed; }
-    // Held down with the left button, the button clicks again and again, as a scroll arrow does;
-    // the release then adds no click of its own.
-    void setAutoRepeat(bool repeat) { m_autoRepeat = repeat; }
+    bool showsPressedPicture() const { return m_pressed || isDown(); }
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void clicked();
     void rightReleased();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void showPicture(bool pressed);
-    void repeatClick();
-
     QString m_pictureStem;
+    // A button other than the left one is down: Qt's own pressed state knows only the left.
     bool m_pressed = false;
-    bool m_autoRepeat = false;
-    bool m_repeated = false;
-    QTimer m_repeat;
 };

@@ -2,44 +2,40 @@
 
 #include "platform/platform.h"
 #include "settings/preferences_window.h"
-#include "settings/setting_controls.h"
 #include "settings/tips_window.h"
 #include "version.h"
 #include "widgets/link_label.h"
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
-// 6000 x 4245 twips.
+// 6000 x 4245 twips, the size at the usual font.
 constexpr QSize splashSize(400, 283);
+// The height of the picture's dark band; below it the texts stand on the theme's colours.
+constexpr int bandHeight = 168;
 
-QLabel *placedLabel(QWidget *parent, const QString &text, const QRect &place)
+QLabel *textLabel(const QString &text, const QFont &font)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(place);
+    auto *label = new QLabel(text);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::Text);
     return label;
 }
 
-QFont verdana(qreal points, bool bold = false)
+QWidget *thinLine()
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void placeLine(QWidget *parent, int y)
-{
-    auto *line = new QWidget(parent);
-    line->setGeometry(12, y, splashSize.width() - 24, 1);
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette colors = line->palette();
-    colors.setColor(QPalette::Window, Splashscreen::DarkGreen);
-    line->setPalette(colors);
+    line->setBackgroundRole(QPalette::Link);
+    return line;
 }
 
 } // namespace
@@ -49,36 +45,51 @@ Splashscreen::Splashscreen(std::function<void()> handOver)
     , m_handOver(std::move(handOver))
 {
     setObjectName(QStringLiteral("Splashscreen"));
-    setFixedSize(splashSize);
 
-    QLabel *version = placedLabel(this, QStringLiteral("Version: 1.0"), QRect(180, 10, 208, 28));
+    auto *version = new QLabel(QStringLiteral("Version: ") + QLatin1String(Version::Number));
     version->setObjectName(QStringLiteral("VersionLabel"));
-    QFont versionFont = verdana(14.25, true);
+    QFont versionFont = ProgramFont(14.25, true);
     versionFont.setItalic(true);
     version->setFont(versionFont);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette white = version->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    version->setPalette(white);
+    // The version stands on the picture's own dark band, whatever the theme: white reads there.
+    QPalette onBand = version->palette();
+    onBand.setColor(QPalette::WindowText, Qt::white);
+    version->setPalette(onBand);
 
-    placeLine(this, 196);
-    placedLabel(this, QStringLiteral("Visit us at:"), QRect(12, 202, 70, 16))->setFont(verdana(8.25));
     const QString address = QString::fromLatin1(Version::MakerUrl);
-    auto *link = new LinkLabel(address, DarkGreen, this);
+    auto *link = new LinkLabel(address);
     link->setObjectName(QStringLiteral("VisitUsAtValue"));
-    link->setGeometry(84, 202, 300, 16);
-    connect(link, &LinkLabel::clicked, this, [address] { Platform::instance().openWithDefaultProgram(address); });
+    connect(link, &LinkLabel::clicked, this, [this, address] { OpenWithDefaultProgram(this, address); });
+    auto *linkRow = new QHBoxLayout;
+    linkRow->addWidget(textLabel(QStringLiteral("Visit us at:"), ProgramFont(8.25)));
+    linkRow->addWidget(link);
+    linkRow->addStretch();
 
-    placedLabel(this, QStringLiteral("Disclaimer:"), QRect(12, 220, 120, 14))->setFont(verdana(6.75, true));
-    QLabel *disclaimer = placedLabel(
-        this,
+    QLabel *disclaimer = textLabel(
         QStringLiteral("Quillary is provided as is, without warranty of any kind. It never changes the files "
                        "it joins, yet keep copies of work that matters: you use it at your own risk."),
-        QRect(12, 234, splashSize.width() - 24, 30));
+        ProgramFont(6.75));
     disclaimer->setObjectName(QStringLiteral("DisclaimerText"));
-    disclaimer->setFont(verdana(6.75));
     disclaimer->setWordWrap(true);
-    placeLine(this, 270);
+
+    auto *lower = new QVBoxLayout;
+    lower->setSpacing(2);
+    lower->addWidget(thinLine());
+    lower->addLayout(linkRow);
+    lower->addWidget(textLabel(QStringLiteral("Disclaimer:"), ProgramFont(6.75, true)));
+    lower->addWidget(disclaimer);
+    lower->addWidget(thinLine());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(version);
+    layout->addStretch();
+    layout->addLayout(lower);
+    // The band keeps its height; the texts below it take what they need at the font in use.
+    const int width = qMax(splashSize.width(), layout->sizeHint().width());
+    const int lowerHeight = lower->hasHeightForWidth() ? lower->heightForWidth(width - 24) : lower->sizeHint().height();
+    setFixedSize(width, qMax(splashSize.height(), bandHeight + 8 + lowerHeight + 10));
 
     m_timer.setObjectName(QStringLiteral("Timer"));
     m_timer.setInterval(ShowMilliseconds);
@@ -114,7 +125,8 @@ void Splashscreen::handOverOnce()
 void Splashscreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), picture(QStringLiteral("Splash"), size()));
+    painter.drawPixmap(QRect(0, 0, width(), splashSize.height()), picture(QStringLiteral("Splash"), splashSize));
+    painter.fillRect(QRect(0, bandHeight, width(), height() - bandHeight), palette().color(QPalette::Base));
 }
 
 void Splashscreen::mouseReleaseEvent(QMouseEvent *event)

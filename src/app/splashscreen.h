@@ -11,7 +11,6 @@ class Splashscreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ShowMilliseconds = 2000;
-    static inline const QColor DarkGreen{0, 102, 0};
 
     // Loads the splash. When "Do not show 'Splashscreen' at startup" is ticked it hands over at
     // once, is never shown, and nullptr is returned; otherwise it returns the shown splash.

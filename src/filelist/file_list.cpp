@@ -4,6 +4,7 @@
 #include "filelist/date_cell_format.h"
 #include "filelist/list_history.h"
 #include "filelist/sort_wizard.h"
+#include "filelist/visible_files.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -20,9 +21,7 @@
 #include <numeric>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -105,50 +104,6 @@ QDateTime localWallClock(qint64 secsSinceEpoch)
             quarter, QDateTime::fromSecsSinceEpoch(quarter * quarterHour, Qt::LocalTime).offsetFromUtc());
     return QDateTime::fromSecsSinceEpoch(secsSinceEpoch + *offset, Qt::UTC);
 }
-
-// What a directory search for ordinary files finds: not missing, not a folder, not hidden (a
-// name starting with a dot). It runs over every row, and rows come in runs of one folder: from
-// the second row of a run on, the name is looked up in the folder opened once for the run, and
-// the kernel walks one name instead of the whole path.
-class VisibleFileLookup {
-public:
-    VisibleFileLookup() = default;
-    VisibleFileLookup(const VisibleFileLookup &) = delete;
-    VisibleFileLookup &operator=(const VisibleFileLookup &) = delete;
-    ~VisibleFileLookup() { closeFolder(); }
-
-    bool namesVisibleFile(const QString &path)
-    {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        const QStringView name = QStringView(path).mid(slash + 1);
-        if (name.startsWith(QLatin1Char('.')))
-            return false;
-        const QStringView folder = QStringView(path).left(slash + 1);
-        struct stat info {};
-        if (slash > 0 && folder == m_folder) {
-            if (m_folderDescriptor < 0)
-                m_folderDescriptor = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (m_folderDescriptor >= 0)
-                return ::fstatat(m_folderDescriptor, name.toLocal8Bit().constData(), &info, 0) == 0
-                       && S_ISREG(info.st_mode);
-        } else {
-            closeFolder();
-            m_folder = folder.toString();
-        }
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-
-private:
-    void closeFolder()
-    {
-        if (m_folderDescriptor >= 0)
-            ::close(m_folderDescriptor);
-        m_folderDescriptor = -1;
-    }
-
-    QString m_folder;
-    int m_folderDescriptor = -1;
-};
 
 // The drag of rows within the list: the list it came from, then the rows' positions.
 const QString rowsMimeType = QStringLiteral("application/x-quillary-list-rows");
@@ -493,13 +448,13 @@ void FileList::UpdateListStatus()
 
 bool FileList::markMissingRows()
 {
-    VisibleFileLookup lookup;
+    const QList<bool> visible = VisibleFiles(m_rows);
     int missing = 0;
     int firstChanged = count();
     int lastChanged = -1;
     for (int i = 0; i < count(); ++i) {
         ListRow &row = m_rows[i];
-        const bool gone = !lookup.namesVisibleFile(row.path());
+        const bool gone = !visible.at(i);
         missing += gone ? 1 : 0;
         if (gone != row.missing) {
             row.missing = gone;
@@ -586,10 +541,9 @@ int FileList::RemoveDeadFiles()
 {
     const Step step(*this, QStringLiteral("Remove Dead Files"));
     const int before = count();
-    QList<bool> remove(before, false);
-    VisibleFileLookup lookup;
-    for (int i = 0; i < before; ++i)
-        remove[i] = !lookup.namesVisibleFile(m_rows.at(i).path());
+    QList<bool> remove = VisibleFiles(m_rows);
+    for (bool &dead : remove)
+        dead = !dead;
     removeRowsWhere(remove);
     UpdateListInfo();
     return before - count();
@@ -1006,4 +960,15 @@ bool FileList::dropMimeData(const QMimeData *data, Qt::DropAction action, int ro
     const Step step(*this, QStringLiteral("Drag and Drop"));
     MoveItemsBefore(*positions, before + 1);
     return true;
+}
+
+QString StatusIndicatorText(const QString &listStatus)
+{
+    if (listStatus == QLatin1String("Green"))
+        return QStringLiteral("Status Indicator: Green, nothing wrong with your list");
+    if (listStatus == QLatin1String("Red"))
+        return QStringLiteral("Status Indicator: Red, your list cannot be merged this way");
+    if (listStatus == QLatin1String("Orange"))
+        return QStringLiteral("Status Indicator: Orange, files of your list are missing");
+    return QStringLiteral("Status Indicator");
 }

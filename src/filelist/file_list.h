@@ -235,3 +235,7 @@ private:
     bool m_modified = false;
     quint64 m_revision = 0;
 };
+
+// What the status indicator means, in words as well as its colour: "Status Indicator" followed
+// by the status and what it says ("Status Indicator" alone before there is a status).
+QString StatusIndicatorText(const QString &listStatus);

@@ -2,12 +2,11 @@
 
 #include "filelist/list_window.h"
 #include "platform/platform.h"
+#include "widgets/window_look.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -57,12 +56,17 @@ ListInfo::ListInfo(ListWindow &window)
 
     auto *view = new QTreeWidget;
     view->setObjectName(QStringLiteral("InfoView"));
+    view->setAccessibleName(QStringLiteral("List Info"));
     view->setRootIsDecorated(false);
     view->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
-    view->header()->setStretchLastSection(true);
     for (const ListInfoItem &entry : std::as_const(m_items))
         view->addTopLevelItem(new QTreeWidgetItem({entry.item, entry.value}));
+    // Both columns as wide as their texts, then the last one takes the rest of the width.
+    view->header()->setStretchLastSection(false);
     view->resizeColumnToContents(0);
+    view->resizeColumnToContents(1);
+    const int columnsWidth = view->columnWidth(0) + view->columnWidth(1) + 2 * view->frameWidth();
+    view->header()->setStretchLastSection(true);
 
     auto *copyButton = new QPushButton(QStringLiteral("C&opy"));
     copyButton->setObjectName(QStringLiteral("CopyButton"));
@@ -79,9 +83,12 @@ ListInfo::ListInfo(ListWindow &window)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(view);
     layout->addLayout(buttons);
-    setFixedSize(340, 240);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The size of old at the usual font, grown to show every row and value whole at a larger one.
+    const int rowsHeight = view->header()->sizeHint().height()
+        + int(m_items.size()) * view->sizeHintForRow(0) + 2 * view->frameWidth();
+    view->setMinimumSize(columnsWidth, rowsHeight);
+    setFixedSize(minimumSizeHint().expandedTo(QSize(340, 240)));
+    CentreOnScreen(*this);
 }
 
 void ListInfo::copyToClipboard()

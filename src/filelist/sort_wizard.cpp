@@ -2,16 +2,14 @@
 
 #include "filelist/list_window.h"
 #include "filelist/natural_order.h"
-#include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,25 +21,6 @@ QLabel *boldLabel(const QString &text)
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-QWidget *headerStrip()
-{
-    auto *strip = new QWidget;
-    strip->setObjectName(QStringLiteral("HeaderStrip"));
-    strip->setAutoFillBackground(true);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    strip->setPalette(palette);
-    auto *layout = new QHBoxLayout(strip);
-    auto *image = new QLabel;
-    image->setPixmap(picture(QStringLiteral("ToolbarSortList"), QSize(32, 32)));
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(boldLabel(QStringLiteral("Sort Wizard")));
-    texts->addWidget(new QLabel(QStringLiteral("Use this wizard to sort your list...")));
-    layout->addWidget(image);
-    layout->addLayout(texts, 1);
-    return strip;
 }
 
 bool isEnterKey(const QEvent *event)
@@ -90,9 +69,16 @@ SortWizard::SortWizard(ListWindow &window)
     setObjectName(QStringLiteral("SortWizard"));
     setWindowTitle(QStringLiteral("Sort Wizard"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(headerStrip());
+    // The band runs from edge to edge; the controls below keep the usual margins.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(HeaderBand(QStringLiteral("ToolbarSortList"), QStringLiteral("Sort Wizard"),
+                                QStringLiteral("Use this wizard to sort your list...")));
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(11, 8, 11, 11);
+    outer->addLayout(m_body);
+    QVBoxLayout *layout = m_body;
     m_sortField = addChoice(QStringLiteral("On which column would you like to sort?"), QStringLiteral("SortField"),
                             FileList::columnHeaders());
     m_sortMethod = addChoice(QStringLiteral("How would you like to sort this column?"), QStringLiteral("SortMethod"),
@@ -119,8 +105,7 @@ SortWizard::SortWizard(ListWindow &window)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 QComboBox *SortWizard::addChoice(const QString &question, const QString &name, const QStringList &texts)
@@ -130,8 +115,10 @@ QComboBox *SortWizard::addChoice(const QString &question, const QString &name, c
     choice->setEditable(false);
     choice->addItems(texts);
     choice->setCurrentIndex(0);
-    layout()->addWidget(boldLabel(question));
-    layout()->addWidget(choice);
+    QLabel *label = boldLabel(question);
+    NameControlBy(label, choice);
+    m_body->addWidget(label);
+    m_body->addWidget(choice);
     return choice;
 }
 

@@ -7,6 +7,7 @@
 
 class ListWindow;
 class QComboBox;
+class QVBoxLayout;
 
 // The rows' indexes in the order of one column: names and paths as a person reads them (the
 // user's locale, letter case ignored, numbers by value), sizes by bytes and dates by moment, an
@@ -30,6 +31,7 @@ private:
     QComboBox *addChoice(const QString &question, const QString &name, const QStringList &texts);
 
     ListWindow &m_window;
+    QVBoxLayout *m_body = nullptr;
     QComboBox *m_sortField = nullptr;
     QComboBox *m_sortMethod = nullptr;
 };

@@ -213,6 +213,13 @@ public:
         progress.writtenSizeText = text;
         m_observer.progressed(progress);
     }
+    void setStartingWordProcessor(bool starting) override
+    {
+        JoinProgress progress;
+        progress.fileCount = m_list.count();
+        progress.startingWordProcessor = starting;
+        m_observer.progressed(progress);
+    }
     // The outcome says whether the output may be offered.
     void setOptionsEnabled(bool) override {}
     bool cancelled() const override { return m_engine.cancelRequested(); }

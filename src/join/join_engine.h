@@ -27,6 +27,8 @@ struct JoinProgress {
     qint64 bytesExpected = -1;
     // The written size as the Join wizard shows it ("1,234 KB").
     QString writtenSizeText;
+    // A WORD join is still starting its word processor: nothing is joined yet.
+    bool startingWordProcessor = false;
 };
 
 // Whoever shows a running join: the Join wizard or the terminal.

@@ -19,6 +19,9 @@ public:
     virtual QString writtenSizeText() const = 0;
     virtual void setWrittenSizeText(const QString &text) = 0;
     virtual void setOptionsEnabled(bool enabled) = 0;
+    // While the word processor starts: the window says so and shows that it is busy, until the
+    // first document is being joined.
+    virtual void setStartingWordProcessor(bool starting) = 0;
     // True once the user asked to cancel.
     virtual bool cancelled() const = 0;
     // Switches the window to its finished state.

@@ -3,35 +3,43 @@
 #include "filelist/file_list.h"
 #include "platform/platform.h"
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <climits>
 
 namespace {
 
-// Window positions are given in twips: 15 to a pixel at 96 dots per inch.
-int twips(int value)
+// The window's width and its buttons' size at the desktop's usual font; larger fonts make them grow.
+constexpr int designedWidth = 345;
+constexpr QSize buttonSize(81, 25);
+
+QLabel *addLabel(QGridLayout *grid, const QString &name, const QString &text, int row, int column)
 {
-    return qRound(value / 15.0);
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    grid->addWidget(label, row, column);
+    return label;
 }
 
-const QRect cancelButtonAtStart(twips(1980), 190, 81, 25);
-const int closeButtonLeft = twips(1313);
-const QRect optionsButtonPlace(closeButtonLeft + 89, 190, 81, 25);
-
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place)
+QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &caption)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    return label;
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setMinimumSize(buttonSize);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
 }
 
 // The list's total size in bytes as its size label shows it ("1,234 KB").
@@ -57,16 +65,13 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<Jo
     setObjectName(QStringLiteral("JoinWizard"));
     setWindowTitle(QStringLiteral("Join Wizard"));
     setModal(true);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    setFont(font);
-    setFixedSize(twips(5175), 225);
+    setFont(ProgramFont(9.75));
     buildControls();
 
     m_maximum = m_textJoin ? listedBytes(list) : list.count();
     while (m_maximum / m_barScale > INT_MAX)
         m_barScale *= 2;
-    m_progressBar->setRange(0, int(qMax<qint64>(1, m_maximum / m_barScale)));
+    m_progressBar->setRange(0, barMaximum());
 
     m_elapsedTimer.setObjectName(QStringLiteral("ElapsedTimer"));
     m_elapsedTimer.setInterval(1000);
@@ -79,61 +84,80 @@ JoinWizard::~JoinWizard() = default;
 
 void JoinWizard::buildControls()
 {
-    auto *headerBackground = addLabel(this, QStringLiteral("HeaderBackground"), QString(), QRect(0, 0, width(), 60));
-    headerBackground->setAutoFillBackground(true);
-    headerBackground->setStyleSheet(QStringLiteral("background: white"));
-    auto *headerImage = addLabel(this, QStringLiteral("HeaderImage"), QString(), QRect(10, 10, 40, 40));
-    headerImage->setPixmap(picture(QStringLiteral("ToolbarJoinFiles"), QSize(40, 40)));
-    auto *headerText = addLabel(this, QStringLiteral("HeaderText"), QStringLiteral("Join Wizard"), QRect(60, 10, 270, 20));
-    QFont bold = headerText->font();
-    bold.setBold(true);
-    headerText->setFont(bold);
-    m_headerSubText = addLabel(this, QStringLiteral("HeaderSubText"), QStringLiteral("Your files are being joined..."),
-                               QRect(60, 32, 270, 20));
+    // The band runs from edge to edge; the controls below keep the usual margins.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget *band = HeaderBand(QStringLiteral("ToolbarJoinFiles"), QStringLiteral("Join Wizard"),
+                               QStringLiteral("Your files are being joined..."), BandPicture::Left);
+    band->setObjectName(QStringLiteral("HeaderBackground"));
+    band->findChild<QLabel *>(QStringLiteral("HeaderPicture"))->setObjectName(QStringLiteral("HeaderImage"));
+    band->setMinimumHeight(60);
+    m_headerSubText = band->findChild<QLabel *>(QStringLiteral("HeaderSubText"));
+    m_headerSubText->setFont(font());
+    m_headerSubText->setIndent(0);
+    outer->addWidget(band);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(12);
+    outer->addLayout(body);
 
-    auto *frame = new QFrame(this);
+    auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("Frame"));
     frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(10, 70, width() - 20, 70);
-    auto *frameImage = addLabel(frame, QStringLiteral("FrameImage"), QString(), QRect(10, 19, 32, 32));
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(10);
+    auto *frameImage = new QLabel;
+    frameImage->setObjectName(QStringLiteral("FrameImage"));
     frameImage->setPixmap(picture(QStringLiteral("Quillary"), QSize(32, 32)));
-    m_elapsedTime = addLabel(frame, QStringLiteral("ElapsedTime"), QStringLiteral("Elapsed time:"), QRect(52, 12, 130, 20));
-    m_elapsedTimeLabel = addLabel(frame, QStringLiteral("ElapsedTimeLabel"), QStringLiteral("00:00:00"),
-                                  QRect(185, 12, 130, 20));
-    addLabel(frame, QStringLiteral("WrittenSize"), QStringLiteral("Total written size:"), QRect(52, 38, 130, 20));
-    m_writtenSizeLabel = addLabel(frame, QStringLiteral("WrittenSizeLabel"), QStringLiteral("0 KB"), QRect(185, 38, 130, 20));
+    grid->addWidget(frameImage, 0, 0, 2, 1);
+    m_elapsedTime = addLabel(grid, QStringLiteral("ElapsedTime"), QStringLiteral("Elapsed time:"), 0, 1);
+    m_elapsedTimeLabel = addLabel(grid, QStringLiteral("ElapsedTimeLabel"), QStringLiteral("00:00:00"), 0, 2);
+    addLabel(grid, QStringLiteral("WrittenSize"), QStringLiteral("Total written size:"), 1, 1);
+    m_writtenSizeLabel = addLabel(grid, QStringLiteral("WrittenSizeLabel"), QStringLiteral("0 KB"), 1, 2);
+    grid->setColumnStretch(2, 1);
+    body->addWidget(frame);
 
-    m_progressBar = new QProgressBar(this);
+    m_progressBar = new QProgressBar;
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Join progress"));
     m_progressBar->setTextVisible(false);
-    m_progressBar->setGeometry(10, 152, width() - 20, 20);
+    m_progressBar->setFixedHeight(20);
+    m_progressBar->setMinimumWidth(designedWidth - body->contentsMargins().left() - body->contentsMargins().right());
+    body->addWidget(m_progressBar);
 
-    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    m_cancelButton->setGeometry(cancelButtonAtStart);
-    m_cancelButton->setAutoDefault(false);
+    // Cancel stands alone in the middle; when the join ends, Close and Options share the middle.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancelButton = addButton(buttons, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &JoinWizard::cancelButtonClicked);
-    m_optionsButton = new QPushButton(QStringLiteral("&Options"), this);
-    m_optionsButton->setObjectName(QStringLiteral("OptionsButton"));
-    m_optionsButton->setGeometry(optionsButtonPlace);
-    m_optionsButton->setAutoDefault(false);
+    m_optionsButton = addButton(buttons, QStringLiteral("OptionsButton"), QStringLiteral("&Options"));
     m_optionsButton->hide();
     connect(m_optionsButton, &QPushButton::clicked, this, &JoinWizard::showOptionsMenu);
+    buttons->addStretch();
+    body->addLayout(buttons);
+
     // Takes the focus after Cancel, out of sight, so that no visible button stays pressed.
     m_ford = new QPushButton(this);
     m_ford->setObjectName(QStringLiteral("Ford"));
     m_ford->setGeometry(-100, -100, 10, 10);
     m_ford->setAutoDefault(false);
+    // Out of the Tab order; what a screen reader says when the focus lands here.
+    m_ford->setFocusPolicy(Qt::NoFocus);
+    m_ford->setAccessibleName(QStringLiteral("Cancelled"));
 
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
     auto *launchFile = new QAction(QStringLiteral("&Open File"), m_optionsMenu);
     launchFile->setObjectName(QStringLiteral("OptionsLaunchFile"));
     connect(launchFile, &QAction::triggered, this,
-            [this] { Platform::instance().openWithDefaultProgram(m_outputPath); });
-    auto *openFolder = new QAction(QStringLiteral("&Open Folder"), m_optionsMenu);
+            [this] { OpenWithDefaultProgram(this, m_outputPath); });
+    // "Open &Folder": the menu's access keys are unique.
+    auto *openFolder = new QAction(QStringLiteral("Open &Folder"), m_optionsMenu);
     openFolder->setObjectName(QStringLiteral("OptionsOpenFolder"));
-    connect(openFolder, &QAction::triggered, this, [this] { Platform::instance().revealInFileManager(m_outputPath); });
+    connect(openFolder, &QAction::triggered, this, [this] { RevealInFileManager(this, m_outputPath); });
     m_optionsMenu->addAction(launchFile);
     m_optionsMenu->addAction(openFolder);
 }
@@ -146,12 +170,12 @@ void JoinWizard::setProgressValue(qint64 value)
 
 void JoinWizard::ZetControls()
 {
+    showStartingWordProcessor(false);
     m_elapsedTimer.stop();
     m_elapsedTime->setText(QStringLiteral("Time taken:"));
     setWindowTitle(QStringLiteral("Join Wizard"));
     m_headerSubText->setText(QStringLiteral("You may now close this wizard..."));
     m_cancelButton->setText(QStringLiteral("&Close"));
-    m_cancelButton->move(closeButtonLeft, m_cancelButton->y());
     m_optionsButton->show();
     m_finished = true;
 }
@@ -188,8 +212,27 @@ void JoinWizard::activate()
     m_engine->start(*this);
 }
 
+int JoinWizard::barMaximum() const
+{
+    return int(qMax<qint64>(1, m_maximum / m_barScale));
+}
+
+void JoinWizard::showStartingWordProcessor(bool starting)
+{
+    if (starting == m_startingShown)
+        return;
+    m_startingShown = starting;
+    m_headerSubText->setText(starting ? QStringLiteral("Starting the word processor\u2026")
+                                      : QStringLiteral("Your files are being joined..."));
+    // A bar without a range shows that something is going on, not how far it is.
+    m_progressBar->setRange(0, starting ? 0 : barMaximum());
+}
+
 void JoinWizard::progressed(const JoinProgress &progress)
 {
+    showStartingWordProcessor(progress.startingWordProcessor);
+    if (progress.startingWordProcessor)
+        return;
     if (m_textJoin) {
         if (progress.bytesWritten >= 0 && progress.bytesWritten <= m_maximum)
             setProgressValue(progress.bytesWritten);

@@ -40,6 +40,9 @@ protected:
 
 private:
     void buildControls();
+    int barMaximum() const;
+    // While the word processor starts: says so over a busy bar.
+    void showStartingWordProcessor(bool starting);
     void activate();
     void elapsedTimerTick();
     void cancelButtonClicked();
@@ -55,6 +58,7 @@ private:
     qint64 m_elapsedSeconds = 0;
     bool m_activated = false;
     bool m_finished = false;
+    bool m_startingShown = false;
 
     QLabel *m_headerSubText = nullptr;
     QLabel *m_elapsedTime = nullptr;

@@ -164,7 +164,9 @@ private:
 
     void joinAll()
     {
+        m_view.setStartingWordProcessor(true);
         startWordProcessor();
+        m_view.setStartingWordProcessor(false);
         const int rowCount = m_list.count();
         for (int row = 1; row <= rowCount; ++row) {
             if (m_view.cancelled())

@@ -71,7 +71,10 @@ bool ConsolePlatform::showFileProperties(QWidget *, const QString &)
     return false;
 }
 
-void ConsolePlatform::revealInFileManager(const QString &) {}
+bool ConsolePlatform::revealInFileManager(const QString &)
+{
+    return false;
+}
 
 QString ConsolePlatform::clipboardText()
 {

@@ -28,7 +28,7 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
-    void revealInFileManager(const QString &path) override;
+    bool revealInFileManager(const QString &path) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
 

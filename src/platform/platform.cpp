@@ -17,6 +17,28 @@ Platform *Platform::install(Platform *platform)
     return previous;
 }
 
+void OpenWithDefaultProgram(QWidget *owner, const QString &pathOrUrl)
+{
+    Platform &platform = Platform::instance();
+    if (!platform.openWithDefaultProgram(pathOrUrl))
+        platform.showMessage(owner,
+                             QStringLiteral("Unable to open (%1)!\r\rThis desktop has no program for it, or the "
+                                            "program could not be started.")
+                                 .arg(pathOrUrl),
+                             MessageIcon::Exclamation);
+}
+
+void RevealInFileManager(QWidget *owner, const QString &path)
+{
+    Platform &platform = Platform::instance();
+    if (!platform.revealInFileManager(path))
+        platform.showMessage(owner,
+                             QStringLiteral("Unable to show (%1) in its folder!\r\rThis desktop has no file "
+                                            "manager, or it could not be started.")
+                                 .arg(path),
+                             MessageIcon::Exclamation);
+}
+
 QStringList qtNameFilters(const QString &windowsFilter)
 {
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));

@@ -70,12 +70,14 @@ public:
     // entry's command has run when it returns. Returns the chosen entry or nullptr.
     virtual QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) = 0;
 
-    // Opens a file or an address with the user's default program.
+    // Opens a file or an address with the user's default program; false when the desktop has
+    // no program for it or the program could not be started.
     virtual bool openWithDefaultProgram(const QString &pathOrUrl) = 0;
     // Shows the file's properties; false (and nothing shown) when the file does not exist.
     virtual bool showFileProperties(QWidget *owner, const QString &path) = 0;
-    // Shows the file selected in the file manager.
-    virtual void revealInFileManager(const QString &path) = 0;
+    // Shows the file selected in the file manager, or at least its folder; false when neither
+    // could be shown.
+    virtual bool revealInFileManager(const QString &path) = 0;
     // Starts a program as a child of this process, without a window and with nothing on its
     // standard streams; the child is killed when this process dies. Null when it cannot start.
     virtual std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
@@ -105,7 +107,7 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
-    void revealInFileManager(const QString &path) override;
+    bool revealInFileManager(const QString &path) override;
     std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
                                                 const QString &workingFolder) override;
     QString clipboardText() override;
@@ -113,6 +115,11 @@ public:
     QString privateTempFolder(QString *whyNot) override;
     std::unique_ptr<WordApplication> createWordApplication() override;
 };
+
+// Open a file or address, or show a file in its folder, through the platform; when that fails
+// the user is told, with the file's name, instead of seeing nothing happen.
+void OpenWithDefaultProgram(QWidget *owner, const QString &pathOrUrl);
+void RevealInFileManager(QWidget *owner, const QString &path);
 
 // Turns "Desc|*.a;*.b|All|*.*" into Qt's name filters ("Desc (*.a *.b)", "All (*)").
 QStringList qtNameFilters(const QString &windowsFilter);

@@ -25,6 +25,8 @@
 namespace {
 
 const QString programTitle = QStringLiteral("Quillary");
+// gio hands the file on and ends at once; one that hangs is ended and counts as a failure.
+constexpr int openerWaitMs = 10000;
 
 QMessageBox::Icon qtIcon(MessageIcon icon)
 {
@@ -213,7 +215,25 @@ QAction *QtPlatform::popupMenu(QMenu *menu, const QPoint &globalPosition)
 bool QtPlatform::openWithDefaultProgram(const QString &pathOrUrl)
 {
     const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
-    return QDesktopServices::openUrl(url);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
+    // gio says whether the desktop has a program for the file and whether it started; Qt's own
+    // opener only says whether it found a launcher to hand the file to.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        return QDesktopServices::openUrl(url);
+    QProcess opener;
+    opener.setStandardInputFile(QProcess::nullDevice());
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.setStandardErrorFile(QProcess::nullDevice());
+    // A URI never starts with "-", so gio cannot take it for an option.
+    opener.start(gio, {QStringLiteral("open"), QString::fromLatin1(url.toEncoded())});
+    if (!opener.waitForFinished(openerWaitMs)) {
+        opener.kill();
+        opener.waitForFinished(openerWaitMs);
+        return false;
+    }
+    return opener.exitStatus() == QProcess::NormalExit && opener.exitCode() == 0;
 }
 
 bool QtPlatform::showFileProperties(QWidget *owner, const QString &path)
@@ -221,7 +241,7 @@ bool QtPlatform::showFileProperties(QWidget *owner, const QString &path)
     return FilePropertiesDialog::showFor(owner, path);
 }
 
-void QtPlatform::revealInFileManager(const QString &path)
+bool QtPlatform::revealInFileManager(const QString &path)
 {
     const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -229,8 +249,7 @@ void QtPlatform::revealInFileManager(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{uri} << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    return reply.type() == QDBusMessage::ReplyMessage || openWithDefaultProgram(QFileInfo(path).absolutePath());
 }
 
 std::unique_ptr<QProcess> QtPlatform::startChildProcess(const QString &program, const QStringList &arguments,

@@ -1,7 +1,7 @@
 #include "settings/about_window.h"
 
 #include "platform/platform.h"
-#include "settings/setting_controls.h"
+#include "widgets/window_look.h"
 #include "settings/windows.h"
 #include "version.h"
 #include "widgets/link_label.h"
@@ -12,11 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QString ProgramVersionText(int major, int minor)
-{
-    return QStringLiteral("Quillary %1.%2").arg(major).arg(minor);
-}
 
 AboutWindow::AboutWindow()
 {
@@ -39,7 +34,7 @@ AboutWindow::AboutWindow()
     const QString address = QString::fromLatin1(Version::MakerUrl);
     auto *link = new LinkLabel(address);
     link->setObjectName(QStringLiteral("LinkLabel"));
-    connect(link, &LinkLabel::clicked, this, [address] { Platform::instance().openWithDefaultProgram(address); });
+    connect(link, &LinkLabel::clicked, this, [this, address] { OpenWithDefaultProgram(this, address); });
     auto *linkRow = new QHBoxLayout;
     linkRow->addWidget(new QLabel(QStringLiteral("Visit us at:")));
     linkRow->addWidget(link);
@@ -71,7 +66,7 @@ AboutWindow::AboutWindow()
 
 void AboutWindow::load()
 {
-    m_programVersion->setText(ProgramVersionText(Version::Major, Version::Minor));
+    m_programVersion->setText(ProgramVersionText());
     adjustSize();
     CentreOnScreen(*this);
 }

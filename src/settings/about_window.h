@@ -6,9 +6,6 @@
 
 class QLabel;
 
-// "Quillary <major>.<minor>", as the About window shows the program's version.
-QString ProgramVersionText(int major, int minor);
-
 // The About window: the program's name and version, the maker's notice and a link to the
 // maker's web site.
 class AboutWindow : public QDialog, public SingleInstance<AboutWindow> {

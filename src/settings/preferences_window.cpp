@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "settings/setting_controls.h"
+#include "widgets/window_look.h"
 #include "settings/settings_file.h"
 #include "settings/windows.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -21,12 +23,13 @@ namespace {
 const QString splashscreenSection = QStringLiteral("Splashscreen");
 const QString newListSection = QStringLiteral("NewList");
 
-QLineEdit *textBox(const QString &objectName, const QString &text, int width = 0)
+// widthInDigits: a narrow box as wide as that many digits of its font; 0 for a box that stretches.
+QLineEdit *textBox(const QString &objectName, const QString &text, int widthInDigits = 0)
 {
     auto *box = new QLineEdit(text);
     box->setObjectName(objectName);
-    if (width > 0)
-        box->setFixedWidth(width);
+    if (widthInDigits > 0)
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(widthInDigits, QLatin1Char('0'))) + 16);
     return box;
 }
 
@@ -58,6 +61,7 @@ PreferencesWindow::PreferencesWindow()
     m_tabStrip->addTab(QStringLiteral("Editing"));
     m_tabStrip->setDrawBase(true);
     connect(m_tabStrip, &QTabBar::currentChanged, this, &PreferencesWindow::showTab);
+    addTabKeys();
 
     // Both frames lie at the same place over the tab strip's page area.
     auto *page = new QFrame;
@@ -71,13 +75,9 @@ PreferencesWindow::PreferencesWindow()
 
     m_editingNote = new QLabel(QStringLiteral("These options do not modify your original files."));
     m_editingNote->setObjectName(QStringLiteral("EditingNoteLabel"));
-    QFont noteFont = m_editingNote->font();
-    noteFont.setPointSizeF(7.5);
-    m_editingNote->setFont(noteFont);
-    QPalette noteColors = m_editingNote->palette();
-    noteColors.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    m_editingNote->setPalette(noteColors);
+    m_editingNote->setFont(ProgramFont(7.5));
     m_editingNote->hide();
+    tintEditingNote();
 
     auto *closeButton = new QPushButton(QStringLiteral("&Close"));
     closeButton->setObjectName(QStringLiteral("CloseButton"));
@@ -140,16 +140,17 @@ QFrame *PreferencesWindow::createEditingFrame()
 {
     QFrame *frame = captionlessFrame(QStringLiteral("EditingFrame"));
     m_stripFirstLines = new SettingCheckBox(QStringLiteral("StripFirstLinesOption"), QStringLiteral("Strip off first lines:"));
-    m_stripFirstLinesValue = textBox(QStringLiteral("StripFirstLinesValue"), QStringLiteral("10"), 40);
+    m_stripFirstLinesValue = textBox(QStringLiteral("StripFirstLinesValue"), QStringLiteral("10"), 3);
     m_skipFirstFile = new SettingCheckBox(QStringLiteral("SkipFirstFileOption"), QStringLiteral("Skip first file"));
     m_stripLastLines = new SettingCheckBox(QStringLiteral("StripLastLinesOption"), QStringLiteral("Strip off last lines:"));
-    m_stripLastLinesValue = textBox(QStringLiteral("StripLastLinesValue"), QStringLiteral("10"), 40);
+    m_stripLastLinesValue = textBox(QStringLiteral("StripLastLinesValue"), QStringLiteral("10"), 3);
     m_insertBetweenFiles = new SettingCheckBox(QStringLiteral("InsertBetweenFilesOption"), QStringLiteral("Insert between files:"));
     m_insertBetweenFilesValue = textBox(QStringLiteral("InsertBetweenFilesValue"), QString());
     m_chooseInsertBetweenFile = new QPushButton(QStringLiteral("..."));
     m_chooseInsertBetweenFile->setObjectName(QStringLiteral("ChooseInsertBetweenFile"));
     m_chooseInsertBetweenFile->setAutoDefault(false);
-    m_chooseInsertBetweenFile->setFixedWidth(28);
+    m_chooseInsertBetweenFile->setFixedWidth(
+        qMax(28, m_chooseInsertBetweenFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16));
     m_ensureFinalLineBreak = new SettingCheckBox(QStringLiteral("EnsureFinalLineBreakOption"),
                                                  QStringLiteral("Add a line break to files that do not end with one"));
     m_ensureFinalLineBreak->setToolTip(
@@ -163,6 +164,12 @@ QFrame *PreferencesWindow::createEditingFrame()
     m_pageBreakBetweenFiles->setToolTip(
         QStringLiteral("Applies to WORD joins: every document after the first begins on a page of its own"));
 
+    // The boxes are named by the options they belong to.
+    m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
+    m_stripLastLinesValue->setAccessibleName(QStringLiteral("Last lines to strip off"));
+    m_insertBetweenFilesValue->setAccessibleName(QStringLiteral("File to insert between files"));
+    m_chooseInsertBetweenFile->setAccessibleName(QStringLiteral("Choose the file to insert between files"));
+    m_chooseInsertBetweenFile->setToolTip(QStringLiteral("Choose File"));
     for (SettingCheckBox *option : {m_stripFirstLines, m_stripLastLines, m_insertBetweenFiles})
         connect(option, &QCheckBox::stateChanged, this, &PreferencesWindow::applyEnablingRules);
     connect(m_chooseInsertBetweenFile, &QPushButton::clicked, this, &PreferencesWindow::chooseInsertBetweenFile);
@@ -247,6 +254,35 @@ EditingOptions PreferencesWindow::editingOptions() const
     options.removeByteOrderMarks = isTicked(*m_removeByteOrderMarks);
     options.pageBreakBetweenFiles = isTicked(*m_pageBreakBetweenFiles);
     return options;
+}
+
+void PreferencesWindow::addTabKeys()
+{
+    // A tab bar on its own, unlike a tab widget, has no keys that turn its pages.
+    const auto turnBy = [this](int step) {
+        const int count = m_tabStrip->count();
+        m_tabStrip->setCurrentIndex((m_tabStrip->currentIndex() + step + count) % count);
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turnBy] { turnBy(1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turnBy] { turnBy(-1); });
+}
+
+void PreferencesWindow::tintEditingNote()
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText,
+                    NoteColor(colors.color(QPalette::WindowText), colors.color(QPalette::Window)));
+    m_editingNote->setPalette(colors);
+}
+
+void PreferencesWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_editingNote)
+        tintEditingNote();
 }
 
 void PreferencesWindow::showTab(int index)

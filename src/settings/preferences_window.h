@@ -28,6 +28,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class SingleInstance<PreferencesWindow>;
@@ -36,6 +37,8 @@ private:
 
     QFrame *createGeneralFrame();
     QFrame *createEditingFrame();
+    void addTabKeys();
+    void tintEditingNote();
     void showTab(int index);
     void applyEnablingRules();
     void chooseInsertBetweenFile();

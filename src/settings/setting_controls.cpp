@@ -1,15 +1,9 @@
 #include "settings/setting_controls.h"
 
 #include "settings/settings_file.h"
-#include "widgets/pictures.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -87,46 +81,4 @@ void ReadListType(QRadioButton &wordOption, const QString &section, const QStrin
 void WriteListType(const QRadioButton &textOption, const QString &section, const QString &key)
 {
     WriteIniString(section, key, textOption.isChecked() ? QStringLiteral("TEXT") : QStringLiteral("WORD"));
-}
-
-QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line)
-{
-    auto *band = new QWidget;
-    band->setObjectName(QStringLiteral("Header"));
-    band->setAutoFillBackground(true);
-    QPalette colors = band->palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    colors.setColor(QPalette::WindowText, Qt::black);
-    band->setPalette(colors);
-
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setObjectName(QStringLiteral("HeaderText"));
-    QFont titleFont(QStringLiteral("Verdana"));
-    titleFont.setPointSizeF(9.75);
-    titleFont.setBold(true);
-    titleLabel->setFont(titleFont);
-    auto *lineLabel = new QLabel(line);
-    lineLabel->setObjectName(QStringLiteral("HeaderSubText"));
-    QFont lineFont(QStringLiteral("Verdana"));
-    lineFont.setPointSizeF(8.25);
-    lineLabel->setFont(lineFont);
-    lineLabel->setIndent(12);
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(titleLabel);
-    texts->addWidget(lineLabel);
-
-    auto *pictureLabel = new QLabel;
-    pictureLabel->setObjectName(QStringLiteral("HeaderPicture"));
-    pictureLabel->setPixmap(picture(pictureName, QSize(40, 40)));
-    auto *layout = new QHBoxLayout(band);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addLayout(texts, 1);
-    layout->addWidget(pictureLabel);
-    return band;
-}
-
-void CentreOnScreen(QWidget &window)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
 }

@@ -38,8 +38,3 @@ void ReadTextBox(QLineEdit &box, const QString &section, const QString &key);
 void WriteTextBox(const QLineEdit &box, const QString &section, const QString &key);
 void ReadListType(QRadioButton &wordOption, const QString &section, const QString &key);
 void WriteListType(const QRadioButton &textOption, const QString &section, const QString &key);
-
-// The white band across the top of the program's dialogs: a picture, a bold title and a line.
-QWidget *HeaderBand(const QString &pictureName, const QString &title, const QString &line);
-
-void CentreOnScreen(QWidget &window);

@@ -1,6 +1,7 @@
 #include "settings/tips_window.h"
 
 #include "settings/setting_controls.h"
+#include "widgets/window_look.h"
 #include "settings/tips.h"
 #include "settings/windows.h"
 
@@ -38,11 +39,12 @@ TipsWindow::TipsWindow()
     m_tipText = new QPlainTextEdit;
     m_tipText->setObjectName(QStringLiteral("TipText"));
     m_tipText->setReadOnly(true);
+    m_tipText->setAccessibleName(QStringLiteral("Tip of the day"));
     m_tipText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_tipText->setFixedSize(330, 96);
-    QPalette colors = m_tipText->palette();
-    colors.setColor(QPalette::Text, QColor(0, 0, 128));
-    m_tipText->setPalette(colors);
+    // About five lines of fifty letters, and never smaller than at the usual font.
+    const QFontMetrics metrics = m_tipText->fontMetrics();
+    m_tipText->setFixedSize(qMax(330, 50 * metrics.averageCharWidth()), qMax(96, 5 * metrics.lineSpacing() + 12));
+    tintTipText();
 
     m_showAtStartup = new SettingCheckBox(QStringLiteral("ShowAtStartup"), QStringLiteral("&Show at startup"));
     auto *nextButton = new QPushButton(QStringLiteral("&Next"));
@@ -70,6 +72,23 @@ TipsWindow::TipsWindow()
     layout->addWidget(HeaderBand(QStringLiteral("Quillary"), QStringLiteral("Tip of the day"),
                                  QStringLiteral("Did you know that...")));
     layout->addLayout(body);
+}
+
+void TipsWindow::tintTipText()
+{
+    // The theme's link colour where it reads on the theme's text background, as a tip stands
+    // apart from ordinary text.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, ReadableTint(colors.color(QPalette::Link), colors.color(QPalette::Base),
+                                                 colors.color(QPalette::Text)));
+    m_tipText->setPalette(colors);
+}
+
+void TipsWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_tipText)
+        tintTipText();
 }
 
 void TipsWindow::load()

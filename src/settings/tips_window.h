@@ -28,11 +28,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class SingleInstance<TipsWindow>;
     TipsWindow();
     void load();
+    void tintTipText();
 
     QPlainTextEdit *m_tipText = nullptr;
     SettingCheckBox *m_showAtStartup = nullptr;

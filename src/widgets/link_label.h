@@ -1,19 +1,30 @@
 #pragma once
 
-#include <QColor>
 #include <QLabel>
 
-// A label used as a link: underlined Verdana 8.25 pt, hand cursor, clicked on a left click.
+// A label used as a link: underlined Verdana 8.25 pt in the palette's link colour, hand cursor.
+// It takes the focus like a button and a screen reader sees a link; a left click, Enter or
+// Space follows it.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    static inline const QColor DarkBlue{0, 0, 128};
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
 
-    LinkLabel(const QString &text, const QColor &color = DarkBlue, QWidget *parent = nullptr);
+public Q_SLOTS:
+    // Follows the link, as a click does.
+    void follow();
 
 Q_SIGNALS:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void followPalette();
+
+    bool m_takingPalette = false;
 };

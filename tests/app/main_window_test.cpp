@@ -210,9 +210,9 @@ void MainWindowTest::namedControlsAndMenus()
         {"FileSaveListAs", "Save List &As...", QKeySequence()},
         {"FileJoinFiles", "&Join Files!", QKeySequence(Qt::Key_F5)},
         {"FileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {"ClipboardCopyList", "&Copy List", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"ClipboardCopyList", "Copy &List", QKeySequence(Qt::CTRL | Qt::Key_B)},
         {"RemoveItemsClearList", "&Clear List", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
-        {"RemoveItemsRemoveDeadFiles", "&Remove Dead Files", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"RemoveItemsRemoveDeadFiles", "Remove D&ead Files", QKeySequence(Qt::CTRL | Qt::Key_W)},
         {"EditSortWizard", "&Sort Wizard", QKeySequence(Qt::CTRL | Qt::Key_R)},
         {"EditPreferences", "&Preferences", QKeySequence()},
         {"ViewListInfo", "&List Info", QKeySequence(Qt::CTRL | Qt::Key_I)},
@@ -570,7 +570,7 @@ void MainWindowTest::undoItemsNameTheStep()
     QCOMPARE(undo->text(), QStringLiteral("&Undo Remove Duplicated Files"));
     QVERIFY(!redo->isEnabled());
     undo->trigger();
-    QCOMPARE(redo->text(), QStringLiteral("&Redo Remove Duplicated Files"));
+    QCOMPARE(redo->text(), QStringLiteral("R&edo Remove Duplicated Files"));
     for (const auto &[name, shortcut] : {std::pair{"MoveSelectedItemMoveItemUp", Qt::ALT | Qt::Key_Up},
                                          std::pair{"MoveSelectedItemMoveItemDown", Qt::ALT | Qt::Key_Down},
                                          std::pair{"MoveSelectedItemMoveToTop", Qt::ALT | Qt::Key_Home},

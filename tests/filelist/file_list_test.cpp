@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void listHoldsAtMost32767Rows();
     void removeDuplicatedFilesKeepsLastOfEachGroup_data();
     void removeDuplicatedFilesKeepsLastOfEachGroup();
+    void removeDeadFiles_data();
     void removeDeadFiles();
     void removeListItem();
     void moveItems_data();
@@ -491,8 +494,17 @@ void FileListTest::removeDuplicatedFilesKeepsLastOfEachGroup()
     QCOMPARE(list.countText(), QString::number(kept.size()));
 }
 
+void FileListTest::removeDeadFiles_data()
+{
+    QTest::addColumn<int>("morePresentFiles");
+    // A short run of one folder's rows is looked up row by row, a long one by reading the folder.
+    QTest::newRow("few rows of the folder") << 0;
+    QTest::newRow("many rows of the folder") << 100;
+}
+
 void FileListTest::removeDeadFiles()
 {
+    QFETCH(int, morePresentFiles);
     QTemporaryDir dir;
     const QString present = makeFile(dir, QStringLiteral("present.txt"), 10);
     const QString readOnly = makeFile(dir, QStringLiteral("readonly.txt"), 10);
@@ -501,14 +513,27 @@ void FileListTest::removeDeadFiles()
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     const QString folder = dir.filePath(QStringLiteral("folder"));
     QDir().mkdir(folder);
+    const QString linkToFile = dir.filePath(QStringLiteral("link to file"));
+    QVERIFY(QFile::link(present, linkToFile));
+    const QString linkToFolder = dir.filePath(QStringLiteral("link to folder"));
+    QVERIFY(QFile::link(folder, linkToFolder));
+    const QString danglingLink = dir.filePath(QStringLiteral("dangling link"));
+    QVERIFY(QFile::link(missing, danglingLink));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
+    QStringList kept{present, readOnly, linkToFile};
+    QStringList paths{present, hidden, missing, readOnly, folder, linkToFile, linkToFolder, danglingLink, fifo};
+    for (int i = 0; i < morePresentFiles; ++i)
+        paths << makeFile(dir, QStringLiteral("more %1.txt").arg(i), 1);
+    kept << paths.mid(paths.size() - morePresentFiles);
     FileList list;
-    fill(list, {present, hidden, missing, readOnly, folder});
-    QCOMPARE(list.RemoveDeadFiles(), 3);
-    QCOMPARE(pathsOf(list), (QStringList{present, readOnly}));
-    QCOMPARE(list.countText(), QStringLiteral("2"));
+    fill(list, paths);
+    QCOMPARE(list.RemoveDeadFiles(), 6);
+    QCOMPARE(pathsOf(list), kept);
+    QCOMPARE(list.countText(), QString::number(kept.size()));
     QCOMPARE(list.RemoveDeadFiles(), 0);
-    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.count(), kept.size());
 }
 
 void FileListTest::removeListItem()

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void iconsHaveTheirSizes();
     void startedThroughTheLinkItUsesItsFolder();
     void versionNeedsNoDisplay();
+    void manualPageAndPackageShowTheProjectVersion();
     void joinNeedsNoDisplay();
     void menuEntryOpensSelectionsWithoutTakingDefaults();
     void listFilesAreRecognised_data();
@@ -172,6 +173,17 @@ void InstalledTreeTest::versionNeedsNoDisplay()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray("Quillary " PROJECT_VERSION "\n"));
+}
+
+// The manual page and the package's change log take the version from the project, as --version
+// does.
+void InstalledTreeTest::manualPageAndPackageShowTheProjectVersion()
+{
+    const QByteArray manualPage = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/quillary.1"));
+    QVERIFY(manualPage.startsWith(".TH QUILLARY 1 "));
+    QVERIFY(manualPage.split('\n').constFirst().contains("\"Quillary " PROJECT_VERSION "\""));
+    const QByteArray changeLog = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/changelog"));
+    QVERIFY(changeLog.startsWith("quillary (" PROJECT_VERSION ") "));
 }
 
 // A join from the shell runs without a display, even where the desktop's platform is asked for.

@@ -93,7 +93,8 @@ struct FinishedWizard {
     QString writtenSize;
     QString elapsedCaption;
     QString headerSubText;
-    int closeButtonLeft = 0;
+    // Close stands left of Options, the pair in the middle of the window.
+    bool closeAndOptionsCentred = false;
     bool optionsVisible = false;
     bool optionsEnabled = false;
 };
@@ -156,7 +157,8 @@ private:
                             control<QLabel>(wizard, "WrittenSizeLabel")->text(),
                             control<QLabel>(wizard, "ElapsedTime")->text(),
                             control<QLabel>(wizard, "HeaderSubText")->text(),
-                            cancelButton->x(),
+                            cancelButton->x() < optionsButton->x()
+                                && qAbs(cancelButton->x() - (wizard->width() - optionsButton->geometry().right() - 1)) <= 1,
                             optionsButton->isVisible(),
                             optionsButton->isEnabled()};
                 cancelButton->click();
@@ -302,7 +304,7 @@ private slots:
         QCOMPARE(finished.title, QStringLiteral("Join Wizard"));
         QCOMPARE(finished.elapsedCaption, QStringLiteral("Time taken:"));
         QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
-        QCOMPARE(finished.closeButtonLeft, qRound(1313 / 15.0));
+        QVERIFY(finished.closeAndOptionsCentred);
         QVERIFY(finished.optionsVisible && finished.optionsEnabled);
         // The final size, even when the join ended before a tick saw the output.
         QCOMPARE(finished.writtenSize, FileList::sizeCellText(expected.size()));
@@ -655,7 +657,7 @@ private slots:
 
         QCOMPARE(m_platform->popups.size(), 2);
         QCOMPARE(m_platform->popups[0].menuName, QStringLiteral("OptionsMenu"));
-        QCOMPARE(m_platform->popups[0].captions, (QStringList{"&Open File", "&Open Folder"}));
+        QCOMPARE(m_platform->popups[0].captions, (QStringList{"&Open File", "Open &Folder"}));
         QCOMPARE(m_platform->popups[0].position, buttonCorner);
         QCOMPARE(m_platform->opened, QStringList{output});
         QCOMPARE(m_platform->revealed, QStringList{output});

@@ -75,8 +75,6 @@ private Q_SLOTS:
     void tipsShowAtStartupIsWrittenOnUnload();
     void distributedSettingsHoldOnlyGoodTips();
 
-    void programVersionText_data();
-    void programVersionText();
     void aboutWindow();
 
 private:
@@ -471,24 +469,6 @@ void SettingsWindowsTest::distributedSettingsHoldOnlyGoodTips()
     }
 }
 
-void SettingsWindowsTest::programVersionText_data()
-{
-    QTest::addColumn<int>("major");
-    QTest::addColumn<int>("minor");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("1.0") << 1 << 0 << "Quillary 1.0";
-    QTest::newRow("1.5") << 1 << 5 << "Quillary 1.5";
-    QTest::newRow("1.10") << 1 << 10 << "Quillary 1.10";
-}
-
-void SettingsWindowsTest::programVersionText()
-{
-    QFETCH(int, major);
-    QFETCH(int, minor);
-    QFETCH(QString, expected);
-    QCOMPARE(ProgramVersionText(major, minor), expected);
-}
-
 void SettingsWindowsTest::aboutWindow()
 {
     ScriptedPlatform platform;
@@ -496,8 +476,7 @@ void SettingsWindowsTest::aboutWindow()
     AboutWindow &window = AboutWindow::instance();
     QVERIFY(window.isVisible());
     QVERIFY(window.isModal());
-    QCOMPARE(control<QLabel>(window, "ProgramVersion")->text(), QStringLiteral("Quillary 1.0"));
-    QCOMPARE(Version::Revision, 39);
+    QCOMPARE(control<QLabel>(window, "ProgramVersion")->text(), QStringLiteral("Quillary " QUILLARY_VERSION));
     QLabel *link = control<QLabel>(window, "LinkLabel");
     QCOMPARE(link->text(), QString::fromLatin1(Version::MakerUrl));
     QTest::mouseClick(link, Qt::LeftButton);

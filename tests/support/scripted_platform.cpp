@@ -116,7 +116,7 @@ QAction *ScriptedPlatform::popupMenu(QMenu *menu, const QPoint &globalPosition)
 bool ScriptedPlatform::openWithDefaultProgram(const QString &pathOrUrl)
 {
     opened.append(pathOrUrl);
-    return true;
+    return !openingFails;
 }
 
 bool ScriptedPlatform::showFileProperties(QWidget *, const QString &path)
@@ -125,9 +125,10 @@ bool ScriptedPlatform::showFileProperties(QWidget *, const QString &path)
     return QFileInfo::exists(path);
 }
 
-void ScriptedPlatform::revealInFileManager(const QString &path)
+bool ScriptedPlatform::revealInFileManager(const QString &path)
 {
     revealed.append(path);
+    return !openingFails;
 }
 
 std::unique_ptr<QProcess> ScriptedPlatform::startChildProcess(const QString &program, const QStringList &arguments,

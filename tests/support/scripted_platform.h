@@ -50,6 +50,9 @@ public:
     // Why there is no private folder, when tempFolder is empty.
     QString tempFolderProblem;
     std::function<std::unique_ptr<WordApplication>()> wordFactory;
+    // Opening a file (with the default program, or in the file manager) fails, as on a desktop
+    // with no program for it; the request is recorded all the same.
+    bool openingFails = false;
     // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
     std::function<void(const Message &)> onMessage;
 
@@ -75,7 +78,7 @@ public:
     QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     bool showFileProperties(QWidget *owner, const QString &path) override;
-    void revealInFileManager(const QString &path) override;
+    bool revealInFileManager(const QString &path) override;
     std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
                                                 const QString &workingFolder) override;
     QString clipboardText() override;

@@ -13,9 +13,11 @@
 #include "join/word_join.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +40,8 @@ public:
     bool cancelFlag = false;
     int cancelAtProgress = 0;
     int finishedCount = 0;
+    QList<bool> startingStates;
+    std::function<void(bool starting)> onStarting;
 
     QString outputPath() const override { return output; }
     qint64 progressMaximum() const override { return maximum; }
@@ -52,6 +56,12 @@ public:
     QString writtenSizeText() const override { return writtenSize; }
     void setWrittenSizeText(const QString &text) override { writtenSize = text; }
     void setOptionsEnabled(bool enabled) override { optionsEnabled = enabled; }
+    void setStartingWordProcessor(bool starting) override
+    {
+        startingStates << starting;
+        if (onStarting)
+            onStarting(starting);
+    }
     bool cancelled() const override { return cancelFlag; }
     void ZetControls() override
     {
@@ -313,6 +323,23 @@ private Q_SLOTS:
         checkFinished();
     }
 
+    // The window says the word processor is starting until the first document goes in.
+    void startingLastsUntilTheFirstDocument()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        QStringList callsWhenStarted;
+        m_view.onStarting = [this, &callsWhenStarted](bool starting) {
+            if (!starting)
+                callsWhenStarted = m_word->calls;
+        };
+        join();
+        QCOMPARE(m_view.startingStates, QList<bool>({true, false}));
+        QVERIFY(callsWhenStarted.contains(QStringLiteral("create")));
+        QVERIFY(!callsWhenStarted.join(QLatin1Char('\n')).contains(QStringLiteral("insertFile")));
+        QVERIFY(m_word->calls.contains(QStringLiteral("insertFile ") + path("a.doc")));
+        checkFinished();
+    }
+
     // A request that never returns: Cancel ends the session and the join at once.
     void cancelWhileTheWordProcessorHangs_data()
     {
@@ -561,6 +588,38 @@ private Q_SLOTS:
         QCOMPARE(wizard.findChild<QPushButton *>("CancelButton")->text(), QStringLiteral("&Close"));
         QVERIFY(!QFile::exists(output()));
         QVERIFY(!QFile::exists(temporary()));
+    }
+
+    // While the word processor starts the wizard says so over a busy bar; Cancel still works,
+    // and the finished wizard shows its usual bar and line.
+    void theWizardShowsTheWordProcessorStarting()
+    {
+        m_list->StartNewList(QStringLiteral("WORD"));
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->hanging = "create";
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        auto *line = wizard.findChild<QLabel *>("HeaderSubText");
+        auto *bar = wizard.findChild<QProgressBar *>("ProgressBar");
+        QCOMPARE(line->text(), QStringLiteral("Your files are being joined..."));
+        QCOMPARE(bar->maximum(), 2);
+        bool sawStarting = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            if (m_word->calls.contains(QStringLiteral("create")) && !sawStarting) {
+                sawStarting = true;
+                QCOMPARE(line->text(), QStringLiteral("Starting the word processor\u2026"));
+                QCOMPARE(bar->maximum(), 0);
+            }
+        });
+        look.start(20);
+        const CancelTiming timing = cancelAndTime(wizard, 600, 15000);
+        SetJoinEditingOptionsReader({});
+
+        QVERIFY(sawStarting);
+        QVERIFY(timing.cancelledAfterMs >= 0);
+        QCOMPARE(line->text(), QStringLiteral("You may now close this wizard..."));
+        QCOMPARE(bar->maximum(), 2);
     }
 };
 
