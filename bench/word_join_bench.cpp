@@ -138,11 +138,8 @@ void BM_DocumentAfterStart(benchmark::State &state)
         bool ok = !writer.create().failed() && !writer.documentsAdd().failed()
                   && !writer.saveAs(WordDocumentRef::byIndex(1), target).failed();
         state.ResumeTiming();
-        for (const QString &document : fixture.documents) {
-            ok = ok && !writer.documentsOpen(document).failed() && !writer.wholeStory().failed()
-                 && !writer.copy().failed() && !writer.close(WordDocumentRef::byPathOrName(document)).failed()
-                 && !writer.activate(WordDocumentRef::byPathOrName(target)).failed() && !writer.paste().failed();
-        }
+        for (const QString &document : fixture.documents)
+            ok = ok && !writer.insertFile(WordDocumentRef::byPathOrName(target), document, false).failed();
         state.PauseTiming();
         writer.quit();
         state.ResumeTiming();

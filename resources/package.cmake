@@ -17,7 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUILLARY_MAKER_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pictures are SVG, drawn through Qt's SVG plugins, which the program does not link to.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
-# Only WORD lists need the word processor.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer | libreoffice-writer-nogui")
+# Only WORD lists need the word processor. Its variant without a user interface lacks the
+# interface files that reading a comment needs: a document with a comment ends that office.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libreoffice-writer)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillary needs to build, run and test, any packages named as
 # arguments (scripts/package.sh adds its own) and those named in QUILLARY_EXTRA_PACKAGES (the
-# sanitized and fuzz builds add clang). Quick when all is there.
+# sanitized and fuzz builds add clang). Quick when all is there. The full Writer package, not its
+# variant without a user interface, which lacks the files that reading a comment needs.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libbenchmark-dev
-  libreoffice-writer-nogui libreoffice-dev
+  libreoffice-writer libreoffice-dev
   desktop-file-utils appstream shared-mime-info
   "$@"
 )

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -28,10 +29,12 @@ const QString temporarySuffix = QStringLiteral(".qly.tmp");
 const WordError typeMismatch{13, QStringLiteral("Type mismatch")};
 const WordError overflow{6, QStringLiteral("Overflow")};
 
-// The join's own folder in the user's private folder: its temporary document and the final
-// document live there, where no other user can reach them, and go with the folder (the next
-// join removes the folder of a join that was killed).
+// The join's own folder in the user's private folder: its temporary document, the stripped
+// copies and the final document live there, where no other user can reach them, and go with
+// the folder (the next join removes the folder of a join that was killed).
 const QString folderPrefix = QStringLiteral("word-join");
+// A stripped document, stored for its insertion; one at a time.
+const QString strippedCopyName = QStringLiteral("stripped.odt");
 
 // Thrown to leave the main path for the error path at the first failure.
 struct JoinFailure {
@@ -171,7 +174,7 @@ private:
             const EditingOptions options = m_readOptions();
             joinDocument(row, options);
             if (options.insertBetweenFiles && row != rowCount)
-                appendDocument(options.insertBetweenFilesValue);
+                insertDocument(options.insertBetweenFilesValue, false);
             showProgress(row);
             QCoreApplication::processEvents();
         }
@@ -185,8 +188,8 @@ private:
         m_savedOutput = true;
         check(m_word->quit());
         m_word.reset();
-        clearClipboard();
         m_folder.reset();
+        warnOfPlainText();
         m_view.ZetControls();
     }
 
@@ -197,7 +200,6 @@ private:
         m_word = std::make_unique<WordSessionThread>([] { return Platform::instance().createWordApplication(); },
                                                      [this] { return m_view.cancelled(); });
         const WordError error = m_word->create();
-        m_usesClipboard = m_word->usesSystemClipboard();
         // A session that failed to start is no session: there is nothing to quit.
         if (error.failed()) {
             m_word.reset();
@@ -211,36 +213,59 @@ private:
     void joinDocument(int row, const EditingOptions &options)
     {
         const QString path = m_list.cell(row, FileList::FilepathCell);
-        check(m_word->documentsOpen(path));
+        const bool pageBreak = options.pageBreakBetweenFiles && row > 1;
         const bool skipped = options.skipFirstFile && row == 1;
-        if ((options.stripFirstLines || options.stripLastLines) && !skipped) {
-            if (options.stripFirstLines)
-                stripFirstSentences(options.stripFirstLinesValue);
-            if (options.stripLastLines)
-                stripLastSentences(options.stripLastLinesValue);
-        }
-        copyAndClose(path);
-        pasteIntoTemporary();
+        if ((options.stripFirstLines || options.stripLastLines) && !skipped)
+            insertStrippedCopy(path, options, pageBreak);
+        else
+            insertDocument(path, pageBreak);
     }
 
-    void appendDocument(const QString &path)
+    // The document goes in whole, by the word processor's own insertion, never copied and pasted.
+    void insertDocument(const QString &path, bool pageBreakBefore)
     {
+        notePlainText(path);
+        check(m_word->insertFile(temporaryDocument(), path, pageBreakBefore));
+    }
+
+    // Strips an opened copy of the document, which is never saved back, stores it in the join's
+    // private folder and inserts what was stored.
+    void insertStrippedCopy(const QString &path, const EditingOptions &options, bool pageBreakBefore)
+    {
+        notePlainText(path);
         check(m_word->documentsOpen(path));
-        copyAndClose(path);
-        pasteIntoTemporary();
+        if (options.stripFirstLines)
+            stripFirstSentences(options.stripFirstLinesValue);
+        if (options.stripLastLines)
+            stripLastSentences(options.stripLastLinesValue);
+        const QString copy = m_folder->filePath(strippedCopyName);
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy));
+        check(m_word->close(WordDocumentRef::byPathOrName(copy)));
+        check(m_word->insertFile(temporaryDocument(), copy, pageBreakBefore));
     }
 
-    void copyAndClose(const QString &path)
+    // A file whose name says it is a word-processor document, but which the word processor only
+    // reads as plain text, is joined as text; the user is told at the end.
+    void notePlainText(const QString &path)
     {
-        check(m_word->wholeStory());
-        check(m_word->copy());
-        check(m_word->close(WordDocumentRef::byPathOrName(path)));
+        static const QStringList documentSuffixes{QStringLiteral("doc"), QStringLiteral("docx"),
+                                                  QStringLiteral("odt"), QStringLiteral("rtf"), QStringLiteral("dot")};
+        if (!documentSuffixes.contains(QFileInfo(path).suffix().toLower()) || m_plainTextDocuments.contains(path))
+            return;
+        if (check(m_word->readsAsPlainText(path)))
+            m_plainTextDocuments << path;
     }
 
-    void pasteIntoTemporary()
+    void warnOfPlainText() const
     {
-        check(m_word->activate(temporaryDocument()));
-        check(m_word->paste());
+        if (m_plainTextDocuments.isEmpty())
+            return;
+        Platform::instance().showMessage(
+            nullptr,
+            QStringLiteral("These files were joined as plain text: LibreOffice Writer found no document in them "
+                           "although their names say they are documents.\r\r")
+                + m_plainTextDocuments.join(QLatin1Char('\r')),
+            MessageIcon::Exclamation);
     }
 
     void stripFirstSentences(const QString &countText)
@@ -282,13 +307,6 @@ private:
         m_view.setWrittenSizeText(FileList::listLocale().toString(qint64(total)) + kbSuffix);
     }
 
-    // The join's copies are of no use to the user once it is over.
-    void clearClipboard()
-    {
-        if (m_usesClipboard)
-            Platform::instance().setClipboardText(QString());
-    }
-
     // Ends a cancelled join: the session (aborted if it does not end at once) and the join's
     // folder go, the output stays as it was; nothing is reported but "[Cancelled]".
     void finishCancelled()
@@ -298,7 +316,6 @@ private:
                 m_word->abort();
             m_word.reset();
         }
-        clearClipboard();
         m_folder.reset();
         m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
         m_view.setOptionsEnabled(false);
@@ -320,7 +337,6 @@ private:
             m_word->quit();
             m_word.reset();
         }
-        clearClipboard();
         m_folder.reset();
     }
 
@@ -329,7 +345,7 @@ private:
     const EditingOptionsSource &m_readOptions;
     std::unique_ptr<OwnedTempFolder> m_folder;
     std::unique_ptr<WordApplication> m_word;
-    bool m_usesClipboard = false;
+    QStringList m_plainTextDocuments;
     bool m_savedOutput = false;
 };
 

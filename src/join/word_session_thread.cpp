@@ -35,7 +35,6 @@ struct WordSessionThread::Shared {
     bool aborted = false;
     // Made, used and destroyed on the thread; abort() reaches it under the mutex.
     std::unique_ptr<WordApplication> session;
-    std::atomic<bool> usesClipboard{false};
 
     void adopt(std::unique_ptr<WordApplication> made)
     {
@@ -166,7 +165,6 @@ WordError WordSessionThread::create()
             std::unique_ptr<WordApplication> made = factory();
             if (!made)
                 return noWordProcessorError();
-            shared->usesClipboard.store(made->usesSystemClipboard());
             shared->adopt(std::move(made));
             return shared->session->create();
         },
@@ -185,11 +183,6 @@ void WordSessionThread::abort()
 {
     m_aborted = true;
     m_shared->abort();
-}
-
-bool WordSessionThread::usesSystemClipboard() const
-{
-    return m_shared->usesClipboard.load();
 }
 
 WordError WordSessionThread::setVisible(bool visible)
@@ -237,22 +230,19 @@ WordError WordSessionThread::typeText(const QString &text)
     return ask([text](WordApplication &session) { return session.typeText(text); });
 }
 
-WordError WordSessionThread::copy()
-{
-    return ask([](WordApplication &session) { return session.copy(); });
-}
-
 WordError WordSessionThread::close(const WordDocumentRef &document)
 {
     return ask([document](WordApplication &session) { return session.close(document); });
 }
 
-WordError WordSessionThread::activate(const WordDocumentRef &document)
+WordError WordSessionThread::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
 {
-    return ask([document](WordApplication &session) { return session.activate(document); });
+    return ask([document, fileName, pageBreakBefore](WordApplication &session) {
+        return session.insertFile(document, fileName, pageBreakBefore);
+    });
 }
 
-WordError WordSessionThread::paste()
+WordResult<bool> WordSessionThread::readsAsPlainText(const QString &fileName)
 {
-    return ask([](WordApplication &session) { return session.paste(); });
+    return askFor<bool>([fileName](WordApplication &session) { return session.readsAsPlainText(fileName); });
 }

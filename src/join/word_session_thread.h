@@ -34,14 +34,12 @@ public:
     WordResult<QString> activeDocumentName() override;
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
-    WordError copy() override;
     WordError close(const WordDocumentRef &document) override;
-    WordError activate(const WordDocumentRef &document) override;
-    WordError paste() override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.
     WordError quit() override;
     void abort() override;
-    bool usesSystemClipboard() const override;
 
 private:
     struct Shared;

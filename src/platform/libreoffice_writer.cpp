@@ -14,10 +14,15 @@
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
-#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -27,16 +32,27 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XSentenceCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -110,6 +126,11 @@ css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
     return result;
 }
 
+css::uno::Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> values)
+{
+    return {values.begin(), sal_Int32(values.size())};
+}
+
 // The save format follows the file's extension; the temporary "x.docx.qly.tmp" keeps that of x.docx,
 // and a name without a known extension gets the "WORD File" format.
 rtl::OUString saveFilterFor(const QString &fileName)
@@ -119,6 +140,7 @@ rtl::OUString saveFilterFor(const QString &fileName)
         {QStringLiteral("docx"), "MS Word 2007 XML"},
         {QStringLiteral("rtf"), "Rich Text Format"},
         {QStringLiteral("odt"), "writer8"},
+        {QStringLiteral("fodt"), "OpenDocument Text Flat XML"},
     };
     QStringList extensions = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
     extensions.removeFirst();
@@ -225,6 +247,8 @@ private:
 struct OpenDocument {
     Reference<css::lang::XComponent> component;
     QString path;
+    // Whether a file was inserted into it: the next one starts a paragraph of its own.
+    bool holdsInsertedFile = false;
 
     Reference<css::text::XText> text() const
     {
@@ -237,21 +261,122 @@ struct OpenDocument {
     QString name() const { return QFileInfo(path).fileName(); }
 };
 
-// The starts of the text's sentences, first to last; an empty text has one.
-std::vector<Reference<css::text::XTextRange>> sentenceStarts(const Reference<css::text::XText> &text)
+// One sentence of the main text: from its start to the next sentence's start or the end of its
+// paragraph, with the paragraph and the outermost table that hold it.
+struct Sentence {
+    Reference<css::text::XTextCursor> range;
+    Reference<css::text::XTextContent> paragraph;
+    Reference<css::text::XTextTable> table;
+};
+
+void collectParagraphSentences(const Reference<css::text::XTextContent> &paragraph,
+                               const Reference<css::text::XTextTable> &table, std::vector<Sentence> &sentences)
 {
-    Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
-    Reference<css::text::XSentenceCursor> cursor(text->createTextCursor(), UNO_QUERY_THROW);
-    cursor->gotoStart(false);
-    std::vector<Reference<css::text::XTextRange>> starts{cursor->getStart()};
-    const Reference<css::text::XTextRange> end = text->getEnd();
-    // The cursor may report a move at the end of the text without moving: only progress counts.
-    const Reference<css::text::XTextRange> position(cursor.get());
-    while (cursor->gotoNextSentence(false) && compare->compareRegionStarts(starts.back(), position) == 1
-           && compare->compareRegionStarts(position, end) == 1)
-        starts.push_back(cursor->getStart());
-    return starts;
+    const Reference<css::text::XTextRange> whole = paragraph->getAnchor();
+    const Reference<css::text::XText> text = whole->getText();
+    const Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
+    const Reference<css::text::XTextRange> end = whole->getEnd();
+    const Reference<css::text::XSentenceCursor> cursor(text->createTextCursorByRange(whole->getStart()),
+                                                       UNO_QUERY_THROW);
+    const Reference<css::text::XTextRange> position(cursor, UNO_QUERY_THROW);
+    for (;;) {
+        const Reference<css::text::XTextRange> start = position->getStart();
+        // The cursor may report a move without moving, or move on into the next paragraph.
+        const bool moved = cursor->gotoNextSentence(false) && compare->compareRegionStarts(start, position) == 1
+                           && compare->compareRegionStarts(position, end) == 1;
+        const Reference<css::text::XTextCursor> range = text->createTextCursorByRange(start);
+        range->gotoRange(moved ? position->getStart() : end, true);
+        if (!range->getString().trim().isEmpty())
+            sentences.push_back({range, paragraph, table});
+        if (!moved)
+            return;
+    }
 }
+
+// The sentences of the text, first to last, those in its tables' cells (row by row) included.
+void collectSentences(const Reference<css::text::XText> &text, const Reference<css::text::XTextTable> &outerTable,
+                      std::vector<Sentence> &sentences)
+{
+    const Reference<css::container::XEnumeration> parts =
+        Reference<css::container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
+    while (parts->hasMoreElements()) {
+        const Reference<css::lang::XServiceInfo> part(parts->nextElement(), UNO_QUERY);
+        if (const Reference<css::text::XTextTable> table(part, UNO_QUERY); table.is()) {
+            for (const rtl::OUString &cell : table->getCellNames())
+                collectSentences(Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY_THROW),
+                                 outerTable.is() ? outerTable : table, sentences);
+        } else if (part.is() && part->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
+            collectParagraphSentences(Reference<css::text::XTextContent>(part, UNO_QUERY_THROW), outerTable,
+                                      sentences);
+        }
+    }
+}
+
+std::vector<Sentence> sentencesOf(const Reference<css::text::XText> &text)
+{
+    std::vector<Sentence> sentences;
+    collectSentences(text, {}, sentences);
+    return sentences;
+}
+
+bool isBlank(const Reference<css::text::XTextTable> &table)
+{
+    for (const rtl::OUString &cell : table->getCellNames())
+        if (!Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY_THROW)->getString().trim().isEmpty())
+            return false;
+    return true;
+}
+
+// Deletes the sentence; a paragraph it leaves empty goes too, unless it ends its text (a text
+// keeps its last paragraph), and so does a table it leaves without text.
+void deleteSentence(const Sentence &sentence)
+{
+    sentence.range->setString(rtl::OUString());
+    const Reference<css::text::XTextRange> paragraph = sentence.paragraph->getAnchor();
+    const Reference<css::text::XText> text = paragraph->getText();
+    const bool endsItsText =
+        Reference<css::text::XTextRangeCompare>(text, UNO_QUERY_THROW)->compareRegionEnds(paragraph, text->getEnd()) == 0;
+    if (paragraph->getString().isEmpty() && !endsItsText)
+        sentence.paragraph->dispose();
+    if (sentence.table.is() && isBlank(sentence.table))
+        sentence.table->dispose();
+}
+
+// Makes a new paragraph at the end of the text (or takes the text's only, empty one when
+// nothing was put into it yet) and clears it of the paragraph before it: the default paragraph
+// style, no list, no direct formatting. Returns a cursor in it.
+Reference<css::text::XTextCursor> plainParagraphAtEnd(const Reference<css::text::XText> &text, bool startNewParagraph,
+                                                      bool pageBreakBefore)
+{
+    if (startNewParagraph)
+        text->insertControlCharacter(text->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    const Reference<css::text::XTextCursor> cursor = text->createTextCursorByRange(text->getEnd());
+    Reference<css::beans::XMultiPropertyStates>(cursor, UNO_QUERY_THROW)->setAllPropertiesToDefault();
+    const Reference<css::beans::XPropertySet> paragraph(cursor, UNO_QUERY_THROW);
+    paragraph->setPropertyValue(rtl::OUString("ParaStyleName"), css::uno::Any(rtl::OUString("Standard")));
+    if (pageBreakBefore)
+        paragraph->setPropertyValue(rtl::OUString("BreakType"), css::uno::Any(css::style::BreakType_PAGE_BEFORE));
+    return cursor;
+}
+
+// Notes whether loading a document asked for its password, and declines every question.
+class PasswordWatch : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    bool passwordAsked() const { return m_passwordAsked; }
+
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest> &request) override
+    {
+        css::task::PasswordRequest password;
+        if (request->getRequest() >>= password)
+            m_passwordAsked = true;
+        for (const Reference<css::task::XInteractionContinuation> &choice : request->getContinuations())
+            if (const Reference<css::task::XInteractionAbort> abort(choice, UNO_QUERY); abort.is())
+                abort->select();
+    }
+
+private:
+    std::atomic<bool> m_passwordAsked{false};
+};
 
 } // namespace
 
@@ -261,10 +386,10 @@ struct LibreOfficeWriter::Session {
     // Read by abort() from another thread.
     std::atomic<pid_t> officeGroup{0};
     std::atomic<bool> aborted{false};
+    Reference<css::uno::XComponentContext> remote;
     Reference<css::frame::XDesktop2> desktop;
     std::vector<OpenDocument> documents;
     int active = -1;
-    Reference<css::datatransfer::XTransferable> copied;
     // The office's pipes, by their names in the pipe folder.
     QStringList sockets;
     Watchdog watchdog;
@@ -398,13 +523,23 @@ struct LibreOfficeWriter::Session {
         }
     }
 
+    // The arguments every load passes: hidden, macros never run, always a text document (a .csv
+    // too, not a spreadsheet), the listed documents read-only so that they are never locked.
+    static css::uno::Sequence<css::beans::PropertyValue> loadArguments(bool readOnly)
+    {
+        return properties({property("Hidden", css::uno::Any(true)),
+                           property("MacroExecutionMode", css::uno::Any(sal_Int16(0))),
+                           property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument"))),
+                           property("ReadOnly", css::uno::Any(readOnly))});
+    }
+
     // Connects through the office's pipe; false when it does not take the connection yet. An
     // office that takes it but never answers is ended when the deadline passes.
     bool handshake(const Reference<css::bridge::XUnoUrlResolver> &resolver, const rtl::OUString &url)
     {
         try {
             const WatchedRequest watched(watchdog, processGroup(), connectTimeout);
-            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
+            remote.set(resolver->resolve(url), UNO_QUERY_THROW);
             desktop = css::frame::Desktop::create(remote);
             return true;
         } catch (const css::connection::NoConnectException &) {
@@ -449,25 +584,78 @@ struct LibreOfficeWriter::Session {
 
     WordError load(const rtl::OUString &url, const QString &path, bool readOnly)
     {
-        css::uno::Sequence<css::beans::PropertyValue> arguments(4);
-        arguments.getArray()[0] = property("Hidden", css::uno::Any(true));
-        // Documents are only read here: their macros never run.
-        arguments.getArray()[1] = property("MacroExecutionMode", css::uno::Any(sal_Int16(0)));
-        // Every file opens as a text document, a .csv too (not as a spreadsheet).
-        arguments.getArray()[2] = property("DocumentService", css::uno::Any(rtl::OUString("com.sun.star.text.TextDocument")));
-        // The listed documents are only read: never opened for writing, never locked.
-        arguments.getArray()[3] = property("ReadOnly", css::uno::Any(readOnly));
         const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-        Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
+        Reference<css::lang::XComponent> component;
+        try {
+            component = loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, loadArguments(readOnly));
+        } catch (const css::uno::Exception &) {
+            return unreadable(path);
+        }
         if (!component.is() || !Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
             closeComponent(component);
-            return {WordErrorNumber::FileAccess,
-                    QStringLiteral("LibreOffice Writer could not open the document %1").arg(path)};
+            return unreadable(path);
         }
         documents.push_back({component, path});
         active = int(documents.size()) - 1;
         return {};
+    }
+
+    // Inserts the file at the cursor as the office's own "insert a document" does.
+    WordError insertDocument(const Reference<css::text::XTextCursor> &cursor, const QString &path)
+    {
+        try {
+            Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
+                ->insertDocumentFromURL(fileUrl(path), {});
+        } catch (const css::uno::Exception &) {
+            return unreadable(path);
+        }
+        return {};
+    }
+
+    // A failure that came from the office dying leaves it a moment to be seen as ended.
+    bool officeRuns() { return office.state() == QProcess::Running && !office.waitForFinished(500); }
+
+    // Why the office could not read the document at path, for the user.
+    WordError unreadable(const QString &path)
+    {
+        if (path.isEmpty())
+            return automationError(QStringLiteral("LibreOffice Writer could not make a new document."));
+        if (!officeRuns())
+            return automationError(QStringLiteral("LibreOffice Writer stopped while reading the document %1").arg(path));
+        if (asksForPassword(path))
+            return {WordErrorNumber::FileAccess, QStringLiteral("The document %1 is protected by a password.").arg(path)};
+        if (detectedType(path).isEmpty())
+            return {WordErrorNumber::FileAccess,
+                    QStringLiteral("The file %1 is not a document LibreOffice Writer can read.").arg(path)};
+        return {WordErrorNumber::FileAccess,
+                QStringLiteral("The document %1 is damaged: LibreOffice Writer could not read it.").arg(path)};
+    }
+
+    bool asksForPassword(const QString &path)
+    {
+        const rtl::Reference<PasswordWatch> watch(new PasswordWatch);
+        css::uno::Sequence<css::beans::PropertyValue> arguments = loadArguments(true);
+        arguments.realloc(arguments.getLength() + 1);
+        arguments.getArray()[arguments.getLength() - 1] =
+            property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(watch.get())));
+        try {
+            closeComponent(Reference<css::frame::XComponentLoader>(desktop, UNO_QUERY_THROW)
+                               ->loadComponentFromURL(fileUrl(path), rtl::OUString("_blank"), 0, arguments));
+        } catch (const css::uno::Exception &) {
+            // A document that asks for a password fails to load once the question is declined.
+        }
+        return watch->passwordAsked();
+    }
+
+    // The office's name for the file's type, after looking into it; empty when it knows none.
+    QString detectedType(const QString &path)
+    {
+        const Reference<css::document::XTypeDetection> detection(
+            remote->getServiceManager()->createInstanceWithContext(rtl::OUString("com.sun.star.document.TypeDetection"),
+                                                                   remote),
+            UNO_QUERY_THROW);
+        css::uno::Sequence<css::beans::PropertyValue> descriptor = properties({property("URL", css::uno::Any(fileUrl(path)))});
+        return fromOU(detection->queryTypeByDescriptor(descriptor, true));
     }
 
     static void closeComponent(const Reference<css::lang::XComponent> &component)
@@ -484,7 +672,6 @@ struct LibreOfficeWriter::Session {
     // Closes the documents unsaved and ends the office; kills it when it does not end in time.
     void end()
     {
-        copied.clear();
         if (desktop.is()) {
             try {
                 const WatchedRequest watched(watchdog, processGroup());
@@ -496,6 +683,7 @@ struct LibreOfficeWriter::Session {
                 // The office going away while it answers is what ending it means.
             }
             desktop.clear();
+            remote.clear();
         }
         documents.clear();
         active = -1;
@@ -601,16 +789,13 @@ WordError LibreOfficeWriter::deleteSentence(int k)
         const OpenDocument *document = m_session->activeDocument();
         if (!document)
             return noDocument;
-        const Reference<css::text::XText> text = document->text();
-        const auto starts = sentenceStarts(text);
-        if (k < 1 || k > int(starts.size()))
+        const std::vector<Sentence> sentences = sentencesOf(document->text());
+        // A text without sentences still counts one, empty, which deleting leaves in place.
+        if (sentences.empty() && k == 1)
+            return {};
+        if (k < 1 || k > int(sentences.size()))
             return {WordErrorNumber::InvalidArgument, QStringLiteral("The document has no sentence %1.").arg(k)};
-        const Reference<css::text::XTextCursor> sentence = text->createTextCursorByRange(starts[size_t(k - 1)]);
-        if (k < int(starts.size()))
-            sentence->gotoRange(starts[size_t(k)], true);
-        else
-            sentence->gotoEnd(true);
-        sentence->setString(rtl::OUString());
+        ::deleteSentence(sentences[size_t(k - 1)]);
         return {};
     });
 }
@@ -622,7 +807,7 @@ WordResult<int> LibreOfficeWriter::sentencesCount()
         const OpenDocument *document = m_session->activeDocument();
         if (!document)
             return noDocument;
-        result.value = int(sentenceStarts(document->text()).size());
+        result.value = std::max(1, int(sentencesOf(document->text()).size()));
         return {};
     });
     return result;
@@ -671,18 +856,6 @@ WordError LibreOfficeWriter::typeText(const QString &typed)
     });
 }
 
-WordError LibreOfficeWriter::copy()
-{
-    return m_session->guarded([&]() -> WordError {
-        const OpenDocument *document = m_session->activeDocument();
-        if (!document)
-            return noDocument;
-        m_session->copied =
-            Reference<css::datatransfer::XTransferableSupplier>(document->controller(), UNO_QUERY_THROW)->getTransferable();
-        return {};
-    });
-}
-
 WordError LibreOfficeWriter::close(const WordDocumentRef &document)
 {
     return m_session->guarded([&]() -> WordError {
@@ -697,34 +870,30 @@ WordError LibreOfficeWriter::close(const WordDocumentRef &document)
     });
 }
 
-WordError LibreOfficeWriter::activate(const WordDocumentRef &document)
+WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
 {
     return m_session->guarded([&]() -> WordError {
         const int index = m_session->find(document);
         if (index < 0)
             return noDocument;
-        m_session->active = index;
-        return {};
+        if (!QFileInfo(fileName).isFile())
+            return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
+        OpenDocument &target = m_session->documents[size_t(index)];
+        const Reference<css::text::XTextCursor> cursor =
+            plainParagraphAtEnd(target.text(), target.holdsInsertedFile, pageBreakBefore);
+        target.holdsInsertedFile = true;
+        return m_session->insertDocument(cursor, fileName);
     });
 }
 
-WordError LibreOfficeWriter::paste()
+WordResult<bool> LibreOfficeWriter::readsAsPlainText(const QString &fileName)
 {
-    return m_session->guarded([&]() -> WordError {
-        const OpenDocument *document = m_session->activeDocument();
-        if (!document || !m_session->copied.is())
-            return noDocument;
-        const Reference<css::frame::XController> controller = document->controller();
-        Reference<css::datatransfer::XTransferableSupplier>(controller, UNO_QUERY_THROW)
-            ->insertTransferable(m_session->copied);
-        // A copied whole story ends with the end of its last paragraph, so that the next paste
-        // starts a paragraph of its own instead of running on after the last sentence.
-        const Reference<css::text::XTextViewCursor> cursor =
-            Reference<css::text::XTextViewCursorSupplier>(controller, UNO_QUERY_THROW)->getViewCursor();
-        document->text()->insertControlCharacter(Reference<css::text::XTextRange>(cursor.get()),
-                                                 css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    WordResult<bool> result;
+    result.error = m_session->guarded([&]() -> WordError {
+        result.value = m_session->detectedType(fileName) == QLatin1String("generic_Text");
         return {};
     });
+    return result;
 }
 
 WordError LibreOfficeWriter::quit()

@@ -6,7 +6,7 @@
 
 // A word processor session on LibreOffice Writer: a private, headless office process with a
 // profile of its own, driven through UNO. Documents are opened hidden and never saved back;
-// copy and paste carry the selection from document to document without the system clipboard.
+// files go into a document through the office's own document insertion.
 class LibreOfficeWriter : public WordApplication {
 public:
     LibreOfficeWriter();
@@ -22,13 +22,11 @@ public:
     WordResult<QString> activeDocumentName() override;
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
-    WordError copy() override;
     WordError close(const WordDocumentRef &document) override;
-    WordError activate(const WordDocumentRef &document) override;
-    WordError paste() override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;
     void abort() override;
-    bool usesSystemClipboard() const override { return false; }
 
     // The office program, or empty when LibreOffice is not installed.
     static QString officeProgram();

@@ -74,19 +74,17 @@ public:
     virtual WordError wholeStory() = 0;
     // Replaces the selection by text.
     virtual WordError typeText(const QString &text) = 0;
-    virtual WordError copy() = 0;
     // Closes the document without saving and without asking.
     virtual WordError close(const WordDocumentRef &document) = 0;
-    // Makes the document active; its selection is where it was left.
-    virtual WordError activate(const WordDocumentRef &document) = 0;
-    // Inserts what copy() took at the selection; the selection ends after it.
-    virtual WordError paste() = 0;
+    // Inserts the whole file, as the word processor's own "insert a document" does, at the end of
+    // the document's main text: in a new plain paragraph of the body, never inside a frame, a table
+    // or a list that came before, and on a new page when pageBreakBefore is set.
+    virtual WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) = 0;
+    // Whether the word processor reads the file only as plain text.
+    virtual WordResult<bool> readsAsPlainText(const QString &fileName) = 0;
     // Closes every document without saving and ends the word processor.
     virtual WordError quit() = 0;
     // Ends the word processor at once, from any thread, so that a request in hand returns
     // (failing) however long it would have taken. Later requests fail.
     virtual void abort() = 0;
-
-    // Whether copy() and paste() go through the system clipboard, which the join then clears.
-    virtual bool usesSystemClipboard() const = 0;
 };

@@ -9,10 +9,14 @@ endif()
 
 set(QUILLARY_UNO_TYPES
   com.sun.star.beans.PropertyValue
+  com.sun.star.beans.XMultiPropertyStates
+  com.sun.star.beans.XPropertySet
   com.sun.star.bridge.UnoUrlResolver
   com.sun.star.bridge.XUnoUrlResolver
   com.sun.star.connection.NoConnectException
-  com.sun.star.datatransfer.XTransferableSupplier
+  com.sun.star.container.XEnumerationAccess
+  com.sun.star.document.XDocumentInsertable
+  com.sun.star.document.XTypeDetection
   com.sun.star.frame.Desktop
   com.sun.star.frame.XComponentLoader
   com.sun.star.frame.XController
@@ -22,13 +26,23 @@ set(QUILLARY_UNO_TYPES
   com.sun.star.lang.DisposedException
   com.sun.star.lang.XComponent
   com.sun.star.lang.XMultiComponentFactory
+  com.sun.star.lang.XServiceInfo
+  com.sun.star.lang.XTypeProvider
+  com.sun.star.style.BreakType
+  com.sun.star.task.PasswordRequest
+  com.sun.star.task.XInteractionAbort
+  com.sun.star.task.XInteractionHandler
   com.sun.star.text.ControlCharacter
   com.sun.star.text.XSentenceCursor
+  com.sun.star.text.XTextContent
   com.sun.star.text.XTextDocument
+  com.sun.star.text.XTextTable
   com.sun.star.text.XTextRangeCompare
   com.sun.star.text.XTextViewCursorSupplier
   com.sun.star.uno.DeploymentException
+  com.sun.star.uno.XAggregation
   com.sun.star.uno.XComponentContext
+  com.sun.star.uno.XWeak
   com.sun.star.util.XCloseable
   com.sun.star.view.XSelectionSupplier
 )

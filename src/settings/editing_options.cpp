@@ -31,5 +31,6 @@ EditingOptions StoredEditingOptions()
     options.insertBetweenFilesValue = storedText(EditingKeys::insertBetweenFilesValue);
     options.ensureFinalLineBreak = storedTicked(EditingKeys::ensureFinalLineBreak);
     options.removeByteOrderMarks = storedTicked(EditingKeys::removeByteOrderMarks);
+    options.pageBreakBetweenFiles = storedTicked(EditingKeys::pageBreakBetweenFiles);
     return options;
 }

@@ -11,6 +11,8 @@ struct EditingOptions {
     bool skipFirstFile = false;
     bool insertBetweenFiles = false;
     QString insertBetweenFilesValue;
+    // WORD lists only: each document after the first starts a new page.
+    bool pageBreakBetweenFiles = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };
@@ -27,6 +29,7 @@ inline const QString insertBetweenFiles = QStringLiteral("InsertBetweenFiles");
 inline const QString insertBetweenFilesValue = QStringLiteral("InsertBetweenFilesValue");
 inline const QString ensureFinalLineBreak = QStringLiteral("EnsureFinalLineBreak");
 inline const QString removeByteOrderMarks = QStringLiteral("RemoveByteOrderMarks");
+inline const QString pageBreakBetweenFiles = QStringLiteral("PageBreakBetweenFiles");
 } // namespace EditingKeys
 
 // Reads the options from the Preferences window's controls, loading the window hidden first

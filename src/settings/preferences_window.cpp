@@ -159,6 +159,10 @@ QFrame *PreferencesWindow::createEditingFrame()
                                                  QStringLiteral("Remove byte-order marks after the first file"));
     m_removeByteOrderMarks->setToolTip(
         QStringLiteral("Applies to TEXT joins: every file but the first loses the UTF-8 byte-order mark it starts with"));
+    m_pageBreakBetweenFiles = new SettingCheckBox(QStringLiteral("PageBreakBetweenFilesOption"),
+                                                  QStringLiteral("Start each document on a new page"));
+    m_pageBreakBetweenFiles->setToolTip(
+        QStringLiteral("Applies to WORD joins: every document after the first begins on a page of its own"));
 
     // The boxes are named by the options they belong to.
     m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
@@ -183,8 +187,9 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addLayout(insertRow, 3, 0, 1, 4);
     layout->addWidget(m_ensureFinalLineBreak, 4, 0, 1, 4);
     layout->addWidget(m_removeByteOrderMarks, 5, 0, 1, 4);
+    layout->addWidget(m_pageBreakBetweenFiles, 6, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(6, 1);
+    layout->setRowStretch(7, 1);
     return frame;
 }
 
@@ -210,6 +215,7 @@ void PreferencesWindow::readSettings()
     ReadTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
     ReadCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
     ReadCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
+    ReadCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
 }
 
 void PreferencesWindow::saveSettings() const
@@ -226,6 +232,7 @@ void PreferencesWindow::saveSettings() const
     WriteTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
     WriteCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
     WriteCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
+    WriteCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
 }
 
 bool PreferencesWindow::splashscreenSkipped() const
@@ -245,6 +252,7 @@ EditingOptions PreferencesWindow::editingOptions() const
     options.insertBetweenFilesValue = m_insertBetweenFilesValue->text();
     options.ensureFinalLineBreak = isTicked(*m_ensureFinalLineBreak);
     options.removeByteOrderMarks = isTicked(*m_removeByteOrderMarks);
+    options.pageBreakBetweenFiles = isTicked(*m_pageBreakBetweenFiles);
     return options;
 }
 

@@ -61,6 +61,7 @@ private:
     QPushButton *m_chooseInsertBetweenFile = nullptr;
     SettingCheckBox *m_ensureFinalLineBreak = nullptr;
     SettingCheckBox *m_removeByteOrderMarks = nullptr;
+    SettingCheckBox *m_pageBreakBetweenFiles = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

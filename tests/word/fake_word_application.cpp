@@ -1,7 +1,6 @@
 #include "fake_word_application.h"
 
 #include "filelist/file_list.h"
-#include "platform/platform.h"
 
 #include <QFile>
 
@@ -149,19 +148,6 @@ WordError FakeWordApplication::typeText(const QString &text)
     return {};
 }
 
-WordError FakeWordApplication::copy()
-{
-    if (WordError error = enter(QStringLiteral("copy")); error.failed())
-        return error;
-    FakeWordState::Document *document = activeDocument();
-    if (!document)
-        return noActiveDocument;
-    m_state->clipboard = document->wholeSelected ? document->sentences : QStringList();
-    if (m_state->systemClipboard)
-        Platform::instance().setClipboardText(m_state->clipboard.join(QString()));
-    return {};
-}
-
 WordError FakeWordApplication::close(const WordDocumentRef &document)
 {
     if (WordError error = enter(QStringLiteral("close"), document.pathOrName()); error.failed())
@@ -174,27 +160,30 @@ WordError FakeWordApplication::close(const WordDocumentRef &document)
     return {};
 }
 
-WordError FakeWordApplication::activate(const WordDocumentRef &document)
+WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const QString &fileName,
+                                          bool pageBreakBefore)
 {
-    if (WordError error = enter(QStringLiteral("activate"), document.pathOrName()); error.failed())
+    if (WordError error = enter(QStringLiteral("insertFile"), fileName); error.failed())
         return error;
     const int index = find(document);
     if (index < 0)
         return noSuchMember;
-    m_state->active = index;
-    m_state->documents[index].wholeSelected = false;
+    // A file the session saved is found as long as it is on disk.
+    const bool savedHere = m_state->saved.contains(fileName) && QFile::exists(fileName);
+    if (!m_state->files.contains(fileName) && !savedHere)
+        return {WordErrorNumber::FileNotFound, QStringLiteral("Word cannot find %1").arg(fileName)};
+    QStringList &sentences = m_state->documents[index].sentences;
+    if (pageBreakBefore)
+        sentences << pageBreak;
+    sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
     return {};
 }
 
-WordError FakeWordApplication::paste()
+WordResult<bool> FakeWordApplication::readsAsPlainText(const QString &fileName)
 {
-    if (WordError error = enter(QStringLiteral("paste")); error.failed())
-        return error;
-    FakeWordState::Document *document = activeDocument();
-    if (!document)
-        return noActiveDocument;
-    document->sentences += m_state->clipboard;
-    return {};
+    if (WordError error = enter(QStringLiteral("readsAsPlainText"), fileName); error.failed())
+        return {false, error};
+    return {m_state->plainText.contains(fileName), {}};
 }
 
 WordError FakeWordApplication::quit()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <condition_variable>
@@ -13,6 +14,9 @@
 // An in-memory word processor: documents are lists of sentences, files live in a map (saving
 // also writes a real file, so that the join's file handling can be checked on disk), and any
 // operation can be made to fail.
+// What insertFile puts before a file that starts a new page.
+inline const QString pageBreak = QStringLiteral("<page break>");
+
 struct FakeWordState {
     struct Document {
         QString path;
@@ -24,7 +28,8 @@ struct FakeWordState {
     QHash<QString, QStringList> files;
     // Operation name -> the error it reports from now on.
     QHash<QString, WordError> failing;
-    bool systemClipboard = false;
+    // The files the word processor reads only as plain text.
+    QSet<QString> plainText;
     // The end of a call (as recorded in calls) that does not return until the session is
     // aborted, or a minute has passed.
     QString hanging;
@@ -32,7 +37,6 @@ struct FakeWordState {
     // What happened.
     QList<Document> documents;
     int active = -1;
-    QStringList clipboard;
     QHash<QString, QStringList> saved;
     QStringList calls;
     bool quitCalled = false;
@@ -56,13 +60,11 @@ public:
     WordResult<QString> activeDocumentName() override;
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
-    WordError copy() override;
     WordError close(const WordDocumentRef &document) override;
-    WordError activate(const WordDocumentRef &document) override;
-    WordError paste() override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;
     void abort() override;
-    bool usesSystemClipboard() const override { return m_state->systemClipboard; }
 
 private:
     // Records the call; the scripted failure of the operation, if any.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <signal.h>
@@ -70,6 +71,110 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// A flat OpenDocument text holding the body given, with the styles its lists use.
+QByteArray flatDocument(const QByteArray &body)
+{
+    // Plain literals: moc does not follow raw strings that hold an XML declaration.
+    const QByteArray namespaces =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + namespaces
+           + " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+             "<office:automatic-styles><text:list-style style:name=\"L1\">"
+             "<text:list-level-style-number text:level=\"1\" style:num-format=\"1\" style:num-suffix=\".\"/>"
+             "</text:list-style></office:automatic-styles><office:body><office:text>"
+           + body + "</office:text></office:body></office:document>\n";
+}
+
+// What the structure checks count in a flat OpenDocument text, by element; "table in frame"
+// counts tables inside a text box.
+QMap<QString, int> countParts(const QByteArray &flat)
+{
+    static const QStringList counted{"table:table", "draw:text-box", "text:list-item", "text:changed-region",
+                                     "office:annotation", "text:note", "text:section", "draw:image"};
+    QMap<QString, int> counts;
+    int framesOpen = 0;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QString name = reader.qualifiedName().toString();
+        if (reader.isStartElement()) {
+            if (counted.contains(name))
+                ++counts[name];
+            if (name == "draw:text-box")
+                ++framesOpen;
+            if (name == "table:table" && framesOpen > 0)
+                ++counts["table in frame"];
+        } else if (reader.isEndElement() && name == "draw:text-box") {
+            --framesOpen;
+        }
+    }
+    return counts;
+}
+
+// The texts of the paragraphs that start a new page, in a flat OpenDocument text.
+QStringList paragraphsStartingPages(const QByteArray &flat)
+{
+    QStringList breakingStyles;
+    QStringList found;
+    QString style;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.qualifiedName().toString();
+        if (name == "style:style")
+            style = reader.attributes().value("style:name").toString();
+        else if (name == "style:paragraph-properties" && reader.attributes().value("fo:break-before") == QLatin1String("page"))
+            breakingStyles << style;
+        else if (name == "text:p" && breakingStyles.contains(reader.attributes().value("text:style-name").toString()))
+            found << reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    return found;
+}
+
+// Word documents with what used to carry over into the next document or go missing, by name.
+const QList<std::pair<QString, QByteArray>> structureBodies{
+    {"box", R"(<text:p>Box document.<draw:frame draw:name="Box" text:anchor-type="paragraph" svg:width="5cm" svg:height="1cm"><draw:text-box><text:p>Inside the box.</text:p></draw:text-box></draw:frame></text:p>)"},
+    {"table", R"(<table:table table:name="Grid"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><text:p>Cell one.</text:p></table:table-cell><table:table-cell><text:p>Cell two.</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>)"},
+    {"list", R"(<text:p>List intro.</text:p><text:list text:style-name="L1"><text:list-item><text:p>Item one.</text:p></text:list-item><text:list-item><text:p>Item two.</text:p></text:list-item></text:list>)"},
+    {"plain", R"(<text:section text:name="Part"><text:p>In a section.</text:p></text:section><text:p>Plain one.<draw:frame draw:name="Dot" text:anchor-type="as-char" svg:width="0.5cm" svg:height="0.5cm"><draw:image><office:binary-data>iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==</office:binary-data></draw:image></draw:frame><text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>A footnote.</text:p></text:note-body></text:note></text:p><text:p>Plain two.</text:p>)"},
+    {"tracked", R"(<text:tracked-changes><text:changed-region text:id="c1"><text:insertion><office:change-info><dc:creator>Ann</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region></text:tracked-changes><text:p>Kept <text:change-start text:change-id="c1"/>inserted<text:change-end text:change-id="c1"/> words.</text:p>)"},
+    {"comment", R"(<text:p>Before the remark.<office:annotation><dc:creator>Ann</dc:creator><text:p>A remark.</text:p></office:annotation> After the remark.</text:p>)"},
+};
+
+// The texts of the paragraphs and headings of a flat OpenDocument text, in document order, with
+// what they hold (a box, a note, a comment) in their text; runs of white space count as one space.
+QStringList paragraphTexts(const QByteArray &flat)
+{
+    QStringList texts;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == QLatin1String("text:p") || reader.qualifiedName() == QLatin1String("text:h"))
+            if (const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+                !text.isEmpty())
+                texts << text;
+    }
+    return texts;
+}
+
+// The non-empty lines of a text, trimmed.
+QStringList lines(const QString &text)
+{
+    QStringList found;
+    for (const QString &line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            found << line.trimmed();
+    return found;
 }
 
 // Set to a folder, the test program runs a join of that folder's a.rtf and b.odt into out.doc,
@@ -203,7 +308,17 @@ private Q_SLOTS:
         writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
         writeFile(path("c.txt"), "Gamma one.\n");
         writeFile(path("ins.csv"), "Between.\n");
-        convert({{path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}});
+        writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
+        QList<std::pair<QString, QString>> conversions{
+            {path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}, {path("five.fodt"), path("five.docx")}};
+        // Word documents, and each of them as the office reads it back, as flat text.
+        for (const auto &[name, body] : structureBodies) {
+            writeFile(path(name + ".fodt"), flatDocument(body));
+            conversions.append({path(name + ".fodt"), path(name + ".docx")});
+            conversions.append({path(name + ".docx"), path(name + ".docx.fodt")});
+        }
+        // One session for all: each office start costs seconds.
+        convert(conversions);
         QVERIFY(readFile(path("b.odt")).startsWith("PK"));
         QVERIFY(readFile(path("c.doc")).startsWith("\xD0\xCF\x11\xE0"));
     }
@@ -247,11 +362,9 @@ private Q_SLOTS:
         QCOMPARE(view.finishedCount, 1);
         QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
         // Each document starts a paragraph of its own.
-        QStringList paragraphs;
-        for (const QString &line : readBackText(view.output).split('\n'))
-            paragraphs << line.trimmed();
-        QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
-                                          "Document \"c.doc\" is empty. Too many lines were stripped off!", "", ""}));
+        QCOMPARE(lines(readBackText(view.output)),
+                 QStringList({"Alpha one. Alpha two. Alpha three.", "Between.", "Beta two.", "Between.",
+                              "Document \"c.doc\" is empty. Too many lines were stripped off!"}));
         QCOMPARE(locksDuringJoin, QStringList());
         // Nothing but the output was added or changed: no temporary document, no lock file.
         QStringList expectedEntries = QStringList(entriesBefore) << "insert" << "out";
@@ -393,6 +506,75 @@ private Q_SLOTS:
         QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
         QVERIFY(!QFile::exists(path("cancelled.doc")));
         QVERIFY(!QFile::exists(path("cancelled.doc.qly.tmp")));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Word documents with what used to carry over into the next document or go missing: a text
+    // box, a table at the start, a list at the end, tracked changes, a comment, a footnote, a section,
+    // a picture; and a file named .doc that holds no document. Everything arrives, in order, where
+    // it belongs.
+    void keepsEveryDocumentWholeAndInOrder()
+    {
+        m_platform->messages.clear();
+        QStringList sources;
+        for (const auto &[name, body] : structureBodies)
+            sources << path(name + ".docx");
+        writeFile(path("garbage.doc"), "Not a document at all.\n");
+        FileList list;
+        for (const QString &source : sources)
+            QVERIFY(list.AppendListItem(source));
+        QVERIFY(list.AppendListItem(path("garbage.doc")));
+        FinishingView view;
+        view.output = path("whole.fodt");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages[0].text.endsWith("\r\r" + path("garbage.doc")),
+                 qPrintable(m_platform->messages[0].text));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        // The sources as the office read them, saved again as flat text when the test began.
+        QStringList sourceTexts;
+        QMap<QString, int> sum;
+        for (const auto &[name, body] : structureBodies) {
+            const QByteArray asRead = readFile(path(name + ".docx.fodt"));
+            sourceTexts << paragraphTexts(asRead);
+            for (const auto &[part, count] : countParts(asRead).asKeyValueRange())
+                sum[part] += count;
+        }
+        sourceTexts << "Not a document at all.";
+        const QByteArray joined = readFile(view.output);
+        QCOMPARE(paragraphTexts(joined), sourceTexts);
+        // What the sources hold once read back from .docx (a text box comes back as a shape).
+        for (const char *part : {"table:table", "text:list-item", "text:changed-region", "office:annotation",
+                                 "text:note", "text:section", "draw:image"})
+            QVERIFY2(sum.value(part) > 0, part);
+        QCOMPARE(countParts(joined), sum);
+    }
+
+    // Stripping takes exactly the sentences asked for, counting those in a table; the second
+    // document starts a new page.
+    void stripsTheAskedSentences()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        QVERIFY(list.AppendListItem(path("five.docx")));
+        QVERIFY(list.AppendListItem(path("b.odt")));
+        FinishingView view;
+        view.output = path("stripped.fodt");
+        view.maximum = list.count();
+        EditingOptions options;
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.stripLastLines = true;
+        options.stripLastLinesValue = "1";
+        options.pageBreakBetweenFiles = true;
+        JoinWordList(view, list, [options] { return options; });
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        const QByteArray joined = readFile(view.output);
+        QCOMPARE(paragraphTexts(joined), QStringList({"Two two.", "Three three.", "Four four.", "Beta two."}));
+        QCOMPARE(paragraphsStartingPages(joined), QStringList({"Beta two."}));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 

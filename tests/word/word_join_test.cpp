@@ -165,7 +165,6 @@ private Q_SLOTS:
     {
         setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.rtf", {"B1."}}});
         m_word->files.insert(path("ins.odt"), {"--- "});
-        m_platform->clipboard = QStringLiteral("the user's text");
         EditingOptions options;
         options.insertBetweenFiles = true;
         options.insertBetweenFilesValue = path("ins.odt");
@@ -177,24 +176,48 @@ private Q_SLOTS:
         QVERIFY(m_word->quitCalled);
         QCOMPARE(m_word->calls.first(), QStringLiteral("create"));
         QVERIFY(m_word->calls.contains("setVisible false"));
-        // The listed documents are closed, never saved.
+        // Documents that need no stripping are inserted whole, never opened or saved.
         QCOMPARE(m_word->saved.keys().size(), 2);
         QVERIFY(!savedInJoinFolder(QStringLiteral("out.doc.qly.tmp")).isEmpty());
-        // This session's copies never went through the system clipboard: the user's text stays.
-        QCOMPARE(m_platform->clipboard, QStringLiteral("the user's text"));
+        QVERIFY(!m_word->calls.join('|').contains("documentsOpen"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
         QVERIFY(m_view.optionsEnabled);
         checkFinished();
     }
 
-    void clearsTheClipboardOnlyWhenTheSessionUsedIt()
+    void startsEachDocumentAfterTheFirstOnANewPageWhenAsked()
     {
-        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        m_word->systemClipboard = true;
-        m_platform->clipboard = QStringLiteral("the user's text");
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
+        m_word->files.insert(path("ins.odt"), {"--- "});
+        EditingOptions options;
+        options.pageBreakBetweenFiles = true;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.odt");
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.skipFirstFile = true;
+        join(options);
+        QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", pageBreak, "B2.", "--- ", pageBreak, "C2."}));
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished();
+    }
+
+    // Named as documents, read as plain text: joined, and the user is told which ones at the end.
+    void warnsOfDocumentsReadAsPlainText()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"notes.txt", {"N."}}, {"c.RTF", {"C."}}});
+        m_word->plainText = {path("a.doc"), path("notes.txt"), path("c.RTF")};
         join();
-        QCOMPARE(joined(), QStringList({"A.", "B."}));
-        QCOMPARE(m_platform->clipboard, QString());
+        QCOMPARE(joined(), QStringList({"A.", "N.", "C."}));
+        QVERIFY(!m_word->calls.contains("readsAsPlainText " + path("notes.txt")));
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 "These files were joined as plain text: LibreOffice Writer found no document in them although "
+                 "their names say they are documents.\r\r"
+                     + path("a.doc") + "\r" + path("c.RTF"));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
+        QVERIFY(QFile::exists(output()));
+        checkFinished();
     }
 
     void stripsSentences_data()
@@ -245,6 +268,13 @@ private Q_SLOTS:
         QCOMPARE(joined(), expected);
         if (!expected.join(QString()).contains("is empty"))
             QVERIFY(!m_word->calls.join("|").contains("typeText"));
+        // Each stripped document is stored in the join's private folder, which goes with the join,
+        // and inserted from there; the listed documents are never saved.
+        const QStringList stored =
+            m_word->calls.filter(QRegularExpression("^saveAs .*/private/word-join-[^/]*/stripped\\.odt$"));
+        QVERIFY(!m_word->calls.join('|').contains("saveAs " + path("a.doc")));
+        QCOMPARE(stored.size(), options.stripFirstLines || options.stripLastLines
+                                    ? 2 - int(options.skipFirstFile) : 0);
         checkFinished();
     }
 
@@ -283,7 +313,7 @@ private Q_SLOTS:
         writeFile(output(), "from an earlier join");
         m_view.cancelAtProgress = 2;
         join();
-        QVERIFY(!m_word->calls.contains("documentsOpen " + path("c.doc")));
+        QVERIFY(!m_word->calls.contains("insertFile " + path("c.doc")));
         QVERIFY(joined().isEmpty());
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
         QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
@@ -293,7 +323,7 @@ private Q_SLOTS:
         checkFinished();
     }
 
-    // The window says the word processor is starting until the first document is opened.
+    // The window says the word processor is starting until the first document goes in.
     void startingLastsUntilTheFirstDocument()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
@@ -305,8 +335,8 @@ private Q_SLOTS:
         join();
         QCOMPARE(m_view.startingStates, QList<bool>({true, false}));
         QVERIFY(callsWhenStarted.contains(QStringLiteral("create")));
-        QVERIFY(!callsWhenStarted.join(QLatin1Char('\n')).contains(QStringLiteral("documentsOpen")));
-        QVERIFY(m_word->calls.contains(QStringLiteral("documentsOpen ") + path("a.doc")));
+        QVERIFY(!callsWhenStarted.join(QLatin1Char('\n')).contains(QStringLiteral("insertFile")));
+        QVERIFY(m_word->calls.contains(QStringLiteral("insertFile ") + path("a.doc")));
         checkFinished();
     }
 
@@ -315,7 +345,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("hangingCall");
         QTest::newRow("starting") << "create";
-        QTest::newRow("opening a document") << "/b.doc";
+        QTest::newRow("inserting a document") << "insertFile " + path("b.doc");
         // The document was being stored: the output is only replaced once it is complete.
         QTest::newRow("storing the output") << "/document.doc";
     }
@@ -349,7 +379,8 @@ private Q_SLOTS:
                                 << unexpectedError.arg("-2146824090", "QLY is busy. QLY cannot start.");
         QTest::newRow("missing document") << "" << none << "1"
                                           << unexpectedError.arg("53", "QLY cannot find " + path("b.doc"));
-        QTest::newRow("paste") << "paste" << WordError{440, "Lost"} << "1" << unexpectedError.arg("440", "Lost");
+        QTest::newRow("insertFile") << "insertFile" << WordError{440, "Lost"} << "1"
+                                    << unexpectedError.arg("440", "Lost");
         QTest::newRow("empty count") << "" << none << "" << unexpectedError.arg("13", "Type mismatch");
         QTest::newRow("letters") << "" << none << "two" << unexpectedError.arg("13", "Type mismatch");
         QTest::newRow("40000") << "" << none << "40000" << unexpectedError.arg("6", "Overflow");
@@ -366,8 +397,6 @@ private Q_SLOTS:
             m_word->files.remove(path("b.doc"));
         else
             m_word->failing.insert(failingOperation, error);
-        m_word->systemClipboard = true;
-        m_platform->clipboard = "the user's text";
         EditingOptions options;
         options.stripLastLines = true;
         options.stripLastLinesValue = countText;
@@ -378,7 +407,6 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Error);
         QVERIFY(!QFile::exists(output()));
         QCOMPARE(m_word->quitCalled, failingOperation != "create");
-        QCOMPARE(m_platform->clipboard, QString());
         checkFinished();
     }
 
