@@ -1,6 +1,7 @@
 // The WORD join through LibreOffice Writer: a whole join of 20 documents of about 10 pages (with
 // the time to the first document, office start included, and the time per document after it),
-// and the cost of one document once the office has started.
+// the same join as a whole `quillary --join` process, and the cost of one document once the
+// office has started.
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
 #include "join/word_join.h"
@@ -9,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -127,6 +131,35 @@ void BM_JoinTwentyDocuments(benchmark::State &state)
     state.counters["PerDocument_s"] = benchmark::Counter(perDocument, benchmark::Counter::kAvgIterations);
 }
 
+// The same join from the shell: the whole process, its start, the office's start and its end
+// included, so it compares with FirstDocument_s + 19 x PerDocument_s above.
+void BM_ShellJoinTwentyDocuments(benchmark::State &state)
+{
+    Fixture fixture;
+    const QString listPath = fixture.folder.filePath(QStringLiteral("documents.qly"));
+    QFile list(listPath);
+    QByteArray lines = "QLY List v1.0\r\n<WORD>\r\n";
+    for (const QString &document : std::as_const(fixture.documents))
+        lines += QFileInfo(document).fileName().toUtf8() + "|1 KB||" + document.toUtf8() + "\r\n";
+    if (!list.open(QIODevice::WriteOnly) || list.write(lines) != lines.size() || !list.flush()) {
+        state.SkipWithError("the list file could not be written");
+        return;
+    }
+    list.close();
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quillary");
+    const QString output = fixture.folder.filePath(QStringLiteral("joined-from-the-shell.doc"));
+    for (auto _ : state) {
+        QFile::remove(output);
+        QProcess join;
+        join.start(program, {QStringLiteral("--join"), listPath, QStringLiteral("--output"), output,
+                             QStringLiteral("--quiet")});
+        if (!join.waitForFinished(600000) || join.exitStatus() != QProcess::NormalExit || join.exitCode() != 0) {
+            state.SkipWithError(("the shell join failed: " + join.readAllStandardError()).constData());
+            break;
+        }
+    }
+}
+
 // What the join does for each document, timed without the office's start.
 void BM_DocumentAfterStart(benchmark::State &state)
 {
@@ -152,4 +185,5 @@ void BM_DocumentAfterStart(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_JoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ShellJoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_DocumentAfterStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
