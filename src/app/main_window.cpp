@@ -474,8 +474,9 @@ void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    // The designed height, grown to show its texts whole at a larger font.
-    bar->setMinimumHeight(statusBarHeight);
+    // The designed height, grown to show its texts whole at a larger font: the window gives its
+    // status bar no more than this least height.
+    bar->setMinimumHeight(qMax(statusBarHeight, bar->fontMetrics().height() + 5));
     bar->setSizeGripEnabled(false);
 
     // Panel 1: the program's name, covered by the progress bar while an add runs.

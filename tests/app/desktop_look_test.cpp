@@ -94,7 +94,9 @@ QString clipping(QWidget *control)
             return label->heightForWidth(label->width()) > label->height() ? label->text() : QString();
         const int needed = label->fontMetrics().horizontalAdvance(withoutAccessKey(label->text()))
             + qMax(0, label->indent()) + 2 * label->margin();
-        return needed > label->contentsRect().width() ? label->text() : QString();
+        const bool tooNarrow = needed > label->contentsRect().width();
+        const bool tooLow = label->fontMetrics().height() > label->contentsRect().height();
+        return tooNarrow || tooLow ? label->text() : QString();
     }
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         if (button->text().isEmpty())
