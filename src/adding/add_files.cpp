@@ -334,17 +334,24 @@ bool AddInProgress(const ListWindow &window)
 QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern)
 {
     const QStringList wildcards = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    // As ListFolderFiles lists: files (links followed) that are not hidden and match a wildcard.
-    QList<QByteArray> names = namesIn(folderBytes, [&wildcards](int folderFd, const char *name) {
-        struct stat info {};
-        return !NameOpensAsText(name) && name[0] != '.' && ::fstatat(folderFd, name, &info, 0) == 0
-            && S_ISREG(info.st_mode) && QDir::match(wildcards, QFile::decodeName(name));
-    });
-    std::sort(names.begin(), names.end());
+    // The folder browser decodes names too: a chosen folder whose own name is not UTF-8 is found
+    // as it is on disk, and then none of its files can be opened by name.
+    QList<QByteArray> folders = undecodedPathsFor(folder);
+    if (folders.isEmpty())
+        folders << QFile::encodeName(folder);
     QStringList escaped;
-    for (const QByteArray &name : std::as_const(names))
-        escaped << EscapedPath(inFolder(folderBytes, name));
+    for (const QByteArray &folderBytes : std::as_const(folders)) {
+        // As ListFolderFiles lists: files (links followed) that are not hidden and match a wildcard.
+        QList<QByteArray> names = namesIn(folderBytes, [&](int folderFd, const char *name) {
+            struct stat info {};
+            return !NameOpensAsText(inFolder(folderBytes, name)) && name[0] != '.'
+                && ::fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode)
+                && QDir::match(wildcards, QFile::decodeName(name));
+        });
+        std::sort(names.begin(), names.end());
+        for (const QByteArray &name : std::as_const(names))
+            escaped << EscapedPath(inFolder(folderBytes, name));
+    }
     return escaped;
 }
 

@@ -33,5 +33,7 @@ bool AddInProgress(const ListWindow &window);
 // An unreadable or missing folder lists nothing.
 QStringList ListFolderFiles(const QString &folder, const QString &pattern);
 // The files ListFolderFiles would list but for their names, which the program cannot open as
-// text (not valid UTF-8): their paths escaped for a message, in byte order.
+// text (not valid UTF-8): their paths escaped for a message, in byte order. A folder named as the
+// folder browser decodes it (each bad byte as U+FFFD) stands for each folder on disk whose name
+// decodes so, all of whose files are such files.
 QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern);

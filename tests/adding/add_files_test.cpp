@@ -89,6 +89,7 @@ private Q_SLOTS:
     void dropOnListView();
     void namesThatAreNotUtf8AreReported_data();
     void namesThatAreNotUtf8AreReported();
+    void folderNamedInLatin1IsReported();
     void dialogNamesAreFoundAsTheyAreOnDisk_data();
     void dialogNamesAreFoundAsTheyAreOnDisk();
     void cancelStopsAfterTheFileInHand_data();
@@ -484,6 +485,28 @@ void AddFilesTest::namesThatAreNotUtf8AreReported()
     QCOMPARE(m_platform->messages.constFirst().text,
              QStringLiteral("2 files were not added because their names are not valid UTF-8:\r%1caf\\xE9.txt\r%1\\xFF\\\\x.txt")
                  .arg(shownFolder));
+    verifyAddEnded();
+}
+
+// The folder browser decodes the chosen folder's name too: a folder named in Latin-1 has files the
+// program cannot open by name, and each of them is reported, none left out without a word.
+void AddFilesTest::folderNamedInLatin1IsReported()
+{
+    const QByteArray folder = QFile::encodeName(m_folder->path()) + "/d\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    for (const QByteArray &name : {QByteArray("b.txt"), QByteArray("a.txt"), QByteArray(".hidden.txt")}) {
+        const int descriptor = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(descriptor >= 0);
+        ::close(descriptor);
+    }
+    m_platform->folderAnswers.enqueue(QFile::decodeName(folder));
+    AddFilesFromDirectory(*m_window);
+
+    QCOMPARE(listedPaths(), QStringList());
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.constFirst().text,
+             QStringLiteral("2 files were not added because their names are not valid UTF-8:\r%1/d\\xE9/a.txt\r%1/d\\xE9/b.txt")
+                 .arg(m_folder->path()));
     verifyAddEnded();
 }
 
