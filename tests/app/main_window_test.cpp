@@ -9,6 +9,7 @@
 #include "scripted_platform.h"
 #include "settings/settings_file.h"
 #include "temporary_settings.h"
+#include "test_files.h"
 #include "widgets/pictures.h"
 
 #include <QAction>
@@ -40,19 +41,6 @@ const QString greenExplanation =
     QStringLiteral("Status: Green\r\rThis status indicates that there is nothing wrong with your list.");
 const QString orangeExplanation =
     QStringLiteral("Status: Orange\r\r2 listed files are missing. Use Remove Dead Files, or add them again.");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Makes the protected styling of a row visible to the test.
 struct RowStyleProbe : MissingRowDelegate {
@@ -723,7 +711,7 @@ void MainWindowTest::askBeforeLosingChanges()
     const QString listPath = fileIn(QStringLiteral("work.qly"));
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
     QVERIFY(SaveListFile(*m_window, false));
-    const QByteArray saved = readAll(listPath);
+    const QByteArray saved = readFile(listPath);
     if (changed)
         list.MoveItemDown(1);
     m_platform->messageAnswers.enqueue(MessageAnswer(answer));
@@ -764,7 +752,7 @@ void MainWindowTest::askBeforeLosingChanges()
     }
     // A failed save has said why; the list and its file are as they were.
     QCOMPARE(m_platform->messages.size() - questions.size(), saveFails ? 1 : 0);
-    QCOMPARE(readAll(listPath) != saved, written);
+    QCOMPARE(readFile(listPath) != saved, written);
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.cell(1, FileList::FilenameCell), changed ? QStringLiteral("b.txt") : QStringLiteral("a.txt"));
     QCOMPARE(list.isModified(), changed && !written);

@@ -5,6 +5,7 @@
 #include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
+#include "test_files.h"
 #include "settings/settings_file.h"
 
 #include <QAbstractButton>
@@ -29,19 +30,6 @@ namespace {
 ListRow makeRow(const QString &name, const QString &size, const QString &date, const QString &path)
 {
     return ListRow{{name, size, date, path}};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QByteArray listOfRows(int count)
@@ -263,7 +251,7 @@ void ListFileTest::savedListOpensAgainAsItWas()
     SaveListFile(*m_window, false);
     QCOMPARE(list.ListPath(), listPath);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
-    const QByteArray saved = readAll(listPath);
+    const QByteArray saved = readFile(listPath);
     QVERIFY(saved.startsWith("QLY List v1.0\r\n<WORD>\r\n"));
 
     // Rows come back as stored, not refreshed: the listed files may be gone meanwhile.
@@ -288,7 +276,7 @@ void ListFileTest::savedListOpensAgainAsItWas()
     const qsizetype dialogsBefore = m_platform->dialogs.size();
     SaveListFile(*m_window, false);
     QCOMPARE(m_platform->dialogs.size(), dialogsBefore);
-    QCOMPARE(readAll(listPath), saved);
+    QCOMPARE(readFile(listPath), saved);
 }
 
 void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
@@ -379,7 +367,7 @@ void ListFileTest::failedWriteKeepsTheOldFile()
         QVERIFY(!SaveListFile(*m_window, false));
         QVERIFY(!SaveListFile(*m_window, true));
     }
-    QCOMPARE(readAll(listPath), old);
+    QCOMPARE(readFile(listPath), old);
     QVERIFY(!QFile::exists(otherPath));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qly")});
     QCOMPARE(m_platform->messages.size(), 2);
@@ -418,7 +406,7 @@ void ListFileTest::openThenSaveKeepsEveryByte()
     QCOMPARE(m_window->fileList().cell(1, FileList::FilepathCell), firstPath);
     QVERIFY(QFile::remove(listPath));
     QVERIFY(SaveListFile(*m_window, false));
-    QCOMPARE(readAll(listPath), bytes);
+    QCOMPARE(readFile(listPath), bytes);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -460,7 +448,7 @@ void ListFileTest::longListFileOpensCutAndUntitled()
     // "Save List" now asks for a name (cancelled here) instead of writing the shorter list.
     QVERIFY(!SaveListFile(*m_window, false));
     QCOMPARE(m_platform->dialogs.size(), 1);
-    QCOMPARE(readAll(listPath), bytes);
+    QCOMPARE(readFile(listPath), bytes);
 }
 
 void ListFileTest::unstorablePathIsNotSaved()
@@ -650,7 +638,7 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
     const QString question = QStringLiteral("old.qly already exists.\nDo you want to replace it?");
     QCOMPARE(questions, QStringList(questionsAsked, question));
     QVERIFY(defaultIsNo);
-    QCOMPARE(readAll(existing), QByteArray("kept"));
+    QCOMPARE(readFile(existing), QByteArray("kept"));
 }
 
 void ListFileTest::savedListGetsTheListSuffix()
@@ -664,9 +652,9 @@ void ListFileTest::savedListGetsTheListSuffix()
     m_platform->replaceAnswers.enqueue(MessageAnswer::No);
     QVERIFY(SaveListFile(*m_window, false));
     QCOMPARE(m_platform->replaceQuestions, QStringList{existing});
-    QCOMPARE(readAll(existing), QByteArray("kept"));
+    QCOMPARE(readFile(existing), QByteArray("kept"));
     QCOMPARE(m_window->fileList().ListPath(), fileIn(QStringLiteral("novel.qly")));
-    QVERIFY(readAll(fileIn(QStringLiteral("novel.qly"))).startsWith("QLY List v1.0\r\n"));
+    QVERIFY(readFile(fileIn(QStringLiteral("novel.qly"))).startsWith("QLY List v1.0\r\n"));
     QVERIFY(!QFile::exists(fileIn(QStringLiteral("novel"))));
 }
 

@@ -1,5 +1,6 @@
 #include "processes.h"
 #include "scripted_platform.h"
+#include "test_files.h"
 #include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
 
@@ -59,19 +60,6 @@ public:
     bool cancelled() const override { return false; }
     void ZetControls() override { ++finishedCount; }
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A flat OpenDocument text holding the body given, with the styles its lists use.
 QByteArray flatDocument(const QByteArray &body)
