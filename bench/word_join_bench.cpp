@@ -169,7 +169,7 @@ void BM_DocumentAfterStart(benchmark::State &state)
         LibreOfficeWriter writer;
         const QString target = fixture.folder.filePath(QStringLiteral("joined.doc.qly.tmp"));
         bool ok = !writer.create().failed() && !writer.documentsAdd().failed()
-                  && !writer.saveAs(WordDocumentRef::byIndex(1), target).failed();
+                  && !writer.saveAs(WordDocumentRef::byIndex(1), target, target).failed();
         state.ResumeTiming();
         for (const QString &document : fixture.documents)
             ok = ok && !writer.insertFile(WordDocumentRef::byPathOrName(target), document, false).failed();

@@ -180,7 +180,8 @@ private:
         }
         if (m_view.cancelled())
             throw JoinCancelled{};
-        check(m_word->saveAs(WordDocumentRef::byPathOrName(outputName() + temporarySuffix), storedOutputPath()));
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(outputName() + temporarySuffix), storedOutputPath(),
+                             outputPath()));
         // A Cancel taken while the document was being stored keeps the previous output.
         if (m_view.cancelled())
             throw JoinCancelled{};
@@ -207,7 +208,7 @@ private:
         }
         check(m_word->setVisible(false));
         check(m_word->documentsAdd());
-        check(m_word->saveAs(WordDocumentRef::byIndex(1), temporaryPath()));
+        check(m_word->saveAs(WordDocumentRef::byIndex(1), temporaryPath(), temporaryPath()));
     }
 
     void joinDocument(int row, const EditingOptions &options)
@@ -239,7 +240,7 @@ private:
         if (options.stripLastLines)
             stripLastSentences(options.stripLastLinesValue);
         const QString copy = m_folder->filePath(strippedCopyName);
-        check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy));
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy, copy));
         check(m_word->close(WordDocumentRef::byPathOrName(copy)));
         check(m_word->insertFile(temporaryDocument(), copy, pageBreakBefore));
     }

@@ -195,9 +195,11 @@ WordError WordSessionThread::documentsAdd()
     return ask([](WordApplication &session) { return session.documentsAdd(); });
 }
 
-WordError WordSessionThread::saveAs(const WordDocumentRef &document, const QString &fileName)
+WordError WordSessionThread::saveAs(const WordDocumentRef &document, const QString &fileName, const QString &placedAt)
 {
-    return ask([document, fileName](WordApplication &session) { return session.saveAs(document, fileName); });
+    return ask([document, fileName, placedAt](WordApplication &session) {
+        return session.saveAs(document, fileName, placedAt);
+    });
 }
 
 WordError WordSessionThread::documentsOpen(const QString &fileName)

@@ -1,5 +1,6 @@
 #include "platform/libreoffice_writer.h"
 
+#include "platform/network_namespace.h"
 #include "platform/office_pipe.h"
 #include "platform/owned_temp_folder.h"
 #include "platform/platform.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -81,8 +83,11 @@ constexpr int startsAllowed = 3;
 const QString profilePrefix = QStringLiteral("office");
 
 // The private profile's settings: no lock files, neither beside the documents nor of the system,
-// so that a killed office leaves nothing that stops a later join; and the pipe to accept
-// connections on, here rather than on the command line, where every local user could read it.
+// so that a killed office leaves nothing that stops a later join; no pictures or other content
+// fetched from the addresses a document names, which would tell its author when and from where
+// it was joined (the office also runs without a network where the system allows); and the pipe
+// to accept connections on, here rather than on the command line, where every local user could
+// read it.
 QByteArray profileSettings(const QString &pipe)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -90,14 +95,18 @@ QByteArray profileSettings(const QString &pipe)
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupConnectionURL" oor:op="fuse"><value>pipe,name=)"
         + pipe.toLatin1() + R"(;urp;</value></prop></item>
 </oor:items>
 )";
 }
-// The record, in the profile's folder, of the pipes the office made, for their removal once it
-// has ended, by this session or, when the program was killed, by the next one.
+// The record, in the profile's folder, of the pipes the office makes, written before it starts,
+// for their removal once it has ended, by this session or, when the program was killed, by the
+// next one.
 const QString socketsRecord = QStringLiteral("sockets");
+// The office's temporary folder, inside its profile's so that it goes with the profile.
+const QString temporaryFolder = QStringLiteral("tmp");
 // No single request takes this long unless the office hangs; it is then ended.
 constexpr std::chrono::seconds requestTimeout{120};
 // Nor does the first answer, even on a first start with a new profile on a busy machine.
@@ -449,23 +458,32 @@ struct LibreOfficeWriter::Session {
         OwnedTempFolder::removeAbandoned(profilePrefix, removeRecordedSockets);
         profile = std::make_unique<OwnedTempFolder>(profilePrefix);
         const QString pipe = OfficePipe::newName();
-        if (!profile->isValid() || !writeProfileSettings(pipe))
+        const QString profileUrl = QUrl::fromLocalFile(profile->path()).toString();
+        sockets = OfficePipe::expectedSockets(pipe, profileUrl);
+        if (!profile->isValid() || !writeProfileSettings(pipe) || !writeSocketsRecord()
+            || !QDir().mkpath(profile->filePath(temporaryFolder)))
             return {WordErrorNumber::CannotCreate,
                     QStringLiteral("No folder for LibreOffice Writer's profile: %1").arg(profile->error())};
         office.setProgram(program);
         office.setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
-                             QStringLiteral("--norestore"),
-                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString()});
+                             QStringLiteral("--norestore"), QStringLiteral("-env:UserInstallation=") + profileUrl});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), profile->filePath(temporaryFolder));
+        office.setProcessEnvironment(environment);
         office.setStandardOutputFile(QProcess::nullDevice());
         office.setStandardErrorFile(QProcess::nullDevice());
         const pid_t ourProcess = ::getpid();
-        office.setChildProcessModifier([ourProcess] {
+        const NetworkNamespace offline;
+        office.setChildProcessModifier([ourProcess, offline] {
             // A group of its own, so that the office and the processes it starts end together.
             ::setpgid(0, 0);
             // Killed when the thread that started it ends, and so with the program however it ends.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != ourProcess)
                 ::_exit(1);
+            // Where the system grants no namespace, the profile's settings alone keep documents
+            // from fetching what they name.
+            offline.enterInChild();
         });
         if (const WordError error = launch(); error.failed())
             return error;
@@ -563,15 +581,24 @@ struct LibreOfficeWriter::Session {
         return {};
     }
 
-    // Notes the pipes the office made, so that they go with it however it ends.
+    // Adds the pipes the office made beyond those expected to the record, so that they go with
+    // it however it ends.
     void recordSockets(const QString &pipe)
     {
-        sockets = OfficePipe::socketsOf(pipe, processGroup());
-        QFile record(profile->filePath(socketsRecord));
-        const QByteArray bytes = QFile::encodeName(sockets.join(QLatin1Char('\n')));
+        const qsizetype recorded = sockets.size();
+        for (const QString &name : OfficePipe::socketsOf(pipe, processGroup()))
+            if (!sockets.contains(name))
+                sockets << name;
         // Without the record only the clean-up after a killed program misses them.
-        if (record.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            record.write(bytes);
+        if (sockets.size() > recorded)
+            writeSocketsRecord();
+    }
+
+    bool writeSocketsRecord() const
+    {
+        QSaveFile record(profile->filePath(socketsRecord));
+        const QByteArray bytes = QFile::encodeName(sockets.join(QLatin1Char('\n')));
+        return record.open(QIODevice::WriteOnly) && record.write(bytes) == bytes.size() && record.commit();
     }
 
     // The clean-up of a profile folder whose program was killed: the pipes its record names.
@@ -753,16 +780,18 @@ WordError LibreOfficeWriter::documentsAdd()
     return m_session->guarded([this] { return m_session->load(rtl::OUString("private:factory/swriter"), {}, false); });
 }
 
-WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QString &fileName)
+WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QString &fileName, const QString &placedAt)
 {
     return m_session->guarded([&]() -> WordError {
         const int index = m_session->find(document);
         if (index < 0)
             return noDocument;
         OpenDocument &saved = m_session->documents[size_t(index)];
-        css::uno::Sequence<css::beans::PropertyValue> arguments(2);
-        arguments.getArray()[0] = property("FilterName", css::uno::Any(saveFilterFor(fileName)));
-        arguments.getArray()[1] = property("Overwrite", css::uno::Any(true));
+        const css::uno::Sequence<css::beans::PropertyValue> arguments =
+            properties({property("FilterName", css::uno::Any(saveFilterFor(fileName))),
+                        property("Overwrite", css::uno::Any(true)),
+                        // What relative links are written against, where the file would be.
+                        property("DocumentBaseURL", css::uno::Any(fileUrl(placedAt)))});
         try {
             // A copy to the file: the document stays unattached, so nothing locks the file.
             Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)->storeToURL(fileUrl(fileName), arguments);

@@ -1,5 +1,6 @@
 #include "platform/office_pipe.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -76,6 +77,18 @@ QString newName()
     quint64 bits[2];
     QRandomGenerator::system()->fillRange(bits);
     return QStringLiteral("quillary-%1%2").arg(bits[0], 16, 16, QLatin1Char('0')).arg(bits[1], 16, 16, QLatin1Char('0'));
+}
+
+QStringList expectedSockets(const QString &name, const QString &profileUrl)
+{
+    QByteArray utf16;
+    for (const QChar unit : profileUrl)
+        utf16.append(char(unit.unicode() & 0xff)).append(char(unit.unicode() >> 8));
+    QString hash;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        hash += QString::number(uchar(byte), 16);
+    const QString prefix = QFile::decodeName(namePrefix());
+    return {prefix + name, prefix + QStringLiteral("SingleOfficeIPC_") + hash};
 }
 
 Check check(const QString &name, pid_t officeGroup)

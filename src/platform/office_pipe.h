@@ -14,6 +14,13 @@ namespace OfficePipe {
 // A new name nobody can guess: 128 random bits.
 QString newName();
 
+// The entries ("OSL_PIPE_..." without folder) of the pipes an office will make when started on
+// the profile at profileUrl and told to accept on the pipe `name`: that pipe, and the one that
+// makes it the single office of its profile (named by the MD5 of the profile's URL in UTF-16,
+// each byte in hexadecimal without leading zero). Known before the office starts, so that they
+// can be recorded before they exist.
+QStringList expectedSockets(const QString &name, const QString &profileUrl);
+
 enum class State { Missing, Ours, Foreign };
 struct Check {
     State state = State::Missing;

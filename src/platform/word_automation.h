@@ -60,8 +60,11 @@ public:
     virtual WordError setVisible(bool visible) = 0;
     // A new empty document, which becomes the active one.
     virtual WordError documentsAdd() = 0;
-    // Writes the document to fileName; from then on it answers to that path and its name.
-    virtual WordError saveAs(const WordDocumentRef &document, const QString &fileName) = 0;
+    // Writes the document to fileName; from then on it answers to that path and its name. Its
+    // links to other files are written relative to placedAt, the path the file will finally
+    // have (fileName itself unless the file is to be moved), so that they still lead to their
+    // files from there.
+    virtual WordError saveAs(const WordDocumentRef &document, const QString &fileName, const QString &placedAt) = 0;
     // Opens the file as the active document, with the selection in it.
     virtual WordError documentsOpen(const QString &fileName) = 0;
     // Removes sentence k (1-based) of the active document.

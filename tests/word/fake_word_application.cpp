@@ -58,7 +58,7 @@ WordError FakeWordApplication::documentsAdd()
     return {};
 }
 
-WordError FakeWordApplication::saveAs(const WordDocumentRef &document, const QString &fileName)
+WordError FakeWordApplication::saveAs(const WordDocumentRef &document, const QString &fileName, const QString &)
 {
     if (WordError error = enter(QStringLiteral("saveAs"), fileName); error.failed())
         return error;

@@ -53,7 +53,7 @@ public:
     WordError create() override;
     WordError setVisible(bool visible) override;
     WordError documentsAdd() override;
-    WordError saveAs(const WordDocumentRef &document, const QString &fileName) override;
+    WordError saveAs(const WordDocumentRef &document, const QString &fileName, const QString &placedAt) override;
     WordError documentsOpen(const QString &fileName) override;
     WordError deleteSentence(int k) override;
     WordResult<int> sentencesCount() override;

@@ -26,7 +26,10 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <functional>
@@ -72,6 +75,7 @@ QByteArray flatDocument(const QByteArray &body)
         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
         "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
         "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + namespaces
            + " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
@@ -192,6 +196,52 @@ int joinUntilKilled(const QString &folder)
     return 1;
 }
 
+// A TCP listener on the loopback address that never answers: whoever connects is only counted.
+class Listener {
+public:
+    Listener()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_fd, 64) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(m_fd); }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    int port() const { return m_port; }
+    // The connections made so far.
+    int connections()
+    {
+        for (int accepted; (accepted = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            ::close(accepted);
+            ++m_connections;
+        }
+        return m_connections;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    int m_connections = 0;
+};
+
+// The targets of the links in a flat OpenDocument text.
+QStringList linkTargets(const QByteArray &flat)
+{
+    QStringList targets;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == QLatin1String("text:a"))
+            targets << reader.attributes().value(QStringLiteral("xlink:href")).toString();
+    return targets;
+}
+
 // The office's lock files in these folders.
 QStringList lockFiles(const QStringList &folders)
 {
@@ -227,22 +277,30 @@ private:
     // Runs a separate office to convert a document, so that the check does not trust the backend.
     QString readBackText(const QString &document)
     {
-        const QString outFolder = path(QStringLiteral("readback"));
+        return QString::fromUtf8(readBack(document, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+    }
+
+    // The document as a separate office converts it to the format, its file named by the suffix.
+    QByteArray readBack(const QString &document, const QString &format, const QString &suffix)
+    {
+        const QString outFolder = readBackFolder();
         QProcess office;
         office.setChildProcessModifier([] { ::setpgid(0, 0); });
         office.start(LibreOfficeWriter::officeProgram(),
                      {"--headless", "--norestore",
                       "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
-                      "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outFolder, document});
+                      "--convert-to", format, "--outdir", outFolder, document});
         if (!office.waitForFinished(90000)) {
             ::kill(-pid_t(office.processId()), SIGKILL);
             office.waitForFinished();
-            return QStringLiteral("<the office did not finish converting>");
+            return "<the office did not finish converting>";
         }
-        const QString text = QString::fromUtf8(readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + ".txt"));
+        const QByteArray converted = readFile(outFolder + "/" + QFileInfo(document).completeBaseName() + "." + suffix);
         QDir(outFolder).removeRecursively();
-        return text;
+        return converted;
     }
+
+    QString readBackFolder() const { return path(QStringLiteral("readback")); }
 
     // Makes documents of other formats from text files, in one session of the backend.
     void convert(const QList<std::pair<QString, QString>> &fromTo)
@@ -251,7 +309,7 @@ private:
         QCOMPARE(writer.create().description, QString());
         for (const auto &[from, to] : fromTo) {
             QCOMPARE(writer.documentsOpen(from).description, QString());
-            QCOMPARE(writer.saveAs(WordDocumentRef::byPathOrName(from), to).description, QString());
+            QCOMPARE(writer.saveAs(WordDocumentRef::byPathOrName(from), to, to).description, QString());
             QCOMPARE(writer.close(WordDocumentRef::byPathOrName(to)).description, QString());
         }
         QCOMPARE(writer.quit().description, QString());
@@ -426,6 +484,10 @@ private Q_SLOTS:
         QCOMPARE(sockets.size(), 2);
         for (const QString &socket : sockets)
             QVERIFY2(QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
+        // The office keeps its temporary files in its profile, not in the shared /tmp.
+        QVERIFY(!QDir(m_platform->tempFolder + "/" + profiles[0] + "/tmp")
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .isEmpty());
         child.kill();
         QVERIFY(child.waitForFinished());
         // The office goes with the program.
@@ -446,6 +508,77 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         for (const QString &socket : sockets)
             QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
+        QVERIFY(QFile::remove(view.output));
+    }
+
+    // A program killed while its office starts: the office's pipes were recorded before it
+    // started, and the next join removes them with the profile.
+    void aProgramKilledWhileTheOfficeStartsLeavesNothingAfterTheNextJoin()
+    {
+        m_platform->messages.clear();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childJoinVariable, m_folder.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!processesMentioning(m_platform->tempFolder + "/office-").isEmpty(), 60000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(m_platform->tempFolder), QList<pid_t>(), 10000);
+        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
+        QCOMPARE(profiles.size(), 1);
+        const QStringList sockets = QString::fromUtf8(readFile(m_platform->tempFolder + "/" + profiles[0] + "/sockets"))
+                                        .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(sockets.size(), 2);
+
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        FinishingView view;
+        view.output = path("after-start.doc");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (const QString &socket : sockets)
+            QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
+        QVERIFY(QFile::remove(view.output));
+    }
+
+    // A document naming a picture on a server and a file beside it: the office never asks the
+    // server, and the link leads to the file from the output's folder as it did from the
+    // document's.
+    void documentsReachNoAddressAndKeepTheirLinks()
+    {
+        m_platform->messages.clear();
+        Listener server;
+        QVERIFY(server.port() > 0);
+        QVERIFY(QDir().mkpath(path("linking/sub")) && QDir().mkpath(path("joined")));
+        writeFile(path("linking/sub/target.txt"), "Target.\n");
+        writeFile(path("linking/source.fodt"),
+                  flatDocument("<text:p>Linking one. <text:a xlink:type=\"simple\" xlink:href=\"sub/target.txt\">"
+                               "the target</text:a></text:p><text:p><draw:frame draw:name=\"remote\" "
+                               "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\"><draw:image "
+                               "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\" xlink:href=\"http://127.0.0.1:"
+                               + QByteArray::number(server.port()) + "/picture.png\"/></draw:frame></text:p>"));
+        convert({{path("linking/source.fodt"), path("linking/source.odt")}});
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("linking/source.odt")));
+        FinishingView view;
+        view.output = path("joined/linked.odt");
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(server.connections(), 0);
+        // Where the link leads as another office reads the output: written again as a flat
+        // document, relative to that document.
+        const QStringList targets = linkTargets(readBack(view.output, QStringLiteral("fodt"), QStringLiteral("fodt")));
+        QCOMPARE(targets.size(), 1);
+        QCOMPARE(QUrl::fromLocalFile(readBackFolder() + "/linked.fodt").resolved(QUrl(targets[0])),
+                 QUrl::fromLocalFile(path("linking/sub/target.txt")));
         QVERIFY(QFile::remove(view.output));
     }
 
