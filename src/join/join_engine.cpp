@@ -17,7 +17,9 @@
 #include <QProcess>
 
 #include "new_output.h"
+#include "source_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,11 +68,13 @@ bool wordJoinOutputIsASource(const FileList &list, const EditingOptions &options
                        [&outputPath](const QString &source) { return sameFile(source, outputPath); });
 }
 
-// A source is read from start to end: a file, or a pipe the shell hands over; never a folder.
-bool isReadableSource(const QString &path)
+// Opens the source as the join will read it, to refuse up front what the join would not read.
+SourceOpening tryOpening(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir() && info.isReadable();
+    SourceOpening opening = OpenSourceFile(path.toStdString());
+    if (opening.fd >= 0)
+        ::close(opening.fd);
+    return opening;
 }
 
 // A path for a message: as it is on disk, escaped.
@@ -85,9 +89,28 @@ QStringList unreadable(const QList<ListRow> &rows)
 {
     QStringList result;
     for (const ListRow &row : rows)
-        if (!isReadableSource(row.path()))
+        if (tryOpening(rowPathBytes(row)).problem == SourceProblem::Unreadable)
             result << EscapedPath(rowPathBytes(row));
     return result;
+}
+
+// Why the first source that is no file to join (a pipe or a device would block or never end) or
+// a link another user planted cannot be joined, or an empty text. Neither is ever opened for
+// reading.
+QString sourceKindRefusal(const FileList &list, const EditingOptions &options)
+{
+    QList<QByteArray> sources;
+    for (const ListRow &row : list.rows())
+        sources << rowPathBytes(row);
+    if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
+        sources << QFile::encodeName(options.insertBetweenFilesValue);
+    for (const QByteArray &source : std::as_const(sources)) {
+        const SourceOpening opening = tryOpening(source);
+        if (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink)
+            return QStringLiteral("\"%1\" cannot be joined: %2.")
+                .arg(EscapedPath(source), QString::fromStdString(opening.reason));
+    }
+    return {};
 }
 
 QString unreadableReason(const QStringList &paths)
@@ -105,7 +128,7 @@ QString insertFileRefusal(const EditingOptions &options)
         return {};
     if (options.insertBetweenFilesValue.isEmpty())
         return QStringLiteral("the file to insert between files is not set.");
-    if (!isReadableSource(options.insertBetweenFilesValue))
+    if (tryOpening(QFile::encodeName(options.insertBetweenFilesValue)).fd < 0)
         return QStringLiteral("the file to insert between files cannot be read: ") + shownPath(options.insertBetweenFilesValue);
     return {};
 }
@@ -122,6 +145,8 @@ QString textJoinRefusal(const FileList &list, const EditingOptions &options, con
     for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
             return outputIsASource;
+    if (const QString refusal = sourceKindRefusal(list, options); !refusal.isEmpty())
+        return refusal;
     if (const QStringList failing = unreadable(list.rows()); !failing.isEmpty())
         return unreadableReason(failing);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
@@ -138,23 +163,47 @@ QString privateFolderRefusal(const QString &why)
     return QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
 }
 
-// Why a join could not write its output into the output's folder, or an empty text: tried with
-// the kind of new file the join will write, dropped at once.
-QString outputFolderRefusal(const QString &outputPath)
+// Why the output path names nothing a join can replace with a file, or an empty text: no file
+// name in a folder ("dir/."), a folder, a pipe or a device, or the list's own file.
+QString outputRefusal(const QString &outputPath, const QString &listFile)
 {
+    const QByteArray path = QFile::encodeName(outputPath);
+    if (NewOutput::nameOf(path.toStdString()).empty())
+        return QStringLiteral("the output \"%1\" names a folder, not a file.").arg(shownPath(outputPath));
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return QStringLiteral("the output \"%1\" cannot be replaced: %2.")
+            .arg(shownPath(outputPath), QString::fromStdString(NotAFileReason(info.st_mode)));
+    if (!listFile.isEmpty() && sameFile(listFile, outputPath))
+        return QStringLiteral("the output file is the list's own file!");
+    return {};
+}
+
+// The output's folder, opened once, in outputFolder; or why the join could not write its output
+// there: tried with the kind of new file the join will write, dropped at once.
+QString outputFolderRefusal(const QString &outputPath, Descriptor &outputFolder)
+{
+    const std::string path = QFile::encodeName(outputPath).toStdString();
     std::string error;
-    if (NewOutput::create(QFile::encodeName(outputPath).toStdString(), error))
+    outputFolder.reset(NewOutput::openFolder(path, error));
+    if (outputFolder.get() >= 0 && NewOutput::create(outputFolder.get(), NewOutput::nameOf(path), error))
         return {};
+    outputFolder.reset();
     return QStringLiteral("the folder \"%1\" cannot be written: %2.")
         .arg(shownPath(QFileInfo(outputPath).path()), QString::fromLocal8Bit(error));
 }
 
-// Why a WORD join cannot start, or an empty text.
-QString wordJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath)
+// Why a WORD join cannot start, or an empty text; the output's folder opened in outputFolder.
+QString wordJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath,
+                        Descriptor &outputFolder)
 {
+    if (const QString refusal = outputRefusal(outputPath, list.ListPath()); !refusal.isEmpty())
+        return refusal;
     if (wordJoinOutputIsASource(list, options, outputPath))
         return outputIsASource;
-    if (const QString refusal = outputFolderRefusal(outputPath); !refusal.isEmpty())
+    if (const QString refusal = sourceKindRefusal(list, options); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = outputFolderRefusal(outputPath, outputFolder); !refusal.isEmpty())
         return refusal;
     QString why;
     if (GetWindowsDirectoryPath(&why).isEmpty())
@@ -208,6 +257,7 @@ public:
     }
 
     QString outputPath() const override { return m_engine.outputPath(); }
+    int outputFolder() const override { return m_engine.outputFolder(); }
     qint64 progressMaximum() const override { return m_list.count(); }
     qint64 progressValue() const override { return m_value; }
     void setProgressValue(qint64 value) override { m_value = value; }
@@ -274,7 +324,7 @@ QString JoinEngine::listRefusal(const FileList &list)
 QString JoinEngine::prepare(EditedCopiesProgress &copies)
 {
     if (!m_textJoin) {
-        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath);
+        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath, m_outputFolder);
         return refusal.isEmpty() ? QString() : unableToJoin + refusal;
     }
     const QString refusal = prepareTextJoin(copies);
@@ -300,9 +350,12 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.outputPath = m_outputPath;
     if (options.insertBetweenFiles)
         plan.insertFile = options.insertBetweenFilesValue;
-    QString refusal = textJoinRefusal(m_list, options, m_outputPath);
+    QString refusal = outputRefusal(m_outputPath, m_list.ListPath());
     if (refusal.isEmpty())
-        refusal = outputFolderRefusal(m_outputPath);
+        refusal = textJoinRefusal(m_list, options, m_outputPath);
+    // Fixed from here on: the copies, the script and the interpreter all come later.
+    if (refusal.isEmpty())
+        refusal = outputFolderRefusal(m_outputPath, m_outputFolder);
     if (!refusal.isEmpty())
         return refusal;
     plan.folder = makeJoinFolder(refusal);
@@ -332,9 +385,12 @@ void JoinEngine::startTextJoin()
 {
     if (m_plan) {
         m_sourceEnds = sourceEnds(*m_plan);
+        const QString folderFd = QString::number(m_outputFolder.get());
         m_interpreter = Platform::instance().startChildProcess(
-            scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
-            m_plan->folder.path());
+            scriptInterpreterPath(),
+            {QStringLiteral("--output-folder"), folderFd, QStringLiteral("--partial-record"), m_plan->partialRecordPath(),
+             m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
+            m_plan->folder.path(), {m_outputFolder.get()});
     }
     if (!m_interpreter) {
         finishTextJoin();
