@@ -89,7 +89,7 @@ QStringList unreadable(const QList<ListRow> &rows)
 {
     QStringList result;
     for (const ListRow &row : rows)
-        if (tryOpening(rowPathBytes(row)).problem == SourceProblem::Unreadable)
+        if (tryOpening(QFile::encodeName(row.path())).problem == SourceProblem::Unreadable)
             result << EscapedPath(rowPathBytes(row));
     return result;
 }
@@ -99,16 +99,13 @@ QStringList unreadable(const QList<ListRow> &rows)
 // reading.
 QString sourceKindRefusal(const FileList &list, const EditingOptions &options)
 {
-    QList<QByteArray> sources;
-    for (const ListRow &row : list.rows())
-        sources << rowPathBytes(row);
+    QStringList sources = listedPaths(list);
     if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
-        sources << QFile::encodeName(options.insertBetweenFilesValue);
-    for (const QByteArray &source : std::as_const(sources)) {
-        const SourceOpening opening = tryOpening(source);
+        sources << options.insertBetweenFilesValue;
+    for (const QString &source : std::as_const(sources)) {
+        const SourceOpening opening = tryOpening(QFile::encodeName(source));
         if (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink)
-            return QStringLiteral("\"%1\" cannot be joined: %2.")
-                .arg(EscapedPath(source), QString::fromStdString(opening.reason));
+            return QStringLiteral("\"%1\" cannot be joined: %2.").arg(shownPath(source), QString::fromStdString(opening.reason));
     }
     return {};
 }

@@ -666,6 +666,7 @@ private slots:
         QString output = path("out.txt");
         EditingOptions editing;
         QString expected;
+        QString listFile;
         if (kind == "listed" || kind == "link" || kind == "insert") {
             expected = "Unable to join; the output file is one of the files to be joined!";
             if (kind == "listed")
@@ -740,7 +741,7 @@ private slots:
         } else if (kind == "list output") {
             output = path("book.qly");
             QVERIFY(writeFile(output, "QLY List v1.0\r\n<TEXT>\r\n"));
-            m_mainWindow->fileList().setListPath(output);
+            listFile = output;
             expected = "Unable to join; the output file is the list's own file!";
         } else if (kind == "private") {
             m_platform->tempFolder.clear();
@@ -750,6 +751,7 @@ private slots:
         }
         SetJoinEditingOptionsReader([editing] { return editing; });
         makeList("TEXT", files);
+        m_mainWindow->fileList().setListPath(listFile);
 
         runJoin(output);
 

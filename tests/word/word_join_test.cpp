@@ -579,6 +579,7 @@ private Q_SLOTS:
         join();
         QVERIFY(!QFile::exists(leftover));
         QCOMPARE(readFile(notALeftover), QByteArray("mine"));
+        QVERIFY(QFile::remove(notALeftover));
         QCOMPARE(readFile(output()), QByteArray("A.B."));
         checkFinished();
     }
