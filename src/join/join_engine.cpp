@@ -19,7 +19,6 @@
 #include "new_output.h"
 #include "source_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,31 +82,34 @@ QString shownPath(const QString &path)
     return EscapedPath(QFile::encodeName(path));
 }
 
-// The rows whose files cannot be read, each named by its path as it is on disk: a row read from a
-// list file as 8-bit text names bytes that differ from its decoded text.
-QStringList unreadable(const QList<ListRow> &rows)
-{
-    QStringList result;
-    for (const ListRow &row : rows)
-        if (tryOpening(QFile::encodeName(row.path())).problem == SourceProblem::Unreadable)
-            result << EscapedPath(rowPathBytes(row));
-    return result;
-}
+// What opening the listed files (and the insert file) as the join reads them found: the first
+// one that is no file to join (a pipe or a device would block or never end) or a link another
+// user planted, and the rows that cannot be read, each named by its path as it is on disk (a row
+// read from a list file as 8-bit text names bytes that differ from its decoded text). Each is
+// opened once; pipes and planted links are never opened for reading.
+struct SourceChecks {
+    QString kindRefusal;
+    QStringList unreadableRows;
+};
 
-// Why the first source that is no file to join (a pipe or a device would block or never end) or
-// a link another user planted cannot be joined, or an empty text. Neither is ever opened for
-// reading.
-QString sourceKindRefusal(const FileList &list, const EditingOptions &options)
+SourceChecks checkSources(const FileList &list, const EditingOptions &options)
 {
-    QStringList sources = listedPaths(list);
-    if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
-        sources << options.insertBetweenFilesValue;
-    for (const QString &source : std::as_const(sources)) {
-        const SourceOpening opening = tryOpening(QFile::encodeName(source));
-        if (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink)
-            return QStringLiteral("\"%1\" cannot be joined: %2.").arg(shownPath(source), QString::fromStdString(opening.reason));
+    SourceChecks checks;
+    const auto noteKind = [&checks](const QString &path, const SourceOpening &opening) {
+        if (checks.kindRefusal.isEmpty()
+            && (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink))
+            checks.kindRefusal = QStringLiteral("\"%1\" cannot be joined: %2.")
+                                     .arg(shownPath(path), QString::fromStdString(opening.reason));
+    };
+    for (const ListRow &row : list.rows()) {
+        const SourceOpening opening = tryOpening(QFile::encodeName(row.path()));
+        noteKind(row.path(), opening);
+        if (opening.problem == SourceProblem::Unreadable)
+            checks.unreadableRows << EscapedPath(rowPathBytes(row));
     }
-    return {};
+    if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
+        noteKind(options.insertBetweenFilesValue, tryOpening(QFile::encodeName(options.insertBetweenFilesValue)));
+    return checks;
 }
 
 QString unreadableReason(const QStringList &paths)
@@ -142,10 +144,11 @@ QString textJoinRefusal(const FileList &list, const EditingOptions &options, con
     for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
             return outputIsASource;
-    if (const QString refusal = sourceKindRefusal(list, options); !refusal.isEmpty())
-        return refusal;
-    if (const QStringList failing = unreadable(list.rows()); !failing.isEmpty())
-        return unreadableReason(failing);
+    const SourceChecks checks = checkSources(list, options);
+    if (!checks.kindRefusal.isEmpty())
+        return checks.kindRefusal;
+    if (!checks.unreadableRows.isEmpty())
+        return unreadableReason(checks.unreadableRows);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
         return refusal;
     sources << outputPath;
@@ -198,7 +201,8 @@ QString wordJoinRefusal(const FileList &list, const EditingOptions &options, con
         return refusal;
     if (wordJoinOutputIsASource(list, options, outputPath))
         return outputIsASource;
-    if (const QString refusal = sourceKindRefusal(list, options); !refusal.isEmpty())
+    // The word processor reports documents it cannot read; what it must never be given is refused here.
+    if (const QString refusal = checkSources(list, options).kindRefusal; !refusal.isEmpty())
         return refusal;
     if (const QString refusal = outputFolderRefusal(outputPath, outputFolder); !refusal.isEmpty())
         return refusal;

@@ -23,22 +23,14 @@ SourceOpening failedWithErrno()
     return failed(SourceProblem::Unreadable, std::strerror(errno));
 }
 
-} // namespace
-
-std::string NotAFileReason(mode_t mode)
+// True when this user may follow the link described by link, found in the folder described by
+// folder: a folder no one else can write holds no planted link, and in one they can, only the
+// user's own links and the folder owner's are trusted.
+bool linkMayBeFollowed(const struct stat &link, const struct stat &folder, uid_t user)
 {
-    if (S_ISFIFO(mode))
-        return "it is a pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    if (S_ISDIR(mode))
-        return "it is a folder, not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is not a regular file";
+    const bool othersMayWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !othersMayWrite || link.st_uid == user || link.st_uid == folder.st_uid;
 }
-
-namespace {
 
 enum class Wanted { File, FileOrPipe, Folder };
 
@@ -72,7 +64,7 @@ SourceOpening openFrom(int base, const std::string &path, Wanted wanted, int dep
         struct stat folderInfo {};
         if (::fstat(folder.get(), &folderInfo) != 0)
             return failedWithErrno();
-        if (!LinkMayBeFollowed(entryInfo, folderInfo, ::geteuid()))
+        if (!linkMayBeFollowed(entryInfo, folderInfo, ::geteuid()))
             return failed(SourceProblem::PlantedLink,
                           "it is a link that another user made in a folder others can write");
         if (depth >= linksAtMost) {
@@ -119,12 +111,6 @@ SourceOpening openFrom(int base, const std::string &path, Wanted wanted, int dep
 
 } // namespace
 
-bool LinkMayBeFollowed(const struct stat &link, const struct stat &folder, uid_t user)
-{
-    const bool othersMayWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return !othersMayWrite || link.st_uid == user || link.st_uid == folder.st_uid;
-}
-
 SourceOpening OpenSourceFile(const std::string &path, bool pipesToo)
 {
     return openFrom(AT_FDCWD, path, pipesToo ? Wanted::FileOrPipe : Wanted::File, 0);
@@ -133,4 +119,17 @@ SourceOpening OpenSourceFile(const std::string &path, bool pipesToo)
 SourceOpening OpenFolder(const std::string &path)
 {
     return openFrom(AT_FDCWD, path, Wanted::Folder, 0);
+}
+
+std::string NotAFileReason(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "it is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a regular file";
 }

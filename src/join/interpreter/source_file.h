@@ -39,6 +39,3 @@ SourceOpening OpenFolder(const std::string &path);
 
 // Why a file of this mode is not one to join or to replace: "it is a pipe, not a file", ...
 std::string NotAFileReason(mode_t mode);
-
-// True when this user may follow the link described by link, found in the folder described by folder.
-bool LinkMayBeFollowed(const struct stat &link, const struct stat &folder, uid_t user);
