@@ -46,11 +46,11 @@ public:
     }
     QString privateTempFolder(QString *) override { return privateFolder; }
     // The interpreter the build put in the program's folder (a benchmark's own folder is not it).
-    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &arguments,
-                                                const QString &folder) override
+    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &arguments, const QString &folder,
+                                                const QList<int> &inherited = {}) override
     {
-        std::unique_ptr<QProcess> process =
-            QtPlatform::startChildProcess(QString::fromStdString(joinbench::interpreterPath()), arguments, folder);
+        std::unique_ptr<QProcess> process = QtPlatform::startChildProcess(
+            QString::fromStdString(joinbench::interpreterPath()), arguments, folder, inherited);
         interpreterPid = process ? process->processId() : 0;
         return process;
     }

@@ -29,7 +29,8 @@ public:
     QString joinFolder;
 
     QString privateTempFolder(QString *) override { return joinFolders; }
-    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &, const QString &folder) override
+    std::unique_ptr<QProcess> startChildProcess(const QString &, const QStringList &, const QString &folder,
+                                                const QList<int> & = {}) override
     {
         joinFolder = folder;
         return QtPlatform::startChildProcess(QStringLiteral("sh"),

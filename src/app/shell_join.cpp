@@ -240,6 +240,8 @@ QString loadList(const QString &path, FileList &list)
         row.cells[FileList::FilepathCell] = listFolder.absoluteFilePath(row.path());
     list.SetListType(contents.listType);
     list.setRows(std::move(contents.rows));
+    // So that the join refuses to write over it.
+    list.setListPath(path);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "filelist/list_window.h"
 #include "join/join_options.h"
 #include "join/interpreter/kernel_copy.h"
+#include "join/interpreter/source_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -566,12 +567,26 @@ QString makeInsertCopy(const EditingOptions &options, const QByteArray &firstFil
     return WriteEditedCopy(insertFile, copyPath, *edits, QFileInfo(insertFile).fileName());
 }
 
+// Opens a file to be copied as the join reads its files (OpenSourceFile): the checks are made on
+// what was opened. Why not, or an empty text.
+QString openSource(QFile &file, const QString &path)
+{
+    const SourceOpening opening = OpenSourceFile(QFile::encodeName(path).toStdString());
+    if (opening.fd < 0)
+        return QString::fromStdString(opening.reason);
+    if (!file.open(opening.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(opening.fd);
+        return file.errorString();
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray ByteOrderMarkOf(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openSource(file, path).isEmpty())
         return {};
     const std::optional<SourceHead> head = readHead(file);
     return head ? head->mark.bytes : QByteArray();
@@ -619,9 +634,9 @@ std::optional<double> ParseStripCount(const QString &text)
 QString WriteEditedCopy(const QString &source, const QString &target, const CopyEdits &edits,
                         const QString &fileName, qsizetype blockSize)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, input.errorString());
+    QFile input;
+    if (const QString reason = openSource(input, source); !reason.isEmpty())
+        return QStringLiteral("\"%1\" cannot be read: %2").arg(source, reason);
     QFile copy(target);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return QStringLiteral("\"%1\" cannot be written: %2").arg(target, copy.errorString());

@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include "new_output.h"
+#include "source_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,11 +67,13 @@ bool wordJoinOutputIsASource(const FileList &list, const EditingOptions &options
                        [&outputPath](const QString &source) { return sameFile(source, outputPath); });
 }
 
-// A source is read from start to end: a file, or a pipe the shell hands over; never a folder.
-bool isReadableSource(const QString &path)
+// Opens the source as the join will read it, to refuse up front what the join would not read.
+SourceOpening tryOpening(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir() && info.isReadable();
+    SourceOpening opening = OpenSourceFile(path.toStdString());
+    if (opening.fd >= 0)
+        ::close(opening.fd);
+    return opening;
 }
 
 // A path for a message: as it is on disk, escaped.
@@ -79,15 +82,34 @@ QString shownPath(const QString &path)
     return EscapedPath(QFile::encodeName(path));
 }
 
-// The rows whose files cannot be read, each named by its path as it is on disk: a row read from a
-// list file as 8-bit text names bytes that differ from its decoded text.
-QStringList unreadable(const QList<ListRow> &rows)
+// What opening the listed files (and the insert file) as the join reads them found: the first
+// one that is no file to join (a pipe or a device would block or never end) or a link another
+// user planted, and the rows that cannot be read, each named by its path as it is on disk (a row
+// read from a list file as 8-bit text names bytes that differ from its decoded text). Each is
+// opened once; pipes and planted links are never opened for reading.
+struct SourceChecks {
+    QString kindRefusal;
+    QStringList unreadableRows;
+};
+
+SourceChecks checkSources(const FileList &list, const EditingOptions &options)
 {
-    QStringList result;
-    for (const ListRow &row : rows)
-        if (!isReadableSource(row.path()))
-            result << EscapedPath(rowPathBytes(row));
-    return result;
+    SourceChecks checks;
+    const auto noteKind = [&checks](const QString &path, const SourceOpening &opening) {
+        if (checks.kindRefusal.isEmpty()
+            && (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink))
+            checks.kindRefusal = QStringLiteral("\"%1\" cannot be joined: %2.")
+                                     .arg(shownPath(path), QString::fromStdString(opening.reason));
+    };
+    for (const ListRow &row : list.rows()) {
+        const SourceOpening opening = tryOpening(QFile::encodeName(row.path()));
+        noteKind(row.path(), opening);
+        if (opening.problem == SourceProblem::Unreadable)
+            checks.unreadableRows << EscapedPath(rowPathBytes(row));
+    }
+    if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
+        noteKind(options.insertBetweenFilesValue, tryOpening(QFile::encodeName(options.insertBetweenFilesValue)));
+    return checks;
 }
 
 QString unreadableReason(const QStringList &paths)
@@ -105,7 +127,7 @@ QString insertFileRefusal(const EditingOptions &options)
         return {};
     if (options.insertBetweenFilesValue.isEmpty())
         return QStringLiteral("the file to insert between files is not set.");
-    if (!isReadableSource(options.insertBetweenFilesValue))
+    if (tryOpening(QFile::encodeName(options.insertBetweenFilesValue)).fd < 0)
         return QStringLiteral("the file to insert between files cannot be read: ") + shownPath(options.insertBetweenFilesValue);
     return {};
 }
@@ -122,8 +144,11 @@ QString textJoinRefusal(const FileList &list, const EditingOptions &options, con
     for (const QString &source : std::as_const(sources))
         if (sameFile(source, outputPath))
             return outputIsASource;
-    if (const QStringList failing = unreadable(list.rows()); !failing.isEmpty())
-        return unreadableReason(failing);
+    const SourceChecks checks = checkSources(list, options);
+    if (!checks.kindRefusal.isEmpty())
+        return checks.kindRefusal;
+    if (!checks.unreadableRows.isEmpty())
+        return unreadableReason(checks.unreadableRows);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
         return refusal;
     sources << outputPath;
@@ -138,23 +163,48 @@ QString privateFolderRefusal(const QString &why)
     return QStringLiteral("the private folder for temporary files cannot be created (%1).").arg(why);
 }
 
-// Why a join could not write its output into the output's folder, or an empty text: tried with
-// the kind of new file the join will write, dropped at once.
-QString outputFolderRefusal(const QString &outputPath)
+// Why the output path names nothing a join can replace with a file, or an empty text: no file
+// name in a folder ("dir/."), a folder, a pipe or a device, or the list's own file.
+QString outputRefusal(const QString &outputPath, const QString &listFile)
 {
+    const QByteArray path = QFile::encodeName(outputPath);
+    if (NewOutput::nameOf(path.toStdString()).empty())
+        return QStringLiteral("the output \"%1\" names a folder, not a file.").arg(shownPath(outputPath));
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return QStringLiteral("the output \"%1\" cannot be replaced: %2.")
+            .arg(shownPath(outputPath), QString::fromStdString(NotAFileReason(info.st_mode)));
+    if (!listFile.isEmpty() && sameFile(listFile, outputPath))
+        return QStringLiteral("the output file is the list's own file!");
+    return {};
+}
+
+// The output's folder, opened once, in outputFolder; or why the join could not write its output
+// there: tried with the kind of new file the join will write, dropped at once.
+QString outputFolderRefusal(const QString &outputPath, Descriptor &outputFolder)
+{
+    const std::string path = QFile::encodeName(outputPath).toStdString();
     std::string error;
-    if (NewOutput::create(QFile::encodeName(outputPath).toStdString(), error))
+    outputFolder.reset(NewOutput::openFolder(path, error));
+    if (outputFolder.get() >= 0 && NewOutput::create(outputFolder.get(), NewOutput::nameOf(path), error))
         return {};
+    outputFolder.reset();
     return QStringLiteral("the folder \"%1\" cannot be written: %2.")
         .arg(shownPath(QFileInfo(outputPath).path()), QString::fromLocal8Bit(error));
 }
 
-// Why a WORD join cannot start, or an empty text.
-QString wordJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath)
+// Why a WORD join cannot start, or an empty text; the output's folder opened in outputFolder.
+QString wordJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath,
+                        Descriptor &outputFolder)
 {
+    if (const QString refusal = outputRefusal(outputPath, list.ListPath()); !refusal.isEmpty())
+        return refusal;
     if (wordJoinOutputIsASource(list, options, outputPath))
         return outputIsASource;
-    if (const QString refusal = outputFolderRefusal(outputPath); !refusal.isEmpty())
+    // The word processor reports documents it cannot read; what it must never be given is refused here.
+    if (const QString refusal = checkSources(list, options).kindRefusal; !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = outputFolderRefusal(outputPath, outputFolder); !refusal.isEmpty())
         return refusal;
     QString why;
     if (GetWindowsDirectoryPath(&why).isEmpty())
@@ -208,6 +258,7 @@ public:
     }
 
     QString outputPath() const override { return m_engine.outputPath(); }
+    int outputFolder() const override { return m_engine.outputFolder(); }
     qint64 progressMaximum() const override { return m_list.count(); }
     qint64 progressValue() const override { return m_value; }
     void setProgressValue(qint64 value) override { m_value = value; }
@@ -274,7 +325,7 @@ QString JoinEngine::listRefusal(const FileList &list)
 QString JoinEngine::prepare(EditedCopiesProgress &copies)
 {
     if (!m_textJoin) {
-        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath);
+        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath, m_outputFolder);
         return refusal.isEmpty() ? QString() : unableToJoin + refusal;
     }
     const QString refusal = prepareTextJoin(copies);
@@ -300,9 +351,12 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.outputPath = m_outputPath;
     if (options.insertBetweenFiles)
         plan.insertFile = options.insertBetweenFilesValue;
-    QString refusal = textJoinRefusal(m_list, options, m_outputPath);
+    QString refusal = outputRefusal(m_outputPath, m_list.ListPath());
     if (refusal.isEmpty())
-        refusal = outputFolderRefusal(m_outputPath);
+        refusal = textJoinRefusal(m_list, options, m_outputPath);
+    // Fixed from here on: the copies, the script and the interpreter all come later.
+    if (refusal.isEmpty())
+        refusal = outputFolderRefusal(m_outputPath, m_outputFolder);
     if (!refusal.isEmpty())
         return refusal;
     plan.folder = makeJoinFolder(refusal);
@@ -332,9 +386,12 @@ void JoinEngine::startTextJoin()
 {
     if (m_plan) {
         m_sourceEnds = sourceEnds(*m_plan);
+        const QString folderFd = QString::number(m_outputFolder.get());
         m_interpreter = Platform::instance().startChildProcess(
-            scriptInterpreterPath(), {m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
-            m_plan->folder.path());
+            scriptInterpreterPath(),
+            {QStringLiteral("--output-folder"), folderFd, QStringLiteral("--partial-record"), m_plan->partialRecordPath(),
+             m_plan->scriptPath(), m_plan->reportPath(), m_plan->progressPath()},
+            m_plan->folder.path(), {m_outputFolder.get()});
     }
     if (!m_interpreter) {
         finishTextJoin();

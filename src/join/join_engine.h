@@ -4,6 +4,8 @@
 #include "join/join_plan.h"
 #include "join/join_progress_view.h"
 
+#include "descriptor.h"
+
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -76,6 +78,9 @@ public:
     bool hasFinished() const { return m_outcome.has_value(); }
     std::optional<JoinOutcome> outcome() const { return m_outcome; }
     QString outputPath() const { return m_outputPath; }
+    // The output's folder, opened once when the join was prepared: the output is made there
+    // whatever its path names later. -1 before.
+    int outputFolder() const { return m_outputFolder.get(); }
     void setMessageOwner(QWidget *owner) { m_messageOwner = owner; }
 
 private:
@@ -101,6 +106,7 @@ private:
     const EditingOptionsSource m_readOptions;
     const bool m_textJoin;
     std::optional<JoinPlan> m_plan;
+    Descriptor m_outputFolder;
     // Taken once: the poll runs a hundred times a second.
     QString m_markerFolder;
     // Where each source ends in the output, to count the files done.

@@ -1,5 +1,9 @@
 #include "join/join_plan.h"
 
+#include "new_output.h"
+
+#include <QFile>
+
 namespace {
 
 const QString copiesFolderName = QStringLiteral("qly.tmp.files");
@@ -25,8 +29,10 @@ QString JoinPlan::insertCopyPath() const
 
 void JoinPlan::removeFolder() const
 {
+    // An interpreter that was killed may have left its partial output beside the output.
+    NewOutput::removeRecordedLeftover(QFile::encodeName(partialRecordPath()).toStdString());
     QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("progress"),
-                      QStringLiteral("qly.tmp")};
+                      QStringLiteral("qly.tmp"), JoinFolder::partialOutputRecordName};
     if (madeCopies) {
         for (int row = 1; row <= sources.size(); ++row)
             names << copiesFolderName + QLatin1Char('/') + copyName(row);

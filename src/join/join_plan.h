@@ -29,6 +29,8 @@ struct JoinPlan {
     // Where the interpreter keeps the number of bytes copied so far (the output itself has no
     // name until the join has succeeded).
     QString progressPath() const { return inFolder(QStringLiteral("progress")); }
+    // Where the interpreter records a partial output it makes under a name, before making it.
+    QString partialRecordPath() const { return inFolder(JoinFolder::partialOutputRecordName); }
     // The copy of row r (from 1), named from r alone.
     QString copyPath(int row) const;
     // The copy of the insert file, when an editing option asks for one.

@@ -12,6 +12,9 @@ public:
 
     // The output file the user chose for this join.
     virtual QString outputPath() const = 0;
+    // The output's folder, opened when the join was prepared, where the output is made whatever
+    // its path names by then; -1: the folder the path names when the output is put in place.
+    virtual int outputFolder() const { return -1; }
     virtual qint64 progressMaximum() const = 0;
     virtual qint64 progressValue() const = 0;
     virtual void setProgressValue(qint64 value) = 0;

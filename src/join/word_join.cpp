@@ -3,10 +3,12 @@
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
 #include "join/word_session_thread.h"
+#include "platform/join_folder.h"
 #include "platform/owned_temp_folder.h"
 #include "platform/platform.h"
 #include "platform/word_automation.h"
 
+#include "descriptor.h"
 #include "kernel_copy.h"
 #include "new_output.h"
 
@@ -15,10 +17,14 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -92,18 +98,36 @@ const WordError cannotSave(const QString &path, const QString &reason)
     return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1: %2").arg(path, reason)};
 }
 
+QString partialRecordPath(const QString &folder)
+{
+    return folder + QLatin1Char('/') + JoinFolder::partialOutputRecordName;
+}
+
 // Puts the stored document in place of the output: copied into a new file of the output's
-// folder that replaces the output only once it is complete, so that no link there is written
-// through and a failure leaves the previous output as it was.
-void publish(const QString &stored, const QString &outputPath)
+// folder (the one opened when the join was prepared, when there is one) that replaces the output
+// only once it is complete, so that no link there is written through and a failure leaves the
+// previous output as it was. A partial file made under a name is recorded in recordPath first.
+void publish(const QString &stored, const QString &outputPath, int outputFolder, const QString &recordPath)
 {
     QFile document(stored);
     if (!document.open(QIODevice::ReadOnly))
         throw JoinFailure{cannotSave(outputPath, document.errorString())};
+    const std::string path = QFile::encodeName(outputPath).toStdString();
+    const auto failed = [&outputPath](const std::string &reason) {
+        return JoinFailure{cannotSave(outputPath, QString::fromLocal8Bit(reason))};
+    };
+    const Descriptor record(::open(QFile::encodeName(recordPath).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (record.get() < 0)
+        throw failed(std::strerror(errno));
     std::string error;
-    const std::unique_ptr<NewOutput> output = NewOutput::create(QFile::encodeName(outputPath).toStdString(), error);
+    const Descriptor openedNow(outputFolder >= 0 ? -1 : NewOutput::openFolder(path, error));
+    const int folder = outputFolder >= 0 ? outputFolder : openedNow.get();
+    if (folder < 0)
+        throw failed(error);
+    const std::unique_ptr<NewOutput> output = NewOutput::create(folder, NewOutput::nameOf(path), error, record.get());
     if (!output || !copyRest(document.handle(), output->fd(), error) || !output->commit(error))
-        throw JoinFailure{cannotSave(outputPath, QString::fromLocal8Bit(error))};
+        throw failed(error);
 }
 
 QString errorMessage(const WordError &error)
@@ -126,7 +150,10 @@ public:
     JoinOutcome run()
     {
         try {
-            OwnedTempFolder::removeAbandoned(folderPrefix);
+            // A join killed while it published may have left its partial output beside the output.
+            OwnedTempFolder::removeAbandoned(folderPrefix, [](const QString &folder) {
+                NewOutput::removeRecordedLeftover(QFile::encodeName(partialRecordPath(folder)).toStdString());
+            });
             makeOwnFolder();
             joinAll();
             return JoinOutcome::Joined;
@@ -185,7 +212,8 @@ private:
         // A Cancel taken while the document was being stored keeps the previous output.
         if (m_view.cancelled())
             throw JoinCancelled{};
-        publish(storedOutputPath(), outputPath());
+        publish(storedOutputPath(), outputPath(), m_view.outputFolder(),
+                partialRecordPath(m_folder->path()));
         m_savedOutput = true;
         check(m_word->quit());
         m_word.reset();

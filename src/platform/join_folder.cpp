@@ -1,5 +1,7 @@
 #include "platform/join_folder.h"
 
+#include "new_output.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -65,14 +67,19 @@ void removeAbandoned(const QByteArray &parent)
         if (fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            NewOutput::removeRecordedLeftover(
+                (path + '/' + QFile::encodeName(JoinFolder::partialOutputRecordName)).toStdString());
             ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+        }
         ::close(fd);
     }
     ::closedir(folder);
 }
 
 } // namespace
+
+const QString JoinFolder::partialOutputRecordName = QStringLiteral("partial-output");
 
 struct JoinFolder::Lock {
     explicit Lock(int fd) : fd(fd) {}

@@ -16,6 +16,10 @@ public:
     // folder, with the reason in error, when it cannot.
     static JoinFolder create(const QString &parent, QString *error);
 
+    // The record of the output a join's interpreter makes under a name, kept in its folder; a
+    // folder whose owner has gone is removed with that output.
+    static const QString partialOutputRecordName;
+
     // An existing folder taken as it is, without a lock (a join laid out by hand).
     static JoinFolder at(const QString &path);
 

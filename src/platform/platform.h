@@ -79,9 +79,11 @@ public:
     // could be shown.
     virtual bool revealInFileManager(const QString &path) = 0;
     // Starts a program as a child of this process, without a window and with nothing on its
-    // standard streams; the child is killed when this process dies. Null when it cannot start.
+    // standard streams; the child is killed when this process dies. Of this process's descriptors
+    // it receives only those in inherited, under the same numbers. Null when it cannot start.
     virtual std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
-                                                        const QString &workingFolder) = 0;
+                                                        const QString &workingFolder,
+                                                        const QList<int> &inherited = {}) = 0;
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString &text) = 0;
@@ -109,7 +111,7 @@ public:
     bool showFileProperties(QWidget *owner, const QString &path) override;
     bool revealInFileManager(const QString &path) override;
     std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
-                                                const QString &workingFolder) override;
+                                                const QString &workingFolder, const QList<int> &inherited = {}) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     QString privateTempFolder(QString *whyNot) override;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -253,7 +254,7 @@ bool QtPlatform::revealInFileManager(const QString &path)
 }
 
 std::unique_ptr<QProcess> QtPlatform::startChildProcess(const QString &program, const QStringList &arguments,
-                                                    const QString &workingFolder)
+                                                    const QString &workingFolder, const QList<int> &inherited)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
@@ -265,10 +266,14 @@ std::unique_ptr<QProcess> QtPlatform::startChildProcess(const QString &program, 
     const pid_t parent = ::getpid();
     // Nothing we start may outlive us: the kernel kills the child when we die, even by a crash.
     // In a process group of its own, a Ctrl+C at the terminal reaches only us, and we end it.
-    process->setChildProcessModifier([parent] {
+    // Our descriptors stay closed on exec everywhere else; only the child's copies are opened up.
+    process->setChildProcessModifier([parent, inherited] {
         ::setpgid(0, 0);
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(127);
+        for (const int fd : inherited)
+            if (::fcntl(fd, F_SETFD, 0) != 0)
+                ::_exit(127);
     });
     process->start();
     if (!process->waitForStarted())

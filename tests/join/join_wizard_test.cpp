@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(EditingOptions)
@@ -42,11 +44,13 @@ public:
 
     JoinPlatform()
     {
-        childProcess = [this](const QStringList &command, const QString &folder) { return start(command, folder); };
+        childProcess = [this](const QStringList &command, const QString &folder, const QList<int> &inherited) {
+            return start(command, folder, inherited);
+        };
     }
 
 private:
-    std::unique_ptr<QProcess> start(const QStringList &command, const QString &folder)
+    std::unique_ptr<QProcess> start(const QStringList &command, const QString &folder, const QList<int> &inherited)
     {
         if (child == Child::None)
             return nullptr;
@@ -62,7 +66,7 @@ private:
         }
         std::unique_ptr<QProcess> process = QtPlatform().startChildProcess(
             idle ? QStringLiteral("sleep") : QStringLiteral(QUILLARY_SCRIPT_INTERPRETER),
-            idle ? QStringList{"600"} : command.mid(1), folder);
+            idle ? QStringList{"600"} : command.mid(1), folder, inherited);
         if (fileSizeLimit)
             ::setrlimit(RLIMIT_FSIZE, &saved);
         if (process)
@@ -70,6 +74,11 @@ private:
         return process;
     }
 };
+
+// Other users, played by ids no account has: tests run as root, which may give files away.
+constexpr uint otherUser = 12345;
+constexpr uint otherFolderOwner = 23456;
+constexpr uint otherGroup = 4242;
 
 bool processGone(qint64 pid)
 {
@@ -170,6 +179,19 @@ private:
         watcher.start(5);
         StartJoin(mainWindow);
         return finished;
+    }
+
+    // A link to target at link, in its folder (made with folderMode and folderOwner), owned by
+    // linkOwner: by default another user's link in another user's folder that others can write.
+    void plantLink(const QString &target, const QString &link, mode_t folderMode, uint linkOwner = otherUser,
+                   uint folderOwner = otherFolderOwner)
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(link).path());
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(linkOwner)), 0);
+        QCOMPARE(::chown(folder.constData(), uid_t(folderOwner), gid_t(otherGroup)), 0);
+        QCOMPARE(::chmod(folder.constData(), folderMode), 0);
     }
 
     void verifyNoJoinStarted()
@@ -295,13 +317,18 @@ private slots:
         QCOMPARE(readFile(output), expected);
         QCOMPARE(m_platform->started.size(), 1);
         const QStringList &command = m_platform->started[0];
-        QCOMPARE(command.size(), 4);
+        QCOMPARE(command.size(), 8);
         QCOMPARE(command[0], scriptInterpreterPath());
-        const QString joinFolder = QFileInfo(command[1]).path();
+        // The output's folder goes down as the descriptor opened when the join was prepared.
+        QCOMPARE(command[1], QStringLiteral("--output-folder"));
+        QVERIFY(command[2].toInt() > 2);
+        QCOMPARE(command[3], QStringLiteral("--partial-record"));
+        const QString joinFolder = QFileInfo(command[5]).path();
         QVERIFY(joinFolder.startsWith(m_platform->tempFolder + "/join-"));
-        QCOMPARE(command[1], joinFolder + "/TempFile.bat");
-        QCOMPARE(command[2], joinFolder + "/report.txt");
-        QCOMPARE(command[3], joinFolder + "/progress");
+        QCOMPARE(command[4], joinFolder + "/partial-output");
+        QCOMPARE(command[5], joinFolder + "/TempFile.bat");
+        QCOMPARE(command[6], joinFolder + "/report.txt");
+        QCOMPARE(command[7], joinFolder + "/progress");
         QCOMPARE(finished.title, QStringLiteral("Join Wizard"));
         QCOMPARE(finished.elapsedCaption, QStringLiteral("Time taken:"));
         QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
@@ -531,7 +558,7 @@ private slots:
 
         const FinishedWizard finished = runJoin(output, [&](JoinWizard *wizard) {
             const quint64 copied = 1536;
-            const QString progress = QFileInfo(m_platform->started.value(0).value(1)).path() + "/progress";
+            const QString progress = QFileInfo(m_platform->started.value(0).value(5)).path() + "/progress";
             QVERIFY(writeFile(progress, QByteArray(reinterpret_cast<const char *>(&copied), sizeof copied)));
             QTRY_COMPARE(control<QLabel>(wizard, "WrittenSizeLabel")->text(), QStringLiteral("2 KB"));
             runningTitle = wizard->windowTitle();
@@ -618,6 +645,19 @@ private slots:
         QTest::newRow("insert file missing") << "insert missing";
         QTest::newRow("output folder missing") << "output folder";
         QTest::newRow("no private folder") << "private";
+        // Sources that are no files would block the join or never end; links that another user
+        // planted in a folder others can write would bring in whatever they point to.
+        QTest::newRow("pipe as a source") << "pipe source";
+        QTest::newRow("device as a source") << "device source";
+        QTest::newRow("planted link as a source") << "planted link";
+        QTest::newRow("planted link as the insert file") << "planted insert";
+        QTest::newRow("planted link as the output's folder") << "planted folder";
+        // Outputs that make no sense are refused before anything is joined.
+        QTest::newRow("output is a pipe") << "pipe output";
+        QTest::newRow("output is a folder") << "folder output";
+        QTest::newRow("output ends in /.") << "dot output";
+        QTest::newRow("output ends in /..") << "dot-dot output";
+        QTest::newRow("output is the list file") << "list output";
     }
     void refusals()
     {
@@ -626,6 +666,7 @@ private slots:
         QString output = path("out.txt");
         EditingOptions editing;
         QString expected;
+        QString listFile;
         if (kind == "listed" || kind == "link" || kind == "insert") {
             expected = "Unable to join; the output file is one of the files to be joined!";
             if (kind == "listed")
@@ -661,6 +702,47 @@ private slots:
         } else if (kind == "output folder") {
             output = path("missing/out.txt");
             expected = "Unable to join; the folder \"" + path("missing") + "\" cannot be written: No such file or directory.";
+        } else if (kind == "pipe source") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+            files.append({"pipe.txt", QByteArray()});
+            expected = "Unable to join; \"" + path("pipe.txt") + "\" cannot be joined: it is a pipe, not a file.";
+        } else if (kind == "device source") {
+            if (::mknod(QFile::encodeName(path("zero")).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                QSKIP("No device node can be made here.");
+            files.append({"zero", QByteArray()});
+            expected = "Unable to join; \"" + path("zero") + "\" cannot be joined: it is a device, not a file.";
+        } else if (kind == "planted link" || kind == "planted insert") {
+            QVERIFY(writeFile(path("secret.txt"), "SECRET"));
+            plantLink(path("secret.txt"), path("shared/notes.txt"), 02775);
+            if (kind == "planted link")
+                files.append({"shared/notes.txt", QByteArray()});
+            else
+                editing = editingOptions({}, {}, false, path("shared/notes.txt"));
+            expected = "Unable to join; \"" + path("shared/notes.txt")
+                + "\" cannot be joined: it is a link that another user made in a folder others can write.";
+        } else if (kind == "planted folder") {
+            QVERIFY(QDir().mkdir(path("home")));
+            plantLink(path("home"), path("shared/sub"), 0777);
+            output = path("shared/sub/out.txt");
+            expected = "Unable to join; the folder \"" + path("shared/sub")
+                + "\" cannot be written: it is a link that another user made in a folder others can write.";
+        } else if (kind == "pipe output") {
+            output = path("out.fifo");
+            QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+            expected = "Unable to join; the output \"" + output + "\" cannot be replaced: it is a pipe, not a file.";
+        } else if (kind == "folder output") {
+            output = path("folder");
+            QVERIFY(QDir().mkdir(output));
+            expected = "Unable to join; the output \"" + output + "\" cannot be replaced: it is a folder, not a file.";
+        } else if (kind == "dot output" || kind == "dot-dot output") {
+            QVERIFY(QDir().mkdir(path("folder")));
+            output = path(kind == "dot output" ? "folder/." : "folder/..");
+            expected = "Unable to join; the output \"" + output + "\" names a folder, not a file.";
+        } else if (kind == "list output") {
+            output = path("book.qly");
+            QVERIFY(writeFile(output, "QLY List v1.0\r\n<TEXT>\r\n"));
+            listFile = output;
+            expected = "Unable to join; the output file is the list's own file!";
         } else if (kind == "private") {
             m_platform->tempFolder.clear();
             m_platform->tempFolderProblem = "\"/home/u/.cache\" belongs to another user; no runtime folder is set";
@@ -669,6 +751,7 @@ private slots:
         }
         SetJoinEditingOptionsReader([editing] { return editing; });
         makeList("TEXT", files);
+        m_mainWindow->fileList().setListPath(listFile);
 
         runJoin(output);
 
@@ -677,6 +760,122 @@ private slots:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
         verifyNoJoinStarted();
         QCOMPARE(readFile(path("b.txt")), QByteArray("B"));
+        if (kind == "list output")
+            QCOMPARE(readFile(output), QByteArray("QLY List v1.0\r\n<TEXT>\r\n"));
+        if (kind == "pipe output")
+            QVERIFY(QFileInfo(output).isFile() == false && QFileInfo::exists(output));
+    }
+
+    // Links are followed where no other user could have planted them: the user's own link, the
+    // folder owner's link in a folder others can write, and anyone's link in a folder only its
+    // owner can write.
+    void linksTheUserMayFollow_data()
+    {
+        QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<uint>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("own link in a shared folder") << uint(::geteuid()) << otherFolderOwner << 0777;
+        QTest::newRow("the folder owner's link in a shared folder") << otherFolderOwner << otherFolderOwner << 02775;
+        QTest::newRow("another's link in the user's own folder") << otherUser << uint(::geteuid()) << 0755;
+        QTest::newRow("another's link in a folder only its owner writes") << otherUser << otherUser << 0755;
+    }
+    void linksTheUserMayFollow()
+    {
+        QFETCH(uint, linkOwner);
+        QFETCH(uint, folderOwner);
+        QFETCH(int, folderMode);
+        QVERIFY(writeFile(path("mine.txt"), "MINE"));
+        plantLink(path("mine.txt"), path("shared/notes.txt"), mode_t(folderMode), linkOwner, folderOwner);
+        makeList("TEXT", {{"a.txt", "A"}, {"shared/notes.txt", QByteArray()}});
+        const QString output = path("out.txt");
+
+        runJoin(output);
+
+        QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.value(0).text));
+        QCOMPARE(readFile(output), QByteArray("AMINE"));
+    }
+
+    // Another user who can write the output's parent folder swaps the output's folder for a link
+    // to a folder of the user's once the join is prepared (its copies made, when an editing
+    // option asks for them): the output still goes into the folder the user chose, now under its
+    // new name, and the link's target keeps its file.
+    void theOutputFolderIsFixedWhenTheJoinIsPrepared_data()
+    {
+        QTest::addColumn<EditingOptions>("editing");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("plain join") << EditingOptions() << QByteArray("a1\r\na2\r\nb1\r\nb2\r\n");
+        QTest::newRow("edited copies") << editingOptions("1", {}, false, {}) << QByteArray("a2\r\nb2\r\n");
+    }
+    void theOutputFolderIsFixedWhenTheJoinIsPrepared()
+    {
+        QFETCH(EditingOptions, editing);
+        QFETCH(QByteArray, expected);
+        SetJoinEditingOptionsReader([editing] { return editing; });
+        makeList("TEXT", {{"a.txt", "a1\r\na2\r\n"}, {"b.txt", "b1\r\nb2\r\n"}});
+        QVERIFY(QDir().mkpath(path("shared/sub")));
+        QVERIFY(QDir().mkpath(path("home")));
+        QVERIFY(writeFile(path("home/report.txt"), "private"));
+        QVERIFY(::chmod(QFile::encodeName(path("home/report.txt")).constData(), 0600) == 0);
+        m_platform->beforeStart = [this] {
+            QVERIFY(QDir().rename(path("shared/sub"), path("shared/moved")));
+            QVERIFY(QFile::link(path("home"), path("shared/sub")));
+        };
+
+        runJoin(path("shared/sub/report.txt"));
+
+        QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.value(0).text));
+        QCOMPARE(readFile(path("home/report.txt")), QByteArray("private"));
+        QCOMPARE(readFile(path("shared/moved/report.txt")), expected);
+        QCOMPARE(QDir(path("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"report.txt"});
+    }
+
+    // A replaced output keeps its mode, its group and its access ACL, as writing over it in
+    // place would; through the interpreter's copy and through edited copies alike.
+    void aReplacedOutputKeepsItsPermissions_data()
+    {
+        QTest::addColumn<EditingOptions>("editing");
+        QTest::addColumn<bool>("withAcl");
+        QTest::newRow("mode 0600") << EditingOptions() << false;
+        QTest::newRow("mode 0600, edited copies") << editingOptions("0", {}, false, {}) << false;
+        QTest::newRow("group and ACL") << EditingOptions() << true;
+    }
+    void aReplacedOutputKeepsItsPermissions()
+    {
+        QFETCH(EditingOptions, editing);
+        QFETCH(bool, withAcl);
+        SetJoinEditingOptionsReader([editing] { return editing; });
+        makeList("TEXT", {{"a.txt", "A\r\n"}, {"b.txt", "B\r\n"}});
+        const QString output = path("out.txt");
+        const QByteArray native = QFile::encodeName(output);
+        QVERIFY(writeFile(output, "from an earlier join"));
+        QCOMPARE(::chmod(native.constData(), 0600), 0);
+        // user::rw-, user:12345:r--, group::---, mask::r--, other::---
+        const QByteArray acl = QByteArray::fromHex("02000000" "01000600ffffffff" "0200040039300000"
+                                                   "04000000ffffffff" "10000400ffffffff" "20000000ffffffff");
+        if (withAcl) {
+            QCOMPARE(::chown(native.constData(), uid_t(-1), gid_t(otherGroup)), 0);
+            if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+                QSKIP("This file system keeps no ACL.");
+        }
+        struct stat before {};
+        QCOMPARE(::stat(native.constData(), &before), 0);
+
+        runJoin(output);
+
+        QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.value(0).text));
+        QCOMPARE(readFile(output), QByteArray("A\r\nB\r\n"));
+        struct stat after {};
+        QCOMPARE(::stat(native.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_gid, before.st_gid);
+        if (withAcl) {
+            QByteArray kept(256, '\0');
+            const ssize_t size = ::getxattr(native.constData(), "system.posix_acl_access", kept.data(), size_t(kept.size()));
+            QVERIFY(size > 0);
+            QCOMPARE(kept.left(size), acl);
+        }
     }
 
     void optionsMenuOpensTheOutputOrItsFolder()

@@ -73,13 +73,17 @@ private:
 
     // Starts the program with no display, its private folder in the test's folder and, when
     // sizeLimit is set, a file size limit that stands for a full disk.
-    std::unique_ptr<QProcess> startProgram(const QStringList &arguments, rlim_t sizeLimit = 0)
+    // extra: more variables for its environment.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments, rlim_t sizeLimit = 0,
+                                           const QList<QPair<QString, QString>> &extra = {})
     {
         auto program = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
         environment.insert("XDG_CACHE_HOME", path("cache"));
+        for (const auto &[name, value] : extra)
+            environment.insert(name, value);
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(m_folder->path());
         program->setChildProcessModifier([sizeLimit] {
@@ -115,8 +119,9 @@ private:
         ScriptedPlatform platform;
         platform.tempFolder = path("window-private");
         QVERIFY(QDir().mkpath(platform.tempFolder));
-        platform.childProcess = [](const QStringList &command, const QString &folder) {
-            return QtPlatform().startChildProcess(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), command.mid(1), folder);
+        platform.childProcess = [](const QStringList &command, const QString &folder, const QList<int> &inherited) {
+            return QtPlatform().startChildProcess(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), command.mid(1), folder,
+                                                  inherited);
         };
         platform.dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
         SetJoinEditingOptionsReader([options] { return options; });
@@ -159,6 +164,11 @@ private Q_SLOTS:
                                         << "quillary: Unable to join; these files cannot be read:\n%1/gone.txt\n";
         QTest::newRow("missing insert file") << "missing insert" << 1
                                              << "quillary: Unable to join; the file to insert between files cannot be read: %1/gone.txt\n";
+        // Refused at once: copying the pipe for the editing option would wait on it for ever.
+        QTest::newRow("pipe source with an editing option") << "pipe source" << 1
+                                          << "quillary: Unable to join; \"%1/pipe.txt\" cannot be joined: it is a pipe, not a file.\n";
+        QTest::newRow("the list file as the output") << "list output" << 1
+                                          << "quillary: Unable to join; the output file is the list's own file!\n";
         QTest::newRow("not a list file") << "bad list" << 1 << "quillary: Unable to open; Invalid File!\n";
         QTest::newRow("list of another type") << "bad type" << 1 << "quillary: Unable to open; Invalid List Type!\n";
         QTest::newRow("one row") << "one row" << 1 << "quillary: Please, Add at least 2 files to your list.\n";
@@ -192,11 +202,18 @@ private Q_SLOTS:
             options << "--insert" << "gone.txt";
         if (fault == "one row")
             names.removeLast();
+        if (fault == "pipe source") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+            names << "pipe.txt";
+            options << "--strip-first" << "1";
+        }
         if (fault == "bad option")
             options << "--bogus";
         if (fault == "bad count")
             options << "--strip-first" << "ten";
         QString list = writeList("TEXT", names);
+        if (fault == "list output")
+            output = list;
         if (fault == "bad list")
             QVERIFY(writeFile(list, "QLY List v2\r\n<TEXT>\r\n"));
         if (fault == "bad type")
@@ -212,6 +229,8 @@ private Q_SLOTS:
         else
             QCOMPARE(readFile(path("out.txt")), QByteArray("earlier output"));
         QCOMPARE(readFile(path("b.txt")), QByteArray(40000, 'b'));
+        if (fault == "list output")
+            QCOMPARE(readFile(list), listFile("TEXT", {path("a.txt"), path("b.txt")}));
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
@@ -326,16 +345,15 @@ private Q_SLOTS:
     void signalCancelsTheJoin()
     {
         QFETCH(int, signalNumber);
-        const QString fifo = path("a.txt");
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(writeFile(path("a.txt"), "A"));
         QVERIFY(writeFile(path("b.txt"), "B"));
         writeList("TEXT", {"a.txt", "b.txt"});
         const QString output = path("out.txt");
-        std::unique_ptr<QProcess> program = startProgram({"--join", "book.qly", "--output", output});
-        QFile writer(fifo);
-        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        QCOMPARE(writer.write("partial"), qint64(7));
-        QTRY_COMPARE(copiedByTheJoin(), qint64(7));
+        const QString held = path("held");
+        std::unique_ptr<QProcess> program = startProgram({"--join", "book.qly", "--output", output}, 0,
+                                                         {{"LD_PRELOAD", OUTPUT_FILE_SHIM},
+                                                          {"QUILLARY_TEST_STOP_AT_OUTPUT", held}});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(held), 10000);
         QVERIFY(!QFileInfo::exists(output));
         QVERIFY(!processesMentioning(privateFolder()).isEmpty());
 
@@ -344,10 +362,39 @@ private Q_SLOTS:
 
         QCOMPARE(run.exitCode, 128 + signalNumber);
         QCOMPARE(run.errors, QString());
-        QCOMPARE(processesMentioning(privateFolder()), QList<pid_t>());
-        writer.close();
-        QTest::qWait(100);
+        QTRY_COMPARE(processesMentioning(privateFolder()), QList<pid_t>());
         QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // On a file system without unnamed files the interpreter writes its output under a hidden
+    // name first. A join killed outright there (the program, and its interpreter with it) leaves
+    // that file, recorded in the join's own folder beforehand; the next join removes it.
+    void theNextJoinRemovesWhatAKilledJoinLeftBesideTheOutput()
+    {
+        QVERIFY(writeFile(path("a.txt"), "A"));
+        QVERIFY(writeFile(path("b.txt"), "B"));
+        writeList("TEXT", {"a.txt", "b.txt"});
+        QVERIFY(QDir().mkdir(path("share")));
+        const QString output = path("share/out.txt");
+        const auto hidden = [this] { return QDir(path("share")).entryList({".quillary-*"}, QDir::Files | QDir::Hidden); };
+        const QList<QPair<QString, QString>> withoutUnnamedFiles{{"LD_PRELOAD", OUTPUT_FILE_SHIM},
+                                                                 {"QUILLARY_TEST_NO_TMPFILE", "1"}};
+        std::unique_ptr<QProcess> killed = startProgram({"--join", "book.qly", "--output", output}, 0,
+                                                        withoutUnnamedFiles + QList<QPair<QString, QString>>{
+                                                            {"QUILLARY_TEST_STOP_AT_OUTPUT", path("held")}});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("held")), 10000);
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        QVERIFY(killed->waitForFinished(10000));
+        QTRY_COMPARE(processesMentioning(privateFolder()), QList<pid_t>());
+        QCOMPARE(hidden().size(), 1);
+
+        const ShellRun next = finish(*startProgram({"--join", "book.qly", "--output", output}, 0, withoutUnnamedFiles));
+
+        QCOMPARE(next.exitCode, 0);
+        QCOMPARE(next.errors, QString());
+        QCOMPARE(readFile(output), QByteArray("AB"));
+        QCOMPARE(hidden(), QStringList());
         QCOMPARE(privateLeftovers(), QStringList());
     }
 };

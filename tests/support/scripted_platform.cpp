@@ -132,11 +132,11 @@ bool ScriptedPlatform::revealInFileManager(const QString &path)
 }
 
 std::unique_ptr<QProcess> ScriptedPlatform::startChildProcess(const QString &program, const QStringList &arguments,
-                                                          const QString &workingFolder)
+                                                          const QString &workingFolder, const QList<int> &inherited)
 {
     const QStringList programAndArguments = QStringList{program} + arguments;
     started.append(programAndArguments);
-    return childProcess ? childProcess(programAndArguments, workingFolder) : nullptr;
+    return childProcess ? childProcess(programAndArguments, workingFolder, inherited) : nullptr;
 }
 
 QString ScriptedPlatform::clipboardText()

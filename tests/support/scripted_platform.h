@@ -45,7 +45,7 @@ public:
     QQueue<QString> popupChoices;
     // Starts the child process asked for (program followed by its arguments, then the working
     // folder); when unset, no child can be started.
-    std::function<std::unique_ptr<QProcess>(const QStringList &, const QString &)> childProcess;
+    std::function<std::unique_ptr<QProcess>(const QStringList &, const QString &, const QList<int> &)> childProcess;
     QString tempFolder;
     // Why there is no private folder, when tempFolder is empty.
     QString tempFolderProblem;
@@ -80,7 +80,7 @@ public:
     bool showFileProperties(QWidget *owner, const QString &path) override;
     bool revealInFileManager(const QString &path) override;
     std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
-                                                const QString &workingFolder) override;
+                                                const QString &workingFolder, const QList<int> &inherited = {}) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     QString privateTempFolder(QString *whyNot) override;

@@ -23,6 +23,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(EditingOptions)
 Q_DECLARE_METATYPE(WordError)
 
@@ -42,8 +46,11 @@ public:
     int finishedCount = 0;
     QList<bool> startingStates;
     std::function<void(bool starting)> onStarting;
+    // The output's folder as the join engine opens it when it prepares the join.
+    int folder = -1;
 
     QString outputPath() const override { return output; }
+    int outputFolder() const override { return folder; }
     qint64 progressMaximum() const override { return maximum; }
     qint64 progressValue() const override { return value; }
     void setProgressValue(qint64 progress) override
@@ -502,6 +509,78 @@ private Q_SLOTS:
         QCOMPARE(readFile(output()), QByteArray("A.B."));
         QVERIFY(QFileInfo(temporary()).isSymLink());
         QVERIFY(QFile::remove(temporary()));
+        checkFinished();
+    }
+
+    // Another user who can write the output's parent folder swaps the output's folder for a link
+    // to one of the user's own folders while the word processor starts: the document still goes
+    // into the folder fixed before the join, now under its new name, and the link's target keeps
+    // its file.
+    void theOutputGoesIntoTheFolderFixedBeforehand()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        QVERIFY(QDir().mkpath(path("shared/sub")));
+        QVERIFY(QDir().mkpath(path("home")));
+        writeFile(path("home/out.doc"), "private");
+        const int folder = ::open(QFile::encodeName(path("shared/sub")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        m_view.folder = folder;
+        m_view.output = path("shared/sub/out.doc");
+        m_view.onStarting = [this](bool starting) {
+            if (!starting)
+                return;
+            QVERIFY(QDir().rename(path("shared/sub"), path("shared/moved")));
+            QVERIFY(QFile::link(path("home"), path("shared/sub")));
+        };
+        join();
+        ::close(folder);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(path("home/out.doc")), QByteArray("private"));
+        QCOMPARE(readFile(path("shared/moved/out.doc")), QByteArray("A.B."));
+        QCOMPARE(m_view.finishedCount, 1);
+    }
+
+    // A replaced output keeps its mode, as writing over it in place would.
+    void aReplacedOutputKeepsItsMode()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        writeFile(output(), "from an earlier join");
+        QVERIFY(::chmod(QFile::encodeName(output()).constData(), 0600) == 0);
+        join();
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(readFile(output()), QByteArray("A.B."));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(output()).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        checkFinished();
+    }
+
+    // A join killed while it published its output (on a file system without unnamed files) left
+    // a hidden partial output beside the output, recorded in its own folder: the next join
+    // removes it, and a record naming a file of another kind or under another name removes nothing.
+    void removesThePartialOutputOfAKilledPublish()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        const QString leftover = path(".quillary-AbCdEfGh12345678.tmp");
+        const QString notALeftover = path(".quillary-notes.tmp");
+        writeFile(leftover, "partial");
+        writeFile(notALeftover, "mine");
+        struct stat folder {};
+        QVERIFY(::stat(QFile::encodeName(m_folder.path()).constData(), &folder) == 0);
+        const QByteArray where = QByteArray::number(qulonglong(folder.st_dev)) + ' '
+            + QByteArray::number(qulonglong(folder.st_ino)) + '\n';
+        for (const QString &name : {leftover, notALeftover}) {
+            const QString stale = m_platform->tempFolder + (name == leftover ? "/word-join-Left01" : "/word-join-Notes1");
+            QVERIFY(QDir().mkpath(stale));
+            writeFile(stale + "/owner", {});
+            writeFile(stale + "/partial-output",
+                      where + QFile::encodeName(QFileInfo(name).fileName()) + '\n' + QFile::encodeName(m_folder.path()));
+        }
+        join();
+        QVERIFY(!QFile::exists(leftover));
+        QCOMPARE(readFile(notALeftover), QByteArray("mine"));
+        QVERIFY(QFile::remove(notALeftover));
+        QCOMPARE(readFile(output()), QByteArray("A.B."));
         checkFinished();
     }
 

@@ -1,10 +1,16 @@
 // The join script's interpreter: runs a script of copy commands line by line, as a child of the
-// program that wrote it. Usage: quillary-script SCRIPT [REPORT [PROGRESS]]. Each failed command is
-// written to REPORT (created new); the number of bytes copied so far is kept in PROGRESS (created
-// new); the exit status is 1 when any command failed.
+// program that wrote it. Usage:
+//   quillary-script [--output-folder FD] [--partial-record RECORD] SCRIPT [REPORT [PROGRESS]]
+// Each failed command is written to REPORT (created new); the number of bytes copied so far is kept
+// in PROGRESS (created new); the exit status is 1 when any command failed. FD, a folder descriptor
+// the program hands down, is where every destination is made, whatever its path names by then; a
+// partial destination made under a name (where the file system has no unnamed files) is recorded in
+// RECORD (created new) before it is made, so that the program can remove it after a kill.
 #include "script_commands.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -109,14 +115,53 @@ void stopAfterClearingUp(int signal)
     ::raise(signal);
 }
 
+// The descriptor named on the command line, when it is an open folder.
+int inheritedFolder(const char *text)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long fd = std::strtol(text, &end, 10);
+    struct stat info {};
+    if (errno != 0 || end == text || *end != '\0' || fd < 3 || fd > INT_MAX || ::fstat(int(fd), &info) != 0
+        || !S_ISDIR(info.st_mode))
+        return -1;
+    return int(fd);
+}
+
+int usage(const char *program)
+{
+    std::fprintf(stderr, "Usage: %s [--output-folder FD] [--partial-record RECORD] SCRIPT [REPORT [PROGRESS]]\n",
+                 program);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "Usage: %s SCRIPT [REPORT [PROGRESS]]\n", argv[0]);
-        return 2;
+    const char *const program = argv[0];
+    int outputFolderFd = -1;
+    int recordFd = -1;
+    int first = 1;
+    for (; first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--output-folder") == 0) {
+            if ((outputFolderFd = inheritedFolder(argv[first + 1])) < 0) {
+                std::fprintf(stderr, "No output folder is open as descriptor \"%s\"\n", argv[first + 1]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[first], "--partial-record") == 0) {
+            if ((recordFd = createNew(argv[first + 1], 0)) < 0) {
+                std::fprintf(stderr, "Cannot create \"%s\": %s\n", argv[first + 1], std::strerror(errno));
+                return 2;
+            }
+        } else {
+            return usage(program);
+        }
     }
+    argc -= first - 1;
+    argv += first - 1;
+    if (argc < 2 || argc > 4)
+        return usage(program);
     // A file size limit then fails the write with EFBIG, which is reported like any other failure.
     std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -134,6 +179,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     ScriptCommands commands(reportFd, progressFd);
+    commands.setOutputFolder(outputFolderFd, recordFd);
     while (const std::optional<std::string> line = script.nextLine())
         if (commands.run(*line) == ScriptCommands::Next::Exit)
             break;

@@ -1,6 +1,8 @@
 #include "script_commands.h"
+#include "descriptor.h"
 #include "escaped_path.h"
 #include "kernel_copy.h"
+#include "source_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -37,22 +39,6 @@ bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -114,13 +100,15 @@ void ScriptCommands::failOn(const std::string &what, const std::string &path, co
 
 bool ScriptCommands::appendFile(const std::string &source, int destination, const std::string &destinationPath)
 {
-    FileHandle input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.fd() < 0) {
-        failOn("Cannot read", source, std::strerror(errno));
+    // A device or a link planted by another user is refused, not read.
+    const SourceOpening opened = OpenSourceFile(source, true);
+    const Descriptor input(opened.fd);
+    if (input.get() < 0) {
+        failOn("Cannot read", source, opened.reason.c_str());
         return false;
     }
     std::string error;
-    if (!copyRest(input.fd(), destination, error, [this](size_t bytes) { countCopied(bytes); })) {
+    if (!copyRest(input.get(), destination, error, [this](size_t bytes) { countCopied(bytes); })) {
         fail("Cannot copy \"" + EscapedPathText(source) + "\" to \"" + EscapedPathText(destinationPath) + "\": " + error);
         return false;
     }
@@ -153,7 +141,7 @@ void ScriptCommands::copy(const ScriptCommand &command)
         return;
     // "Copy /b "D"+"X" "D"" may name an existing D first: it is read like any source.
     struct stat destinationInfo {};
-    if (::stat(command.destination.c_str(), &destinationInfo) == 0) {
+    if (statDestination(command.destination, destinationInfo)) {
         const bool appending = command.sources.size() > 1 && sameFile(sourceInfo[0], destinationInfo);
         for (size_t i = appending ? 1 : 0; i < sourceInfo.size(); ++i) {
             if (sameFile(sourceInfo[i], destinationInfo)) {
@@ -163,7 +151,7 @@ void ScriptCommands::copy(const ScriptCommand &command)
         }
     }
     std::string error;
-    m_openOutput = NewOutput::create(command.destination, error);
+    m_openOutput = createOutput(command.destination, error);
     if (!m_openOutput) {
         failOn("Cannot write", command.destination, error.c_str());
         return;
@@ -171,6 +159,21 @@ void ScriptCommands::copy(const ScriptCommand &command)
     m_openOutputPath = command.destination;
     if (appendSources(command.sources, 0))
         report("        1 file(s) copied.");
+}
+
+std::unique_ptr<NewOutput> ScriptCommands::createOutput(const std::string &destination, std::string &error) const
+{
+    if (m_outputFolderFd < 0)
+        return NewOutput::create(destination, error);
+    return NewOutput::create(m_outputFolderFd, NewOutput::nameOf(destination), error, m_recordFd);
+}
+
+bool ScriptCommands::statDestination(const std::string &destination, struct stat &info) const
+{
+    if (m_outputFolderFd < 0)
+        return ::stat(destination.c_str(), &info) == 0;
+    const std::string name = NewOutput::nameOf(destination);
+    return !name.empty() && ::fstatat(m_outputFolderFd, name.c_str(), &info, 0) == 0;
 }
 
 bool ScriptCommands::findSources(const std::vector<std::string> &sources, size_t first, std::vector<struct stat> &info)

@@ -27,6 +27,15 @@ public:
     // is not -1.
     explicit ScriptCommands(int reportFd = -1, int progressFd = -1) : m_reportFd(reportFd), m_progressFd(progressFd) {}
 
+    // Makes every destination in the folder folderFd (under the destination's last name) instead
+    // of the folder its path names now, and records a named partial file in recordFd (-1: none);
+    // both stay the caller's.
+    void setOutputFolder(int folderFd, int recordFd)
+    {
+        m_outputFolderFd = folderFd;
+        m_recordFd = recordFd;
+    }
+
     // Runs one script line as it stands in the script. A failing command reports (standard
     // output and the report) and the run goes on.
     Next run(const std::string &line);
@@ -53,8 +62,15 @@ private:
     void failOn(const std::string &what, const std::string &path, const char *reason);
     bool appendFile(const std::string &source, int destination, const std::string &destinationPath);
 
+    // Opens the new file for a destination, in the output folder when one is set.
+    std::unique_ptr<NewOutput> createOutput(const std::string &destination, std::string &error) const;
+    // The destination as it stands now, looked up where it will be made.
+    bool statDestination(const std::string &destination, struct stat &info) const;
+
     int m_reportFd;
     int m_progressFd;
+    int m_outputFolderFd = -1;
+    int m_recordFd = -1;
     std::uint64_t m_copied = 0;
     // The destination being written and its new file; the file is gone once a copy into it failed.
     std::string m_openOutputPath;
