@@ -6,12 +6,14 @@
 #include "join_test_files.h"
 #include "persistence/list_file_format.h"
 #include "platform/word_automation.h"
+#include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 #include "test_documents.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -798,6 +800,41 @@ private slots:
             QVERIFY(finished.seen && !wordJoinRan);
             QCOMPARE(readFile(output), joined);
         }
+    }
+
+    // The desktop's box for the question: Change is the default, Escape cancels.
+    void realDocumentsQuestion_data()
+    {
+        QTest::addColumn<QString>("press"); // a key, or the caption of the button to click
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << "Enter" << int(MessageAnswer::Change);
+        QTest::newRow("Escape") << "Escape" << int(MessageAnswer::Cancel);
+        QTest::newRow("Join as Text") << "Join as &Text" << int(MessageAnswer::JoinAsText);
+        QTest::newRow("Cancel") << "Cancel" << int(MessageAnswer::Cancel);
+    }
+    void realDocumentsQuestion()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QStringList captions;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
+                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QtPlatform real;
+        QCOMPARE(real.showMessage(m_mainWindow.get(), QStringLiteral("a.docx and b.docx are word-processor documents."),
+                                  MessageIcon::Question, MessageButtons::ChangeJoinAsTextCancel),
+                 MessageAnswer(answer));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Change", "Cancel", "Join as &Text"}));
     }
 
     // The WORD output dialog starts on the format chosen last (.docx at first); a name typed
