@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-targets=(list_file_fuzz clipboard_fuzz private_profile_fuzz edited_copies_fuzz script_round_trip_fuzz)
+targets=(list_file_fuzz clipboard_fuzz private_profile_fuzz edited_copies_fuzz script_round_trip_fuzz word_documents_fuzz)
 
 bash scripts/sanitized-build.sh "${targets[@]}"
 source scripts/sanitizer-options.sh

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev zlib1g-dev
   libbenchmark-dev
   libreoffice-writer libreoffice-dev
   desktop-file-utils appstream shared-mime-info

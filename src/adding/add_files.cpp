@@ -3,6 +3,7 @@
 #include "filelist/list_window.h"
 #include "filelist/natural_order.h"
 #include "filelist/path_bytes.h"
+#include "filelist/word_documents.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -22,8 +22,7 @@ namespace {
 const QString dialogFolderKey = QStringLiteral("AddFiles");
 const QString textType = QStringLiteral("TEXT");
 const QString wordType = QStringLiteral("WORD");
-// What the WORD add dialog offers beyond the text files.
-constexpr const char *wordProcessorSuffixes[] = {"doc", "rtf", "dot"};
+const QString textWildcards = QStringLiteral("*.txt;*.log;*.csv");
 
 // Kept from one use to the next: a list of any other type reuses what was used last.
 QString lastDialogFilter;
@@ -34,18 +33,20 @@ QString lastChosenFolder;
 QString dialogFilterFor(const QString &listType)
 {
     if (listType == textType)
-        lastDialogFilter = QStringLiteral("TEXT Files|*.txt;*.log;*.csv|All Files|*.*");
+        lastDialogFilter = QStringLiteral("TEXT Files|") + textWildcards + QStringLiteral("|All Files|*.*");
     else if (listType == wordType)
-        lastDialogFilter = QStringLiteral("WORD Files|*.doc;*.rtf;*.dot;*.txt;*.log;*.csv|All Files|*.*");
+        // Every word-processor document first; then the classic pair, which keeps the text files.
+        lastDialogFilter = QStringLiteral("Word documents|") + WordDocumentWildcards()
+            + QStringLiteral("|WORD Files|*.doc;*.rtf;*.dot;") + textWildcards + QStringLiteral("|All Files|*.*");
     return lastDialogFilter;
 }
 
 QString folderPatternFor(const QString &listType)
 {
     if (listType == textType)
-        lastFolderPattern = QStringLiteral("*.txt;*.log;*.csv");
+        lastFolderPattern = textWildcards;
     else if (listType == wordType)
-        lastFolderPattern = QStringLiteral("*.doc;*.rtf;*.dot;*.txt;*.log;*.csv");
+        lastFolderPattern = WordDocumentWildcards() + QLatin1Char(';') + textWildcards;
     return lastFolderPattern;
 }
 
@@ -268,12 +269,7 @@ void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &n
 
 QString ListTypeForFiles(const QStringList &paths)
 {
-    const auto isDocument = [](const QString &path) {
-        const QString suffix = QFileInfo(path).suffix();
-        return std::any_of(std::begin(wordProcessorSuffixes), std::end(wordProcessorSuffixes),
-                           [&suffix](const char *document) { return suffix.compare(QLatin1String(document), Qt::CaseInsensitive) == 0; });
-    };
-    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), isDocument) ? wordType : textType;
+    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), IsWordDocument) ? wordType : textType;
 }
 
 void AddFilesFromDirectory(ListWindow &window)

@@ -13,8 +13,8 @@ void AddFilesFromDialog(ListWindow &window);
 // cancel and its full-list message; notAdded are the escaped paths of picked files the program
 // cannot open by their names, which the user is told about.
 void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
-// WORD when every file is a word-processor document the WORD add dialog offers (.doc, .rtf,
-// .dot), else TEXT.
+// WORD when every file is a word-processor document (by its bytes; by its name when it cannot be
+// read), else TEXT.
 QString ListTypeForFiles(const QStringList &paths);
 void AddFilesFromDirectory(ListWindow &window);
 // Adds dropped local files and folders in the drop's order; notAdded are the escaped paths of

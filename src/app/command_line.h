@@ -15,6 +15,8 @@ struct ShellJoinRequest {
     bool editingSettings = false;
     // Only errors reach standard error: no progress and no summary.
     bool quiet = false;
+    // A TEXT list of word-processor documents is joined byte for byte instead of refused.
+    bool asText = false;
 };
 
 // What the command line asks of the program.

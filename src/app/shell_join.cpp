@@ -1,6 +1,7 @@
 #include "app/shell_join.h"
 
 #include "filelist/file_list.h"
+#include "join/documents_as_text.h"
 #include "join/edited_copies.h"
 #include "join/join_engine.h"
 #include "join/join_progress_view.h"
@@ -269,6 +270,9 @@ int RunShellJoin(const ShellJoinRequest &request)
         return refuse(refusal);
     if (const QString refusal = JoinEngine::listRefusal(list); !refusal.isEmpty())
         return refuse(refusal);
+    if (const QStringList documents = DocumentsInTextList(list); !documents.isEmpty() && !request.asText)
+        return refuse(QStringLiteral("Unable to join; ") + DocumentsAsTextWarning(documents)
+                      + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are."));
 
     const EditingOptions options = request.editingSettings ? StoredEditingOptions() : request.options;
     JoinEngine engine(list, request.outputPath, [options] { return options; });

@@ -2,6 +2,7 @@
 
 #include "adding/add_files.h"
 #include "filelist/list_window.h"
+#include "join/documents_as_text.h"
 #include "join/edited_copies.h"
 #include "join/join_engine.h"
 #include "join/join_options.h"
@@ -9,37 +10,103 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString dialogKey = QStringLiteral("JoinFiles");
+const QString textType = QStringLiteral("TEXT");
+const QString wordType = QStringLiteral("WORD");
+// The format of the last WORD output, by its suffix, beside the dialog's folder.
+const QString formatKey = QStringLiteral("JoinFilesFormat");
+const QString firstWordFormat = QStringLiteral("docx");
+// The word processor writes the format that the output's suffix names.
+const QString wordOutputFilter =
+    QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf");
 
 QString outputFilter(const QString &listType)
 {
-    if (listType == QLatin1String("TEXT"))
+    if (listType == textType)
         return QStringLiteral("TEXT File|*.txt");
-    if (listType == QLatin1String("WORD"))
-        // The word processor writes the format that the output's suffix names.
-        return QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf");
+    if (listType == wordType)
+        return wordOutputFilter;
     return {};
 }
 
-// Asks for the output file and remembers its folder; empty when the user cancelled.
+// The WORD output formats' suffixes, in the filter's order.
+QStringList wordOutputSuffixes()
+{
+    QStringList suffixes;
+    for (int pair = 1; !filterSuffix(wordOutputFilter, pair).isEmpty(); ++pair)
+        suffixes << filterSuffix(wordOutputFilter, pair);
+    return suffixes;
+}
+
+QString storedWordFormat()
+{
+    return ReadIniString(QStringLiteral("Commondialog"), formatKey);
+}
+
+// The WORD dialog starts on the format chosen last, .docx the first time.
+int rememberedWordFormatPair()
+{
+    const QStringList suffixes = wordOutputSuffixes();
+    const qsizetype remembered = suffixes.indexOf(storedWordFormat());
+    return int(remembered >= 0 ? remembered : suffixes.indexOf(firstWordFormat)) + 1;
+}
+
+// The format the output is written in: its name's, when that is one the dialog offers (a name
+// typed with its own suffix), else the chosen pair's.
+void rememberWordFormat(const QString &outputPath, int chosenPair)
+{
+    const QString typed = QFileInfo(outputPath).suffix().toLower();
+    const QString format = wordOutputSuffixes().contains(typed) ? typed : filterSuffix(wordOutputFilter, chosenPair);
+    if (!format.isEmpty() && format != storedWordFormat())
+        WriteIniString(QStringLiteral("Commondialog"), formatKey, format);
+}
+
+// Asks for the output file and remembers its folder (and a WORD output's format); empty when the
+// user cancelled.
 QString askOutputPath(ListWindow &window)
 {
     const QString initialFolder = ReadDialogFolder(dialogKey);
+    const bool wordList = window.fileList().listType() == wordType;
     FileDialogRequest request;
     request.title = QStringLiteral("Create Output File");
     request.filter = outputFilter(window.fileList().listType());
     request.initialFolder = initialFolder;
+    if (wordList)
+        request.filterIndex = rememberedWordFormatPair();
     // A TEXT output is named as typed; a WORD output gets the suffix of the chosen format.
-    request.addFilterSuffix = window.fileList().listType() == QLatin1String("WORD");
+    request.addFilterSuffix = wordList;
     const FileDialogResult result = Platform::instance().saveFile(window.dialogParent(), request);
     if (result.cancelled())
         return {};
     window.setDialogFilterIndex(result.filterIndex);
     const QString outputPath = result.paths.constFirst();
     RememberDialogFolder(dialogKey, initialFolder, outputPath.left(outputPath.lastIndexOf(QLatin1Char('/')) + 1));
+    if (wordList)
+        rememberWordFormat(outputPath, result.filterIndex);
     return outputPath;
+}
+
+// A TEXT list that holds word-processor documents asks before joining them as text: Change makes
+// it a WORD list of the same rows, which the command then joins as such; Join as Text goes on;
+// Cancel ends the command. False when the command ends.
+bool settleDocumentsInTextList(ListWindow &window)
+{
+    const QStringList documents = DocumentsInTextList(window.fileList());
+    if (documents.isEmpty())
+        return true;
+    switch (Platform::instance().showMessage(window.dialogParent(),
+                                             DocumentsAsTextWarning(documents) + QStringLiteral("\r\rChange the list to WORD?"),
+                                             MessageIcon::Question, MessageButtons::ChangeJoinAsTextCancel)) {
+    case MessageAnswer::Change:
+        window.fileList().SetListType(wordType);
+        return true;
+    case MessageAnswer::JoinAsText: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -56,6 +123,8 @@ void StartJoin(ListWindow &window)
         platform.showMessage(window.dialogParent(), refusal, MessageIcon::Exclamation);
         return;
     }
+    if (!settleDocumentsInTextList(window))
+        return;
     const QString outputPath = askOutputPath(window);
     if (outputPath.isEmpty())
         return;

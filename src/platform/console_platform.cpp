@@ -31,7 +31,8 @@ MessageAnswer ConsolePlatform::showMessage(QWidget *, const QString &text, Messa
     case MessageButtons::Ok: return MessageAnswer::Ok;
     case MessageButtons::YesNo: return MessageAnswer::No;
     case MessageButtons::YesNoCancel:
-    case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
+    case MessageButtons::SaveDiscardCancel:
+    case MessageButtons::ChangeJoinAsTextCancel: return MessageAnswer::Cancel;
     }
     return MessageAnswer::Cancel;
 }

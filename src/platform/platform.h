@@ -16,9 +16,11 @@ class WordApplication;
 
 enum class MessageIcon { Information, Exclamation, Question, Error };
 // SaveDiscardCancel is the question before changes would be lost: Save (the default),
-// Don't Save and Cancel (Escape).
-enum class MessageButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel, Save, Discard };
+// Don't Save and Cancel (Escape). ChangeJoinAsTextCancel is the question before a TEXT join of
+// word-processor documents: Change (the list to WORD; the default), Join as Text and Cancel
+// (Escape).
+enum class MessageButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel, ChangeJoinAsTextCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Save, Discard, Change, JoinAsText };
 
 // A file dialog request in the shape the program's dialogs describe them.
 struct FileDialogRequest {

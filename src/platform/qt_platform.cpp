@@ -47,6 +47,8 @@ QMessageBox::StandardButtons qtButtons(MessageButtons buttons)
     case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    // Its two answers of its own are buttons added by name.
+    case MessageButtons::ChangeJoinAsTextCancel: return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -176,6 +178,16 @@ MessageAnswer QtPlatform::showMessage(QWidget *owner, const QString &text, Messa
         box.button(QMessageBox::Discard)->setText(QStringLiteral("Do&n't Save"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
+    }
+    if (buttons == MessageButtons::ChangeJoinAsTextCancel) {
+        QPushButton *change = box.addButton(QStringLiteral("&Change"), QMessageBox::AcceptRole);
+        QPushButton *joinAsText = box.addButton(QStringLiteral("Join as &Text"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(change);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() == change)
+            return MessageAnswer::Change;
+        return box.clickedButton() == joinAsText ? MessageAnswer::JoinAsText : MessageAnswer::Cancel;
     }
     return answerOf(box.exec(), buttons);
 }

@@ -285,7 +285,8 @@ void AddFilesTest::cancelledDialogChangesNothing()
 void AddFilesTest::dialogFilterFollowsListTypeAndLastChoice()
 {
     const QString textFilter = QStringLiteral("TEXT Files|*.txt;*.log;*.csv|All Files|*.*");
-    const QString wordFilter = QStringLiteral("WORD Files|*.doc;*.rtf;*.dot;*.txt;*.log;*.csv|All Files|*.*");
+    const QString wordFilter = QStringLiteral("Word documents|*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.odt;*.ott;*.fodt;*.rtf"
+                                              "|WORD Files|*.doc;*.rtf;*.dot;*.txt;*.log;*.csv|All Files|*.*");
     FileDialogResult closedOnAllFiles;
     closedOnAllFiles.filterIndex = 2;
 
@@ -296,7 +297,7 @@ void AddFilesTest::dialogFilterFollowsListTypeAndLastChoice()
     m_window->fileList().SetListType(QStringLiteral("OTHER"));
     AddFilesFromDialog(*m_window);
     // Another dialog of the program left a pair number this filter does not have.
-    m_window->setDialogFilterIndex(3);
+    m_window->setDialogFilterIndex(4);
     AddFilesFromDialog(*m_window);
 
     const auto &dialogs = m_platform->dialogs;
@@ -320,8 +321,10 @@ void AddFilesTest::folderAddsMatchingFilesByName_data()
     QTest::addColumn<QStringList>("added");
 
     QTest::newRow("TEXT") << "TEXT" << "*.txt;*.log;*.csv" << QStringList{"a.TXT", "B.csv", "b.log"};
-    QTest::newRow("WORD") << "WORD" << "*.doc;*.rtf;*.dot;*.txt;*.log;*.csv"
-                          << QStringList{"a.TXT", "B.csv", "b.log", "c.doc"};
+    // Every word-processor document by its name, and the text files.
+    QTest::newRow("WORD") << "WORD" << "*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.odt;*.ott;*.fodt;*.rtf;*.txt;*.log;*.csv"
+                          << QStringList{"a.TXT", "B.csv", "b.log", "c.doc", "g1.docx", "g2.DOCX", "g3.docx", "h.odt",
+                                         "H1.odt", "i.fodt"};
 }
 
 void AddFilesTest::folderAddsMatchingFilesByName()
@@ -330,7 +333,8 @@ void AddFilesTest::folderAddsMatchingFilesByName()
     QFETCH(QString, pattern);
     QFETCH(QStringList, added);
     const QString folder = m_folder->path();
-    for (const char *name : {"a.TXT", "b.log", "B.csv", "c.doc", ".d.txt", "f.pdf"})
+    for (const char *name : {"a.TXT", "b.log", "B.csv", "c.doc", ".d.txt", "f.pdf", "g1.docx", "g2.DOCX", "g3.docx",
+                             "h.odt", "H1.odt", "i.fodt", ".j.docx", "k.docx.bak"})
         touch(folder + QLatin1Char('/') + QLatin1String(name));
     QVERIFY(QDir(folder).mkdir(QStringLiteral("e.txt")));
     touch(folder + QStringLiteral("/e.txt/inner.txt"));

@@ -7,6 +7,8 @@
 #include "settings/preferences_window.h"
 #include "settings/tips_window.h"
 #include "temporary_settings.h"
+#include "test_documents.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,8 @@ void ListArgumentTest::parseCommandLine_data()
                                          << true << QStringList();
     QTest::newRow("join, flag with a value") << QStringList{"--join", "b.qly", "--output", "o", "--quiet=yes"}
                                              << int(Action::Join) << QString() << true << QStringList();
+    QTest::newRow("join as text") << QStringList{"--join", "b.qly", "--output", "o", "--as-text"} << int(Action::Join)
+                                  << QString() << false << QStringList();
 }
 
 void ListArgumentTest::parseCommandLine()
@@ -126,7 +130,10 @@ void ListArgumentTest::parseCommandLine()
         QCOMPARE(join.outputPath, QDir::currentPath() + "/o.txt");
         QVERIFY(join.options.stripFirstLines && !join.options.stripLastLines && join.quiet && !join.editingSettings);
         QCOMPARE(join.options.stripFirstLinesValue, QStringLiteral("2"));
+        QVERIFY(!join.asText);
     }
+    if (QTest::currentDataTag() == QLatin1String("join as text"))
+        QVERIFY(commandLine.join.asText && !commandLine.join.quiet);
 }
 
 void ListArgumentTest::startsWithTheListGiven()
@@ -155,23 +162,32 @@ void ListArgumentTest::startsWithTheListGiven()
 
 void ListArgumentTest::startsWithTheFilesGiven_data()
 {
+    // Each name is given the bytes of the test document after "<", or a line of text.
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("type");
     QTest::newRow("text files") << QStringList{"b.txt", "a.txt"} << "TEXT";
-    QTest::newRow("documents") << QStringList{"a.doc", "b.RTF", "c.dot"} << "WORD";
-    QTest::newRow("a document and a text") << QStringList{"a.doc", "b.txt"} << "TEXT";
+    QTest::newRow("documents") << QStringList{"a.docx<note.docx", "b.odt<note.odt"} << "WORD";
+    QTest::newRow("documents of every kind") << QStringList{"a.doc<note.doc", "b.RTF<note.rtf", "c.dot<note.dot",
+                                                            "d.fodt<note.fodt", "e.dotx<note.dotx", "f.ott<note.ott"}
+                                             << "WORD";
+    QTest::newRow("a document and a text") << QStringList{"a.doc<note.doc", "b.txt"} << "TEXT";
+    QTest::newRow("a document named as text") << QStringList{"a.txt<note.docx", "b.odt<note.odt"} << "WORD";
+    QTest::newRow("text named as documents") << QStringList{"a.docx", "b.doc"} << "TEXT";
 }
 
 // Files handed to the program make a new untitled list of them, in their order, with no New List
-// dialog; its type follows the files.
+// dialog; its type follows the files: WORD when they are all word-processor documents.
 void ListArgumentTest::startsWithTheFilesGiven()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, type);
     m_settings = std::make_unique<TemporarySettings>(noSplash);
     QStringList files;
-    for (const QString &name : names)
-        files << writeList(name, "x");
+    for (const QString &name : names) {
+        const QString source = name.section(QLatin1Char('<'), 1);
+        files << writeList(name.section(QLatin1Char('<'), 0, 0),
+                           source.isEmpty() ? QByteArray("x\n") : readFile(testDocument(source)));
+    }
     RunStartup({QString(), files});
 
     MainWindow *window = MainWindow::instance();

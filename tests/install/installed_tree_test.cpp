@@ -1,3 +1,4 @@
+#include "filelist/word_documents.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -213,16 +215,25 @@ void InstalledTreeTest::joinNeedsNoDisplay()
     QCOMPARE(fileBytes(m_home.filePath(QStringLiteral("two.txt"))), QByteArray("a.txtb.txt"));
 }
 
-// The file manager offers the program for a selection of text files and documents (.csv, .log
-// and .dot through their parent types); the package sets no default program for any type.
+// The file manager offers the program for a selection of text files and of every type of
+// word-processor document the program joins (.csv and .log through their parent types); the
+// package sets no default program for any type.
 void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
 {
     const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
     QVERIFY(entry.contains(QStringLiteral("\nExec=quillary %F\n")));
-    for (const char *type : {"application/x-quillary-list", "text/plain", "application/msword", "application/rtf"})
-        QVERIFY2(entry.contains(QLatin1Char(';') + QLatin1String(type) + QLatin1Char(';'))
-                     || entry.contains(QLatin1Char('=') + QLatin1String(type) + QLatin1Char(';')),
-                 type);
+    const qsizetype typesAt = entry.indexOf(QStringLiteral("\nMimeType=")) + 10;
+    const QStringList types = entry.mid(typesAt, entry.indexOf(QLatin1Char('\n'), typesAt) - typesAt).split(QLatin1Char(';'));
+    for (const char *type : {"application/x-quillary-list", "text/plain", "application/rtf", "text/rtf"})
+        QVERIFY2(types.contains(QLatin1String(type)), type);
+    const QMimeDatabase mimeDatabase;
+    for (const QString &suffix : WordDocumentSuffixes()) {
+        const QList<QMimeType> named = mimeDatabase.mimeTypesForFileName(QStringLiteral("letter.") + suffix);
+        const bool offered = std::any_of(named.cbegin(), named.cend(), [&types](const QMimeType &type) {
+            return types.contains(type.name());
+        });
+        QVERIFY2(offered, qPrintable(suffix));
+    }
     QStringList defaultsFiles;
     for (const auto &file : std::filesystem::recursive_directory_iterator(m_root.path().toStdString())) {
         const std::string name = file.path().filename().string();

@@ -6,11 +6,14 @@
 #include "join_test_files.h"
 #include "persistence/list_file_format.h"
 #include "platform/word_automation.h"
+#include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
+#include "test_documents.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,8 +147,14 @@ private:
     FinishedWizard runJoin(const QString &output, std::function<void(JoinWizard *)> whileRunning = {},
                            MainWindow *window = nullptr)
     {
-        MainWindow &mainWindow = window ? *window : *m_mainWindow;
         m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
+        return runQueuedJoin(whileRunning, window);
+    }
+
+    // As runJoin, with the output dialog's answer already queued.
+    FinishedWizard runQueuedJoin(std::function<void(JoinWizard *)> whileRunning = {}, MainWindow *window = nullptr)
+    {
+        MainWindow &mainWindow = window ? *window : *m_mainWindow;
         FinishedWizard finished;
         QTimer watcher;
         QElapsedTimer clock;
@@ -904,6 +913,156 @@ private slots:
         QCOMPARE(m_platform->popups[0].position, buttonCorner);
         QCOMPARE(m_platform->opened, QStringList{output});
         QCOMPARE(m_platform->revealed, QStringList{output});
+    }
+
+    // A TEXT list holding word-processor documents asks before their bytes are joined; other
+    // binary files (a picture, an archive) are joined byte for byte without a question.
+    void textListOfDocumentsAsksFirst_data()
+    {
+        QTest::addColumn<QStringList>("names"); // "name<test document", or a name for a few bytes
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question"); // empty: none asked
+        const int none = -1;
+        const QString twoDocuments = QStringLiteral("a.docx and b.docx are word-processor documents; joined as text "
+                                                    "they make a file no word processor opens.\r\rChange the list to WORD?");
+        QTest::newRow("Change") << QStringList{"a.docx<note.docx", "b.docx<note.docx"} << int(MessageAnswer::Change)
+                                << twoDocuments;
+        QTest::newRow("Join as Text") << QStringList{"a.docx<note.docx", "b.docx<note.docx"}
+                                      << int(MessageAnswer::JoinAsText) << twoDocuments;
+        QTest::newRow("Cancel") << QStringList{"a.docx<note.docx", "b.docx<note.docx"} << int(MessageAnswer::Cancel)
+                                << twoDocuments;
+        QTest::newRow("one among texts") << QStringList{"a.txt", "letter.txt<note.odt", "c.txt"}
+                                         << int(MessageAnswer::Cancel)
+                                         << QStringLiteral("letter.txt is a word-processor document; joined as text it makes a "
+                                                           "file no word processor opens.\r\rChange the list to WORD?");
+        QTest::newRow("many") << QStringList{"a.doc<note.doc", "b.rtf<note.rtf", "c.odt<note.odt", "d.fodt<note.fodt",
+                                             "e.docx<note.docx"}
+                              << int(MessageAnswer::Cancel)
+                              << QStringLiteral("a.doc, b.rtf, c.odt and 2 more are word-processor documents; joined as "
+                                                "text they make a file no word processor opens.\r\rChange the list to WORD?");
+        QTest::newRow("archives and pictures") << QStringList{"part.zip.001<plain.zip", "picture.docx", "sheet.xlsx<sheet.xlsx"}
+                                               << none << QString();
+    }
+    void textListOfDocumentsAsksFirst()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QList<QPair<QString, QByteArray>> files;
+        QByteArray joined;
+        for (const QString &name : names) {
+            const QString source = name.section(QLatin1Char('<'), 1);
+            const QByteArray bytes = source.isEmpty() ? QByteArray("\x89PNG bytes of ") + name.toUtf8() : readFile(testDocument(source));
+            files.append({name.section(QLatin1Char('<'), 0, 0), bytes});
+            joined += bytes;
+        }
+        makeList("TEXT", files);
+        bool wordJoinRan = false;
+        m_platform->wordFactory = [&] {
+            wordJoinRan = true;
+            return nullptr;
+        };
+        if (answer >= 0)
+            m_platform->messageAnswers.enqueue(MessageAnswer(answer));
+        const QString output = path("joined");
+        const bool joins = answer != int(MessageAnswer::Cancel);
+
+        const FinishedWizard finished = joins ? runJoin(output) : FinishedWizard();
+        if (!joins)
+            StartJoin(*m_mainWindow);
+
+        if (question.isEmpty()) {
+            QVERIFY(m_platform->messages.isEmpty());
+        } else {
+            QVERIFY(!m_platform->messages.isEmpty());
+            QCOMPARE(m_platform->messages[0].text, question);
+            QCOMPARE(m_platform->messages[0].icon, MessageIcon::Question);
+            QCOMPARE(m_platform->messages[0].buttons, MessageButtons::ChangeJoinAsTextCancel);
+        }
+        const FileList &list = m_mainWindow->fileList();
+        QCOMPARE(list.count(), names.size());
+        if (!joins) {
+            // Nothing asked for, nothing changed, nothing started.
+            QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+            QVERIFY(m_platform->dialogs.isEmpty());
+            verifyNoJoinStarted();
+        } else if (answer == int(MessageAnswer::Change)) {
+            // The same rows make a WORD list, joined as documents.
+            QCOMPARE(list.listType(), QStringLiteral("WORD"));
+            QCOMPARE(list.cell(2, FileList::FilepathCell), path("b.docx"));
+            QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf"));
+            QVERIFY(finished.seen && wordJoinRan);
+            QVERIFY(m_platform->started.isEmpty());
+        } else {
+            QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+            QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
+            QVERIFY(finished.seen && !wordJoinRan);
+            QCOMPARE(readFile(output), joined);
+        }
+    }
+
+    // The desktop's box for the question: Change is the default, Escape cancels.
+    void realDocumentsQuestion_data()
+    {
+        QTest::addColumn<QString>("press"); // a key, or the caption of the button to click
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << "Enter" << int(MessageAnswer::Change);
+        QTest::newRow("Escape") << "Escape" << int(MessageAnswer::Cancel);
+        QTest::newRow("Join as Text") << "Join as &Text" << int(MessageAnswer::JoinAsText);
+        QTest::newRow("Cancel") << "Cancel" << int(MessageAnswer::Cancel);
+    }
+    void realDocumentsQuestion()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QStringList captions;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
+                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QtPlatform real;
+        QCOMPARE(real.showMessage(m_mainWindow.get(), QStringLiteral("a.docx and b.docx are word-processor documents."),
+                                  MessageIcon::Question, MessageButtons::ChangeJoinAsTextCancel),
+                 MessageAnswer(answer));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Change", "Cancel", "Join as &Text"}));
+    }
+
+    // The WORD output dialog starts on the format chosen last (.docx at first); a name typed
+    // without a suffix gets the chosen format's, and a name typed with one of them is that format.
+    void wordOutputFormatIsRemembered()
+    {
+        makeList("WORD", {{"a.docx", readFile(testDocument("note.docx"))}, {"b.odt", readFile(testDocument("note.odt"))}});
+        m_platform->wordFactory = [] { return nullptr; };
+        const auto joinChoosing = [this](const QString &typed, int pair) {
+            m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(typed)}, pair));
+            m_platform->messages.clear();
+            // The word processor cannot start here: the join fails and says so.
+            QVERIFY(runQueuedJoin().seen);
+            QVERIFY(!m_platform->messages.isEmpty());
+        };
+
+        joinChoosing("first", 3);
+        QCOMPARE(m_platform->dialogs[0].request.filterIndex, 2);
+        QCOMPARE(m_settings->value("Commondialog", "JoinFilesFormat"), QStringLiteral("odt"));
+        joinChoosing("second.rtf", 3);
+        QCOMPARE(m_platform->dialogs[1].request.filterIndex, 3);
+        QCOMPARE(m_settings->value("Commondialog", "JoinFilesFormat"), QStringLiteral("rtf"));
+        joinChoosing("third", 1);
+        QCOMPARE(m_platform->dialogs[2].request.filterIndex, 4);
+        QCOMPARE(m_settings->value("Commondialog", "JoinFilesFormat"), QStringLiteral("doc"));
+        // What is stored but offered no more starts on .docx.
+        m_settings->write("[Commondialog]\r\nJoinFilesFormat=wpd\r\n");
+        StartJoin(*m_mainWindow);
+        QCOMPARE(m_platform->dialogs[3].request.filterIndex, 2);
     }
 
     void wordListGetsOnlyTheOutputFile()

@@ -6,6 +6,7 @@
 #include "processes.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
+#include "test_documents.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,6 +232,39 @@ private Q_SLOTS:
         QCOMPARE(readFile(path("b.txt")), QByteArray(40000, 'b'));
         if (fault == "list output")
             QCOMPARE(readFile(list), listFile("TEXT", {path("a.txt"), path("b.txt")}));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // A TEXT list of word-processor documents is refused, naming them, unless --as-text asks for
+    // their bytes; other binary files are joined byte for byte without it.
+    void documentsInATextListNeedAsText()
+    {
+        const QByteArray docx = readFile(testDocument("note.docx"));
+        const QByteArray archive = readFile(testDocument("plain.zip"));
+        QVERIFY(writeFile(path("a.docx"), docx));
+        QVERIFY(writeFile(path("b.docx"), docx));
+        QVERIFY(writeFile(path("part.001"), archive.left(100)));
+        QVERIFY(writeFile(path("part.002"), archive.mid(100)));
+        QVERIFY(writeFile(path("out.txt"), "earlier output"));
+        writeList("TEXT", {"a.docx", "b.docx"});
+
+        ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QCOMPARE(run.errors, QStringLiteral("quillary: Unable to join; a.docx and b.docx are word-processor documents; "
+                                            "joined as text they make a file no word processor opens. Make it a WORD "
+                                            "list, or give --as-text to join their bytes as they are.\n"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(readFile(path("out.txt")), QByteArray("earlier output"));
+
+        run = runProgram({"--join", "book.qly", "--output", "out.txt", "--as-text"});
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(path("out.txt")), docx + docx);
+
+        writeList("TEXT", {"part.001", "part.002"});
+        run = runProgram({"--join", "book.qly", "--output", "whole.zip"});
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(path("whole.zip")), archive);
         QCOMPARE(privateLeftovers(), QStringList());
     }
 

@@ -41,7 +41,8 @@ MessageAnswer ScriptedPlatform::showMessage(QWidget *, const QString &text, Mess
     case MessageButtons::Ok: return MessageAnswer::Ok;
     case MessageButtons::YesNo: return MessageAnswer::No;
     case MessageButtons::YesNoCancel:
-    case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
+    case MessageButtons::SaveDiscardCancel:
+    case MessageButtons::ChangeJoinAsTextCancel: return MessageAnswer::Cancel;
     }
     return MessageAnswer::Cancel;
 }
