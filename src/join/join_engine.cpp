@@ -273,6 +273,9 @@ QString JoinEngine::listRefusal(const FileList &list)
 
 QString JoinEngine::prepare(EditedCopiesProgress &copies)
 {
+    // The joined files would take the place of the list they were joined from.
+    if (sameFile(m_list.ListPath(), m_outputPath))
+        return unableToJoin + QStringLiteral("the output file is the list file itself!");
     if (!m_textJoin) {
         const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath);
         return refusal.isEmpty() ? QString() : unableToJoin + refusal;

@@ -7,16 +7,7 @@
 #include "settings/settings_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,28 +68,6 @@ void warnOfCutList(ListWindow &window, qsizetype rowsInFile)
                                 .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
 }
 
-// Opens the list file for reading without waiting: a FIFO or a device (which could block for good
-// or never end) is refused, and so is anything but a regular file. Returns the system's reason
-// when it cannot be opened, or an empty text.
-QString openListFileForReading(QFile &file, const QString &path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat info {};
-    const bool examined = ::fstat(descriptor, &info) == 0;
-    const int error = errno;
-    if (!examined || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return examined ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(error));
-    }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return file.errorString();
-    }
-    return {};
-}
-
 } // namespace
 
 bool SaveListFile(ListWindow &window, bool ask)
@@ -130,24 +99,11 @@ void OpenListFile(ListWindow &window)
 
 bool LoadListFile(ListWindow &window, const QString &path)
 {
-    QFile file;
-    if (const QString failure = openListFileForReading(file, path); !failure.isEmpty()) {
-        showWarning(window, QStringLiteral("Unable to open; \"%1\" cannot be read: %2").arg(path, failure));
+    ListFileContents contents = readListFileAt(path);
+    if (const QString refusal = listFileRefusal(path, contents); !refusal.isEmpty()) {
+        showWarning(window, refusal);
         return false;
     }
-    ListFileContents contents = readListFile(file);
-    file.close();
-    switch (contents.status) {
-    case ListFileContents::Status::InvalidFile:
-        showWarning(window, QStringLiteral("Unable to open; Invalid File!"));
-        return false;
-    case ListFileContents::Status::InvalidListType:
-        showWarning(window, QStringLiteral("Unable to open; Invalid List Type!"));
-        return false;
-    case ListFileContents::Status::Ok:
-        break;
-    }
-    ResolveRelativePaths(contents.rows, QFileInfo(path).absolutePath());
     FileList &list = window.fileList();
     const bool cut = contents.rowsInFile > contents.rows.size();
     list.SetListType(contents.listType);

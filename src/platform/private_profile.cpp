@@ -1,5 +1,7 @@
 #include "platform/private_profile.h"
 
+#include "platform/regular_file.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QLockFile>
@@ -30,19 +32,48 @@ struct ProfileText {
     QByteArrayList lines;
 };
 
+// Settings take a few kilobytes: a file far larger is no settings file we wrote, and holding it
+// (its lines are kept to write back) would cost memory without bound.
+constexpr qint64 profileSizeLimit = 1024 * 1024;
+
+QString tooLarge()
+{
+    return QStringLiteral("it is larger than %1 MiB, more than settings ever take").arg(profileSizeLimit / (1024 * 1024));
+}
+
+// The file's bytes, read only when it is a regular file within the limit; nothing, and the
+// reason in failure, otherwise.
+std::optional<QByteArray> readBytes(const QString &path, QString &failure)
+{
+    QFile file;
+    failure = OpenRegularFileForReading(file, path);
+    if (!failure.isEmpty())
+        return std::nullopt;
+    // Read one byte past the limit: a file that grows meanwhile is caught too.
+    QByteArray bytes = file.size() > profileSizeLimit ? QByteArray() : file.read(profileSizeLimit + 1);
+    if (file.size() > profileSizeLimit || bytes.size() > profileSizeLimit)
+        failure = tooLarge();
+    else if (file.error() != QFileDevice::NoError)
+        failure = file.errorString();
+    if (!failure.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
 // A missing file has no lines; a file that exists but cannot be read gives nothing at all, and
 // the reason in failure when asked.
 std::optional<ProfileText> readText(const QString &path, QString *failure = nullptr)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return ProfileText();
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString unreadable;
+    std::optional<QByteArray> read = readBytes(path, unreadable);
+    if (!read) {
         if (failure)
-            *failure = file.errorString();
+            *failure = unreadable;
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray &bytes = *read;
     ProfileText text;
     if (bytes.startsWith(utf8ByteOrderMark)) {
         text.byteOrderMark = true;

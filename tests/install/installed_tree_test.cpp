@@ -218,7 +218,8 @@ void InstalledTreeTest::joinNeedsNoDisplay()
 void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
 {
     const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
-    QVERIFY(entry.contains(QStringLiteral("\nExec=quillary %F\n")));
+    // After "--", a selected file whose name starts with '-' is a file, not an option.
+    QVERIFY(entry.contains(QStringLiteral("\nExec=quillary -- %F\n")));
     for (const char *type : {"application/x-quillary-list", "text/plain", "application/msword", "application/rtf"})
         QVERIFY2(entry.contains(QLatin1Char(';') + QLatin1String(type) + QLatin1Char(';'))
                      || entry.contains(QLatin1Char('=') + QLatin1String(type) + QLatin1Char(';')),
