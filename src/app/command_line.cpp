@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "persistence/list_file_format.h"
-#include "platform/regular_file.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>

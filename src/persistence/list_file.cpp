@@ -3,11 +3,11 @@
 #include "filelist/list_window.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 #include "settings/recent_lists.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -48,14 +48,10 @@ void showWarning(ListWindow &window, const QString &text)
 bool writeListFile(ListWindow &window, const QString &target)
 {
     const FileList &list = window.fileList();
-    const QByteArray bytes = listFileBytes(list.listType(), list.rows());
-    QSaveFile file(target);
-    // Unbuffered, so a short write shows at the write itself rather than in a later flush.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                         && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        showWarning(window, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
-    return written;
+    const QString failure = ReplaceFileWhole(target, listFileBytes(list.listType(), list.rows()));
+    if (!failure.isEmpty())
+        showWarning(window, QStringLiteral("Unable to save; %1: %2").arg(target, failure));
+    return failure.isEmpty();
 }
 
 // A list file with more rows than a list holds opens cut short, and untitled, so that no save

@@ -1,7 +1,7 @@
 #include "persistence/list_file_format.h"
 
 #include "persistence/text_encoding.h"
-#include "platform/regular_file.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
 #include <QFile>
