@@ -170,7 +170,8 @@ QByteArray rowPathBytes(const ListRow &row)
 
 bool isStorableRow(const ListRow &row)
 {
-    return std::all_of(row.cells.cbegin(), row.cells.cend(), isStorableCell);
+    return std::all_of(row.cells.cbegin(), row.cells.cend(), isStorableCell)
+        && rowLineBytes(row).size() <= ListRowLineLimit;
 }
 
 qsizetype firstUnstorableRow(const QList<ListRow> &rows)

@@ -33,7 +33,8 @@ ListRow rowFromFields(const QStringList &fields);
 // 8-bit text of a row read so, else the path as the program opens it.
 QByteArray rowPathBytes(const ListRow &row);
 
-// Whether a row can be a line of its own: no cell holds "|" or a line break.
+// Whether a row can be a line of its own that reads back: no cell holds "|" or a line break, and
+// the line is no longer than ListRowLineLimit.
 bool isStorableRow(const ListRow &row);
 // The first row a list file cannot hold, or -1 when all can.
 qsizetype firstUnstorableRow(const QList<ListRow> &rows);

@@ -252,6 +252,10 @@ void ListFileTest::unstorableCells()
     for (const QString &path : {QStringLiteral("/x/a|b.txt"), QStringLiteral("/x/a\nb.txt"),
                                 QStringLiteral("/x/a\rb.txt")})
         QCOMPARE(firstUnstorableRow({clean, makeRow(QStringLiteral("n"), QString(), QString(), path), clean}), 1);
+    // A line that would be refused when read back: the longest row is kept, one byte more is not.
+    const QString longest = QLatin1Char('/') + QString(ListRowLineLimit - 4, QLatin1Char('x'));
+    QCOMPARE(firstUnstorableRow({clean, makeRow(QString(), QString(), QString(), longest)}), -1);
+    QCOMPARE(firstUnstorableRow({clean, makeRow(QString(), QString(), QString(), longest + QLatin1Char('x'))}), 1);
 }
 
 void ListFileTest::changedEightBitRowsReadBackAsWritten()
