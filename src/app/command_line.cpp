@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include "persistence/list_file_format.h"
+#include "platform/whole_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,15 +12,18 @@
 
 namespace {
 
-// A path never starts with '-' (write ./-name for one that does); an empty name is no file.
+// Before "--", an argument that starts with '-' is an option; an empty one names no file.
 bool looksLikeOption(const QString &argument)
 {
     return argument.isEmpty() || argument.startsWith(QLatin1Char('-'));
 }
 
+// A relative path is made whole before Qt sees it: Qt takes ":name" for a path into the
+// program's own resources.
 QString absolute(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    return QFileInfo(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path)
+        .absoluteFilePath();
 }
 
 // A line count as the shell gives it: a whole number, no sign.
@@ -153,11 +158,9 @@ private:
 CommandLine readFiles(const QStringList &arguments)
 {
     CommandLine commandLine;
-    for (const QString &argument : arguments) {
-        if (looksLikeOption(argument)) {
-            commandLine.problem = QStringLiteral("unknown option '") + argument + QLatin1Char('\'');
-            return commandLine;
-        }
+    if (arguments.contains(QString())) {
+        commandLine.problem = QStringLiteral("an empty argument names no file");
+        return commandLine;
     }
     if (arguments.size() == 1 && IsListFile(arguments.constFirst())) {
         commandLine.listFile = absolute(arguments.constFirst());
@@ -172,21 +175,51 @@ CommandLine readFiles(const QStringList &arguments)
     return commandLine;
 }
 
+bool isJoinOption(const QString &argument)
+{
+    return argument == QLatin1String("--join") || argument.startsWith(QLatin1String("--join="));
+}
+
+// A start: --version or --help alone, else files; options are read only before "--".
+CommandLine readStart(const QStringList &options, const QStringList &files)
+{
+    CommandLine commandLine;
+    const QString only = options.size() == 1 && files.isEmpty() ? options.constFirst() : QString();
+    if (only == QLatin1String("--version")) {
+        commandLine.action = CommandLine::Action::ShowVersion;
+        return commandLine;
+    }
+    if (only == QLatin1String("--help") || only == QLatin1String("-h")) {
+        commandLine.action = CommandLine::Action::ShowHelp;
+        return commandLine;
+    }
+    for (const QString &argument : options) {
+        if (!argument.isEmpty() && looksLikeOption(argument)) {
+            const bool standsAlone = argument == QLatin1String("--version") || argument == QLatin1String("--help")
+                                     || argument == QLatin1String("-h");
+            commandLine.problem = standsAlone ? QStringLiteral("%1 takes no other argument").arg(argument)
+                                              : QStringLiteral("unknown option '%1' (write -- before a file "
+                                                               "whose name starts with '-')")
+                                                    .arg(argument);
+            return commandLine;
+        }
+    }
+    return readFiles(options + files);
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
-    if (arguments.contains(QLatin1String("--join")) || std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &a) {
-            return a.startsWith(QLatin1String("--join="));
-        }))
-        return JoinArguments(arguments).read();
-    CommandLine commandLine;
-    if (arguments.size() == 1 && arguments.constFirst() == QLatin1String("--version"))
-        commandLine.action = CommandLine::Action::ShowVersion;
-    else if (arguments.size() == 1 && (arguments.constFirst() == QLatin1String("--help") || arguments.constFirst() == QLatin1String("-h")))
-        commandLine.action = CommandLine::Action::ShowHelp;
-    else if (!arguments.isEmpty())
-        commandLine = readFiles(arguments);
+    // "--" ends the options: every argument after it is a file, whatever its name.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? arguments : arguments.first(end);
+    const QStringList files = end < 0 ? QStringList() : arguments.mid(end + 1);
+    if (std::none_of(options.cbegin(), options.cend(), isJoinOption))
+        return readStart(options, files);
+    CommandLine commandLine = JoinArguments(options).read();
+    if (commandLine.problem.isEmpty() && !files.isEmpty())
+        commandLine.problem = QStringLiteral("unexpected argument '%1'").arg(files.constFirst());
     return commandLine;
 }
 
@@ -194,9 +227,8 @@ bool IsListFile(const QString &path)
 {
     if (path.endsWith(QLatin1String(".qly"), Qt::CaseInsensitive))
         return true;
-    // Only a regular file is read: opening a pipe would wait for its writer.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(file, path).isEmpty())
         return false;
     QByteArray start = file.read(ListFileHeader.size() + 3);
     if (start.startsWith("\xEF\xBB\xBF"))
@@ -206,7 +238,7 @@ bool IsListFile(const QString &path)
 
 QString UsageText()
 {
-    return QStringLiteral("Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+    return QStringLiteral("Usage: quillary [LIST.qly | [--] FILE... | --version | --help]\n"
                           "       quillary --join LIST.qly --output OUT [OPTION...]");
 }
 
@@ -215,7 +247,8 @@ QString HelpText()
     return UsageText() + QStringLiteral(R"(
 
 Without arguments Quillary starts with a new list; given a list file it opens that list; given
-other files it starts with a new list of them, in the order given.
+other files it starts with a new list of them, in the order given. "--" ends the options: write
+it before file names that start with '-'. An unknown option starts nothing (exit status 2).
 
 --join LIST.qly joins the list file's rows into OUT, as the Join command does, without a window:
   --output OUT               the output file (required)
@@ -230,7 +263,10 @@ other files it starts with a new list of them, in the order given.
                              (without it such a join is refused)
   -q, --quiet                print errors only (no progress, no summary)
 
+The list file may hold any number of rows: every row is joined. A list file that is not a
+regular file, or holds a line longer than a row can be (64 KiB), is refused.
+
 Exit status: 0 when OUT was written whole, 1 when the join failed or was refused (the reason
-on standard error, no OUT left behind), 2 for a bad command line, 130 or 143 when SIGINT or
-SIGTERM cancelled the join.)");
+on standard error, no OUT left behind), 2 for a bad command line, 129, 130 or 143 when SIGHUP,
+SIGINT or SIGTERM cancelled the join (no OUT left behind).)");
 }

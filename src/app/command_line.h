@@ -28,14 +28,15 @@ struct CommandLine {
     // The files a new list starts with, in the given order; empty for none.
     QStringList files;
     ShellJoinRequest join;
-    // Set when the command line could not be understood. A join says so and ends; a start says
-    // so and starts as without arguments.
+    // Set when the command line could not be understood: the program says so and ends, starting
+    // nothing.
     QString problem;
 };
 
 // Reads the arguments that follow the program's name: none, one list file, files for a new
-// list, --join with its options, --version or --help. Relative paths are taken from the current
-// folder.
+// list, --join with its options, --version or --help. "--" ends the options: what follows it is
+// files, whatever their names; before it, an argument starting with '-' is an option, and one
+// that is not ours is a problem. Relative paths are taken from the current folder.
 CommandLine ParseCommandLine(const QStringList &arguments);
 
 // A list file by its name (".qly") or by its first line, the list file header.

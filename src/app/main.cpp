@@ -6,8 +6,8 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -17,15 +17,54 @@ void nameTheApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Quillary"));
 }
 
-void printProblem(const QString &problem)
+QStringList argumentsAfterTheName(int argc, char *argv[])
 {
-    std::fprintf(stderr, "quillary: %s; %s\n", qPrintable(problem), qPrintable(UsageText()));
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
 }
 
-// Answers what needs no window: --version, --help and a join from the shell (which needs no
-// display: it runs on a core application); nothing for a command line that starts the program.
-std::optional<int> answerWithoutStarting(const CommandLine &commandLine, int &argc, char *argv[])
+// What Qt is given of the command line: the program's name and nothing else. Qt reads options of
+// its own from its arguments (-display, -platformpluginpath, -style, ...), so a file named so
+// must never reach it.
+class ProgramNameOnly {
+public:
+    explicit ProgramNameOnly(char *name) : m_argv{name ? name : m_fallback, nullptr} {}
+    int &argc() { return m_argc; }
+    char **argv() { return m_argv; }
+
+private:
+    char m_fallback[9] = "quillary";
+    int m_argc = 1;
+    char *m_argv[2];
+};
+
+int runWindow(const CommandLine &commandLine, ProgramNameOnly &qtArguments)
 {
+    QApplication application(qtArguments.argc(), qtArguments.argv());
+    nameTheApplication();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillary.Quillary"));
+    QApplication::setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
+    RunStartup({commandLine.listFile, commandLine.files});
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A file size limit (ulimit -f) then fails the write with EFBIG, which the writer reports
+    // naming its file, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // The whole command line is read before any Qt application exists.
+    const CommandLine commandLine = ParseCommandLine(argumentsAfterTheName(argc, argv));
+    if (!commandLine.problem.isEmpty()) {
+        std::fprintf(stderr, "quillary: %s; %s\n", qPrintable(commandLine.problem), qPrintable(UsageText()));
+        return ShellJoinExit::BadCommandLine;
+    }
+    ProgramNameOnly qtArguments(argc > 0 ? argv[0] : nullptr);
     switch (commandLine.action) {
     case CommandLine::Action::ShowVersion:
         std::puts(qPrintable(ProgramVersionText()));
@@ -34,47 +73,13 @@ std::optional<int> answerWithoutStarting(const CommandLine &commandLine, int &ar
         std::puts(qPrintable(HelpText()));
         return 0;
     case CommandLine::Action::Join: {
-        if (!commandLine.problem.isEmpty()) {
-            printProblem(commandLine.problem);
-            return ShellJoinExit::BadCommandLine;
-        }
-        QCoreApplication application(argc, argv);
+        // A join needs no display: a core application, which never looks for one.
+        QCoreApplication application(qtArguments.argc(), qtArguments.argv());
         nameTheApplication();
         return RunShellJoin(commandLine.join);
     }
     case CommandLine::Action::Start:
         break;
     }
-    return std::nullopt;
-}
-
-QStringList argumentsBeforeQt(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int index = 1; index < argc; ++index)
-        arguments << QString::fromLocal8Bit(argv[index]);
-    return arguments;
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    // What needs no display is answered before Qt looks for one.
-    if (const std::optional<int> exitCode = answerWithoutStarting(ParseCommandLine(argumentsBeforeQt(argc, argv)), argc, argv))
-        return *exitCode;
-
-    QApplication application(argc, argv);
-    nameTheApplication();
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillary.Quillary"));
-    QApplication::setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
-
-    // Qt has now taken its own options (-platform, -style, ...) out of the arguments.
-    const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments().mid(1));
-    if (const std::optional<int> exitCode = answerWithoutStarting(commandLine, argc, argv))
-        return *exitCode;
-    if (!commandLine.problem.isEmpty())
-        printProblem(commandLine.problem);
-    RunStartup({commandLine.listFile, commandLine.files});
-    return QApplication::exec();
+    return runWindow(commandLine, qtArguments);
 }

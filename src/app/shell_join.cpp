@@ -9,9 +9,7 @@
 #include "platform/console_platform.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -27,7 +25,8 @@
 
 namespace {
 
-constexpr int cancelSignals[] = {SIGINT, SIGTERM};
+// A closed terminal (SIGHUP) cancels as Ctrl+C and kill do.
+constexpr int cancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr qint64 redrawIntervalMs = 100;
 constexpr int clockTickMs = 1000;
 
@@ -52,7 +51,7 @@ void setHandler(void (*handler)(int))
         ::sigaction(number, &action, nullptr);
 }
 
-// While it lives, SIGINT and SIGTERM cancel the join from the event loop; a second one ends the
+// While it lives, SIGINT, SIGTERM and SIGHUP cancel the join from the event loop; a second one ends the
 // program at once, as it would without us.
 class CancelOnSignals {
 public:
@@ -219,29 +218,17 @@ private:
     bool m_lineShown = false;
 };
 
-// Reads the list file into the list, its relative paths taken from the list file's folder; the
-// message that refuses it, or an empty text.
+// Reads the list file into the list, every row of it (nothing shows the list, so it is not held
+// to the window's limit), its relative paths taken from the list file's folder; the message that
+// refuses it, or an empty text.
 QString loadList(const QString &path, FileList &list)
 {
-    QFile file(path);
-    ListFileContents contents = file.open(QIODevice::ReadOnly) ? readListFile(file) : ListFileContents();
-    switch (contents.status) {
-    case ListFileContents::Status::InvalidFile:
-        return QStringLiteral("Unable to open; Invalid File!");
-    case ListFileContents::Status::InvalidListType:
-        return QStringLiteral("Unable to open; Invalid List Type!");
-    case ListFileContents::Status::Ok:
-        break;
-    }
-    if (contents.rows.size() > FileList::MaxRows)
-        return QStringLiteral("Unable to join; this list file holds %1 files; a list holds at most %2.")
-            .arg(FileList::listLocale().toString(contents.rows.size()), FileList::listLocale().toString(FileList::MaxRows));
-    const QDir listFolder = QFileInfo(path).absoluteDir();
-    for (ListRow &row : contents.rows)
-        row.cells[FileList::FilepathCell] = listFolder.absoluteFilePath(row.path());
+    ListFileContents contents = readListFileAt(path, NoRowLimit);
+    if (const QString refusal = listFileRefusal(path, contents); !refusal.isEmpty())
+        return refusal;
     list.SetListType(contents.listType);
-    list.setRows(std::move(contents.rows));
-    // So that the join refuses to write over it.
+    list.setRowsBeyondLimit(std::move(contents.rows));
+    // The join refuses to write its output over the list file.
     list.setListPath(path);
     return {};
 }

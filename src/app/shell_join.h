@@ -11,6 +11,6 @@ constexpr int BadCommandLine = 2;
 
 // Joins the list file's rows into the output as the Join command would, without a window: needs
 // a QCoreApplication and no display. Reasons and refusals go to standard error; on a terminal
-// (unless quiet) a progress line and a summary too. SIGINT and SIGTERM cancel the join.
+// (unless quiet) a progress line and a summary too. SIGINT, SIGTERM and SIGHUP cancel the join.
 // Returns the exit status.
 int RunShellJoin(const ShellJoinRequest &request);

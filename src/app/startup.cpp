@@ -4,13 +4,51 @@
 #include "app/main_window.h"
 #include "app/new_list.h"
 #include "app/splashscreen.h"
+#include "filelist/path_bytes.h"
 #include "persistence/list_file.h"
+#include "platform/platform.h"
 #include "settings/tips_window.h"
 #include "settings/windows.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 bool StartingUp = false;
 
 namespace {
+
+// What a path names when that is no file to join (a folder, a FIFO, a device), or an empty text.
+// A path that names nothing is no such thing: it makes a row shown as missing, as in Add File(s).
+QString notAFile(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a FIFO");
+    return QStringLiteral("not a regular file");
+}
+
+// The files that can be rows; the others are named to the user, each with what it is.
+QStringList filesToAdd(const QStringList &files, QWidget *messageOwner)
+{
+    QStringList toAdd;
+    QStringList refused;
+    for (const QString &path : files) {
+        if (const QString what = notAFile(path); what.isEmpty())
+            toAdd << path;
+        else
+            refused << QStringLiteral("%1 (%2)").arg(EscapedPath(QFile::encodeName(path)), what);
+    }
+    if (!refused.isEmpty())
+        Platform::instance().showMessage(messageOwner,
+                                         QStringLiteral("Unable to add; these are not files:\r") + refused.join(QLatin1Char('\r')),
+                                         MessageIcon::Exclamation);
+    return toAdd;
+}
 
 void showTipsWhenWanted()
 {
@@ -27,8 +65,9 @@ void HandOverToMainWindow(const FirstList &first)
     mainWindow->show();
     // Files handed to the program make a new list of their own, without asking its type.
     if (!first.files.isEmpty()) {
-        mainWindow->fileList().StartNewList(ListTypeForFiles(first.files));
-        AddFiles(*mainWindow, first.files);
+        const QStringList files = filesToAdd(first.files, mainWindow);
+        mainWindow->fileList().StartNewList(ListTypeForFiles(files));
+        AddFiles(*mainWindow, files);
         showTipsWhenWanted();
         return;
     }

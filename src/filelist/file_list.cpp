@@ -269,6 +269,11 @@ void FileList::setRows(QList<ListRow> rows)
 {
     if (rows.size() > MaxRows)
         rows.resize(MaxRows);
+    setRowsBeyondLimit(std::move(rows));
+}
+
+void FileList::setRowsBeyondLimit(QList<ListRow> rows)
+{
     if (!rows.isEmpty() || !m_rows.isEmpty())
         markChangedOutsideHistory();
     beginResetModel();

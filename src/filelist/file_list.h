@@ -81,6 +81,9 @@ public:
     // Replaces every row with rows as stored (not refreshed); totals are not recomputed. A list
     // put in place whole starts an empty history.
     void setRows(QList<ListRow> rows);
+    // The same without the row limit, for a list that no view shows (a join from the shell):
+    // positions then go past MaxRows, and only rows(), count() and the list state are meant for it.
+    void setRowsBeyondLimit(QList<ListRow> rows);
 
     // List state.
     QString listType() const { return m_listType; }

@@ -2,11 +2,35 @@
 
 #include "persistence/list_file_format.h"
 
-#include <QRegularExpression>
 
 namespace {
+
 const QString entryPrefix = QStringLiteral("QLY:");
+
+// The path field of an entry line, or nothing when the line is no entry: no exact prefix, fewer
+// than four fields, or longer than a list file's row can be (such a text was not written by us,
+// and no view is handed a path of any length).
+std::optional<QStringView> entryPath(QStringView line)
+{
+    if (!line.startsWith(entryPrefix) || line.size() - entryPrefix.size() > ListRowLineLimit)
+        return std::nullopt;
+    qsizetype from = entryPrefix.size();
+    for (int field = 0; field < FileList::FilepathCell; ++field) {
+        const qsizetype separator = line.indexOf(QLatin1Char('|'), from);
+        if (separator < 0)
+            return std::nullopt;
+        from = separator + 1;
+    }
+    const qsizetype end = line.indexOf(QLatin1Char('|'), from);
+    return line.sliced(from, (end < 0 ? line.size() : end) - from);
 }
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+} // namespace
 
 QString clipboardEntry(const ListRow &row)
 {
@@ -15,12 +39,8 @@ QString clipboardEntry(const ListRow &row)
 
 std::optional<QString> clipboardEntryPath(const QString &text)
 {
-    if (!text.startsWith(entryPrefix))
-        return std::nullopt;
-    const QStringList fields = text.split(QLatin1Char('|'));
-    if (fields.size() < FileList::CellCount)
-        return std::nullopt;
-    return fields.at(FileList::FilepathCell);
+    const std::optional<QStringView> path = entryPath(text);
+    return path ? std::optional<QString>(path->toString()) : std::nullopt;
 }
 
 QString clipboardEntries(const QList<ListRow> &rows)
@@ -32,17 +52,28 @@ QString clipboardEntries(const QList<ListRow> &rows)
     return entries.join(QStringLiteral("\r\n"));
 }
 
-std::optional<QStringList> clipboardEntryPaths(const QString &text)
+std::optional<QStringList> clipboardEntryPaths(const QString &text, qsizetype limit)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    // Line by line in place: a text of any size is read without a copy of its lines.
     QStringList paths;
-    for (const QString &line : text.split(lineBreak, Qt::SkipEmptyParts)) {
-        const std::optional<QString> path = clipboardEntryPath(line);
+    bool anEntry = false;
+    const QStringView whole(text);
+    for (qsizetype from = 0; from < whole.size();) {
+        qsizetype end = from;
+        while (end < whole.size() && !isLineBreak(whole[end]))
+            ++end;
+        const QStringView line = whole.sliced(from, end - from);
+        from = end + 1;
+        if (line.isEmpty())
+            continue;
+        const std::optional<QStringView> path = entryPath(line);
         if (!path)
             return std::nullopt;
-        paths.append(*path);
+        anEntry = true;
+        if (paths.size() < limit)
+            paths.append(path->toString());
     }
-    if (paths.isEmpty())
+    if (!anEntry)
         return std::nullopt;
     return paths;
 }

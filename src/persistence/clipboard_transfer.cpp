@@ -60,7 +60,9 @@ void CopyListItem(ListWindow &window, int position, bool cut)
 
 void PasteListItem(ListWindow &window)
 {
-    const std::optional<QStringList> paths = clipboardEntryPaths(Platform::instance().clipboardText());
+    // One more entry than a list holds is enough to tell that the paste does not fit.
+    const std::optional<QStringList> paths =
+        clipboardEntryPaths(Platform::instance().clipboardText(), FileList::MaxRows + 1);
     if (!paths || !allPathsAbsolute(*paths)) {
         Platform::instance().showMessage(window.dialogParent(), QStringLiteral("Invalid Clipboard Entry."),
                                          MessageIcon::Exclamation);

@@ -3,20 +3,11 @@
 #include "filelist/list_window.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 #include "settings/recent_lists.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -57,14 +48,10 @@ void showWarning(ListWindow &window, const QString &text)
 bool writeListFile(ListWindow &window, const QString &target)
 {
     const FileList &list = window.fileList();
-    const QByteArray bytes = listFileBytes(list.listType(), list.rows());
-    QSaveFile file(target);
-    // Unbuffered, so a short write shows at the write itself rather than in a later flush.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                         && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        showWarning(window, QStringLiteral("Unable to save; %1: %2").arg(target, file.errorString()));
-    return written;
+    const QString failure = ReplaceFileWhole(target, listFileBytes(list.listType(), list.rows()));
+    if (!failure.isEmpty())
+        showWarning(window, QStringLiteral("Unable to save; %1: %2").arg(target, failure));
+    return failure.isEmpty();
 }
 
 // A list file with more rows than a list holds opens cut short, and untitled, so that no save
@@ -75,28 +62,6 @@ void warnOfCutList(ListWindow &window, qsizetype rowsInFile)
     showWarning(window, QStringLiteral("This list file holds %1 files; a list holds at most %2. "
                                            "Only the first %2 were opened.")
                                 .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
-}
-
-// Opens the list file for reading without waiting: a FIFO or a device (which could block for good
-// or never end) is refused, and so is anything but a regular file. Returns the system's reason
-// when it cannot be opened, or an empty text.
-QString openListFileForReading(QFile &file, const QString &path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat info {};
-    const bool examined = ::fstat(descriptor, &info) == 0;
-    const int error = errno;
-    if (!examined || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return examined ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(error));
-    }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return file.errorString();
-    }
-    return {};
 }
 
 } // namespace
@@ -130,24 +95,11 @@ void OpenListFile(ListWindow &window)
 
 bool LoadListFile(ListWindow &window, const QString &path)
 {
-    QFile file;
-    if (const QString failure = openListFileForReading(file, path); !failure.isEmpty()) {
-        showWarning(window, QStringLiteral("Unable to open; \"%1\" cannot be read: %2").arg(path, failure));
+    ListFileContents contents = readListFileAt(path);
+    if (const QString refusal = listFileRefusal(path, contents); !refusal.isEmpty()) {
+        showWarning(window, refusal);
         return false;
     }
-    ListFileContents contents = readListFile(file);
-    file.close();
-    switch (contents.status) {
-    case ListFileContents::Status::InvalidFile:
-        showWarning(window, QStringLiteral("Unable to open; Invalid File!"));
-        return false;
-    case ListFileContents::Status::InvalidListType:
-        showWarning(window, QStringLiteral("Unable to open; Invalid List Type!"));
-        return false;
-    case ListFileContents::Status::Ok:
-        break;
-    }
-    ResolveRelativePaths(contents.rows, QFileInfo(path).absolutePath());
     FileList &list = window.fileList();
     const bool cut = contents.rowsInFile > contents.rows.size();
     list.SetListType(contents.listType);

@@ -1,10 +1,11 @@
 #include "persistence/list_file_format.h"
 
 #include "persistence/text_encoding.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -30,19 +31,30 @@ QByteArrayView withoutLineEnd(QByteArrayView line)
     return line;
 }
 
+// What the rest of a list file holds beyond the rows built.
+struct LinesLeft {
+    qsizetype rows = 0;
+    // The number of the first line longer than a row can be, or 0.
+    qint64 longLine = 0;
+};
+
 // Counts the lines left on the device that are not empty, a block at a time: rows past the limit
-// are counted, never built.
-qsizetype countRowsLeft(QIODevice &device)
+// are counted, never built. Stops at the first line longer than a row can be; lineNumber is the
+// number of the next line.
+LinesLeft countRowsLeft(QIODevice &device, qint64 lineNumber)
 {
     char block[1 << 16];
-    qsizetype rows = 0;
+    LinesLeft left;
     qint64 lineLength = 0;
     char lastByte = 0;
     // A line is empty when nothing but its line end (LF, or CR LF) is in it.
     const auto endLine = [&] {
         if (lineLength > 1 || (lineLength == 1 && lastByte != '\r'))
-            ++rows;
+            ++left.rows;
+        if (lineLength - (lastByte == '\r' ? 1 : 0) > ListRowLineLimit)
+            left.longLine = lineNumber;
         lineLength = 0;
+        ++lineNumber;
     };
     for (qint64 got = device.read(block, sizeof block); got > 0; got = device.read(block, sizeof block)) {
         for (qint64 at = 0; at < got;) {
@@ -52,14 +64,37 @@ qsizetype countRowsLeft(QIODevice &device)
                 lineLength += end - at;
                 lastByte = block[end - 1];
             }
+            // Longer than a row and its CR: no need to find where it ends.
+            if (lineLength > ListRowLineLimit + 1) {
+                left.longLine = lineNumber;
+                return left;
+            }
             if (!lineFeed)
                 break;
             endLine();
+            if (left.longLine)
+                return left;
             at = end + 1;
         }
     }
     endLine();
-    return rows;
+    return left;
+}
+
+// The first four fields of a row line: fields after them are ignored, so they are never split
+// off (a line of nothing but "|" would make a field of each).
+QStringList rowFields(const QString &line)
+{
+    QStringList fields;
+    qsizetype from = 0;
+    while (fields.size() < FileList::CellCount) {
+        const qsizetype separator = line.indexOf(fieldSeparator, from);
+        fields.append(line.mid(from, separator < 0 ? -1 : separator - from));
+        if (separator < 0)
+            break;
+        from = separator + 1;
+    }
+    return fields;
 }
 
 // A line as UTF-8 when it is valid UTF-8, else as the 8-bit text older tools wrote.
@@ -74,7 +109,7 @@ QString decodeLine(QByteArrayView line, bool *eightBit = nullptr)
 ListRow rowFromLine(QByteArrayView line)
 {
     bool eightBit = false;
-    ListRow row = rowFromFields(decodeLine(line, &eightBit).split(fieldSeparator));
+    ListRow row = rowFromFields(rowFields(decodeLine(line, &eightBit)));
     row.eightBitText = eightBit;
     return row;
 }
@@ -96,6 +131,13 @@ ListFileContents failed(ListFileContents::Status status)
 {
     ListFileContents contents;
     contents.status = status;
+    return contents;
+}
+
+ListFileContents lineTooLong(qint64 lineNumber)
+{
+    ListFileContents contents = failed(ListFileContents::Status::LineTooLong);
+    contents.longLine = lineNumber;
     return contents;
 }
 
@@ -128,7 +170,8 @@ QByteArray rowPathBytes(const ListRow &row)
 
 bool isStorableRow(const ListRow &row)
 {
-    return std::all_of(row.cells.cbegin(), row.cells.cend(), isStorableCell);
+    return std::all_of(row.cells.cbegin(), row.cells.cend(), isStorableCell)
+        && rowLineBytes(row).size() <= ListRowLineLimit;
 }
 
 qsizetype firstUnstorableRow(const QList<ListRow> &rows)
@@ -171,15 +214,23 @@ ListFileContents readListFile(QIODevice &device, qsizetype rowLimit)
     ListFileContents contents;
     contents.status = ListFileContents::Status::Ok;
     contents.listType = type;
-    while (contents.rows.size() < rowLimit) {
-        // Never empty for a line that is there: it holds at least its line end.
-        const QByteArray line = device.readLine();
+    qint64 lineNumber = 3;
+    for (; contents.rows.size() < rowLimit; ++lineNumber) {
+        // Room for a whole row and its CR LF (readLine keeps a byte of its size for a NUL): a line
+        // that does not end within it is too long.
+        const QByteArray line = device.readLine(ListRowLineLimit + 3);
         if (line.isEmpty())
             break;
-        if (const QByteArrayView text = withoutLineEnd(line); !text.isEmpty())
+        const QByteArrayView text = withoutLineEnd(line);
+        if (text.size() > ListRowLineLimit || (!line.endsWith('\n') && !device.atEnd()))
+            return lineTooLong(lineNumber);
+        if (!text.isEmpty())
             contents.rows.append(rowFromLine(text));
     }
-    contents.rowsInFile = contents.rows.size() + countRowsLeft(device);
+    const LinesLeft left = countRowsLeft(device, lineNumber);
+    if (left.longLine)
+        return lineTooLong(left.longLine);
+    contents.rowsInFile = contents.rows.size() + left.rows;
     return contents;
 }
 
@@ -191,11 +242,45 @@ ListFileContents readListFileBytes(const QByteArray &bytes, qsizetype rowLimit)
     return readListFile(buffer, rowLimit);
 }
 
+ListFileContents readListFileAt(const QString &path, qsizetype rowLimit)
+{
+    QFile file;
+    if (const QString reason = OpenRegularFileForReading(file, path); !reason.isEmpty()) {
+        ListFileContents contents = failed(ListFileContents::Status::Unreadable);
+        contents.reason = reason;
+        return contents;
+    }
+    ListFileContents contents = readListFile(file, rowLimit);
+    ResolveRelativePaths(contents.rows, QFileInfo(path).absolutePath());
+    return contents;
+}
+
+QString listFileRefusal(const QString &path, const ListFileContents &contents)
+{
+    switch (contents.status) {
+    case ListFileContents::Status::Ok:
+        break;
+    case ListFileContents::Status::InvalidFile:
+        return QStringLiteral("Unable to open; Invalid File!");
+    case ListFileContents::Status::InvalidListType:
+        return QStringLiteral("Unable to open; Invalid List Type!");
+    case ListFileContents::Status::LineTooLong:
+        return QStringLiteral("Unable to open; line %1 of \"%2\" is longer than a row can be (%3 KiB).")
+            .arg(contents.longLine)
+            .arg(path)
+            .arg(ListRowLineLimit / 1024);
+    case ListFileContents::Status::Unreadable:
+        return QStringLiteral("Unable to open; \"%1\" cannot be read: %2").arg(path, contents.reason);
+    }
+    return {};
+}
+
 void ResolveRelativePaths(QList<ListRow> &rows, const QString &listFolder)
 {
     for (ListRow &row : rows) {
         QString &path = row.cells[FileList::FilepathCell];
-        if (!path.isEmpty() && QDir::isRelativePath(path))
+        // Not QDir::isRelativePath, which takes ":name" for a path into the program's own resources.
+        if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')))
             path = listFolder + QLatin1Char('/') + path;
     }
 }

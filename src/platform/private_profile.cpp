@@ -1,9 +1,13 @@
 #include "platform/private_profile.h"
 
+#include "platform/whole_file.h"
+
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -30,19 +34,48 @@ struct ProfileText {
     QByteArrayList lines;
 };
 
+// Settings take a few kilobytes: a file far larger is no settings file we wrote, and holding it
+// (its lines are kept to write back) would cost memory without bound.
+constexpr qint64 profileSizeLimit = 1024 * 1024;
+
+QString tooLarge()
+{
+    return QStringLiteral("it is larger than %1 MiB, more than settings ever take").arg(profileSizeLimit / (1024 * 1024));
+}
+
+// The file's bytes, read only when it is a regular file within the limit; nothing, and the
+// reason in failure, otherwise.
+std::optional<QByteArray> readBytes(const QString &path, QString &failure)
+{
+    QFile file;
+    failure = OpenRegularFileForReading(file, path);
+    if (!failure.isEmpty())
+        return std::nullopt;
+    // Read one byte past the limit: a file that grows meanwhile is caught too.
+    QByteArray bytes = file.size() > profileSizeLimit ? QByteArray() : file.read(profileSizeLimit + 1);
+    if (file.size() > profileSizeLimit || bytes.size() > profileSizeLimit)
+        failure = tooLarge();
+    else if (file.error() != QFileDevice::NoError)
+        failure = file.errorString();
+    if (!failure.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
 // A missing file has no lines; a file that exists but cannot be read gives nothing at all, and
 // the reason in failure when asked.
 std::optional<ProfileText> readText(const QString &path, QString *failure = nullptr)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return ProfileText();
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString unreadable;
+    std::optional<QByteArray> read = readBytes(path, unreadable);
+    if (!read) {
         if (failure)
-            *failure = file.errorString();
+            *failure = unreadable;
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    QByteArray &bytes = *read;
     ProfileText text;
     if (bytes.startsWith(utf8ByteOrderMark)) {
         text.byteOrderMark = true;
@@ -135,20 +168,13 @@ QString cutToLimit(QString text)
     return text;
 }
 
-// Unbuffered, so that a write the disk cannot take fails here and not in a flush inside
-// commit() whose failure would go unnoticed; a QSaveFile that is not committed removes its
-// new file and the old one stays as it was.
-// Returns what failed, or an empty text.
+// Returns what failed, or an empty text; a failed write leaves the old file as it was.
 QString writeText(const QString &path, const ProfileText &text)
 {
     QByteArray bytes = text.byteOrderMark ? utf8ByteOrderMark : QByteArray();
     for (const QByteArray &line : text.lines)
         bytes += line + "\r\n";
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
-        && file.commit())
-        return {};
-    return file.errorString().isEmpty() ? QStringLiteral("the file could not be written") : file.errorString();
+    return ReplaceFileWhole(path, bytes);
 }
 
 // Why the lock file could not be taken. Only a lock that another program holds is that; for
@@ -163,9 +189,13 @@ QString lockFailure(const QLockFile &lock, const QString &lockPath)
         return QStringLiteral("another program keeps the file locked");
     int error = errno;
     if (descriptor >= 0) {
-        // The lock writes what names its holder: a full disk or a size limit shows here.
-        const char probe[] = "0\n";
-        error = ::write(descriptor, probe, sizeof probe - 1) == ssize_t(sizeof probe - 1) ? 0 : errno;
+        // The lock writes what names its holder (its process, program, machine and boot), so a full
+        // disk or a size limit shows when as much is written here.
+        const QByteArray probe = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                 + QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) + '\n'
+                                 + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+                                 + QSysInfo::bootUniqueId() + '\n';
+        error = ::write(descriptor, probe.constData(), size_t(probe.size())) == ssize_t(probe.size()) ? 0 : errno;
         ::close(descriptor);
         ::unlink(name.constData());
     }

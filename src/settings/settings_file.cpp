@@ -150,22 +150,27 @@ bool toldOnce(bool written, const QString &path, QString failure)
 
 } // namespace
 
+// The write runs before its failure is read: as two arguments of one call, the order in which
+// they are evaluated is unspecified, and the reason could be taken before the write gave it.
 bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &path)
 {
     QString failure;
-    return toldOnce(WritePrivateProfileString(section, key, value, path, &failure), path, failure);
+    const bool written = WritePrivateProfileString(section, key, value, path, &failure);
+    return toldOnce(written, path, failure);
 }
 
 bool WriteIniStrings(const QList<PrivateProfileEntry> &entries, const QString &path)
 {
     QString failure;
-    return toldOnce(WritePrivateProfileStrings(entries, path, &failure), path, failure);
+    const bool written = WritePrivateProfileStrings(entries, path, &failure);
+    return toldOnce(written, path, failure);
 }
 
 bool UpdateIniStrings(const PrivateProfileChange &change, const QString &path)
 {
     QString failure;
-    return toldOnce(UpdatePrivateProfileStrings(path, change, &failure), path, failure);
+    const bool written = UpdatePrivateProfileStrings(path, change, &failure);
+    return toldOnce(written, path, failure);
 }
 
 QString ReadDialogFolder(const QString &key)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void startsWithTheFilesGiven();
     void listThatDoesNotOpen_data();
     void listThatDoesNotOpen();
+    void foldersAndFifosAreNotAdded();
+    void optionLikeNamesNeverReachQt();
 
 private:
     QString writeList(const QString &name, const QByteArray &bytes) const;
@@ -90,6 +94,26 @@ void ListArgumentTest::parseCommandLine_data()
     QTest::newRow("version") << QStringList{"--version"} << int(Action::ShowVersion) << QString() << false << QStringList();
     QTest::newRow("help") << QStringList{"--help"} << int(Action::ShowHelp) << QString() << false << QStringList();
     QTest::newRow("unknown option") << QStringList{"--open"} << int(Action::Start) << QString() << true << QStringList();
+    // Qt's own options are no options of ours: refused, never handed on.
+    QTest::newRow("-display") << QStringList{"-display", ":77"} << int(Action::Start) << QString() << true << QStringList();
+    QTest::newRow("-platformpluginpath") << QStringList{"-platformpluginpath", "plugins"} << int(Action::Start)
+                                         << QString() << true << QStringList();
+    QTest::newRow("-style after a file") << QStringList{"a.txt", "-style", "x"} << int(Action::Start) << QString()
+                                         << true << QStringList();
+    // After "--" every argument is a file, whatever its name.
+    QTest::newRow("-- then option-like names") << QStringList{"--", "-display", ":77", "-notes.txt"} << int(Action::Start)
+                                               << QString() << false
+                                               << QStringList{here + "/-display", here + "/:77", here + "/-notes.txt"};
+    QTest::newRow("files on both sides of --") << QStringList{"a.txt", "--", "-b.txt", "--"} << int(Action::Start)
+                                               << QString() << false
+                                               << QStringList{here + "/a.txt", here + "/-b.txt", here + "/--"};
+    QTest::newRow("-- then --join") << QStringList{"--", "--join", "--version"} << int(Action::Start) << QString()
+                                    << false << QStringList{here + "/--join", here + "/--version"};
+    QTest::newRow("-- then a list") << QStringList{"--", "-a.qly"} << int(Action::Start) << here + "/-a.qly" << false
+                                    << QStringList();
+    QTest::newRow("-- alone") << QStringList{"--"} << int(Action::Start) << QString() << false << QStringList();
+    QTest::newRow("version before --") << QStringList{"--version", "--", "a.txt"} << int(Action::Start) << QString()
+                                       << true << QStringList();
     QTest::newRow("single dash") << QStringList{"-"} << int(Action::Start) << QString() << true << QStringList();
     QTest::newRow("empty argument") << QStringList{""} << int(Action::Start) << QString() << true << QStringList();
     QTest::newRow("two lists") << QStringList{"a.qly", "b.qly"} << int(Action::Start) << QString() << true << QStringList();
@@ -110,6 +134,12 @@ void ListArgumentTest::parseCommandLine_data()
                                              << int(Action::Join) << QString() << true << QStringList();
     QTest::newRow("join as text") << QStringList{"--join", "b.qly", "--output", "o", "--as-text"} << int(Action::Join)
                                   << QString() << false << QStringList();
+    QTest::newRow("join, Qt's option") << QStringList{"--join", "b.qly", "--output", "o", "-display", ":77"}
+                                       << int(Action::Join) << QString() << true << QStringList();
+    QTest::newRow("join, a file after --") << QStringList{"--join", "b.qly", "--output", "o", "--", "c.txt"}
+                                           << int(Action::Join) << QString() << true << QStringList();
+    QTest::newRow("join, -- at the end") << QStringList{"--join", "b.qly", "--output", "o", "--"} << int(Action::Join)
+                                         << QString() << false << QStringList();
 }
 
 void ListArgumentTest::parseCommandLine()
@@ -252,6 +282,72 @@ void ListArgumentTest::listThatDoesNotOpen()
     QVERIFY(StartingUp);
     QVERIFY(MainWindow::instance()->fileList().ListPath().isEmpty());
     QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary[*]"));
+}
+
+// Files handed to the program that are no files to join (a folder, a FIFO) are named with what
+// they are and left out; the others still make the list.
+void ListArgumentTest::foldersAndFifosAreNotAdded()
+{
+    m_settings = std::make_unique<TemporarySettings>(noSplash);
+    const QString a = writeList(QStringLiteral("a.txt"), "a");
+    const QString folder = m_folder.filePath(QStringLiteral("chapters"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString fifo = m_folder.filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString b = writeList(QStringLiteral("b.txt"), "b");
+    const QString missing = m_folder.filePath(QStringLiteral("gone.txt"));
+    RunStartup({QString(), {a, folder, fifo, b, missing}});
+
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.constFirst().text,
+             QStringLiteral("Unable to add; these are not files:\r%1 (a folder)\r%2 (a FIFO)").arg(folder, fifo));
+    const FileList &list = MainWindow::instance()->fileList();
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.cell(1, FileList::FilepathCell), a);
+    QCOMPARE(list.cell(2, FileList::FilepathCell), b);
+    // A file that is not there is a row as in Add File(s): shown as missing.
+    QCOMPARE(list.cell(3, FileList::FilepathCell), missing);
+}
+
+// The program itself, with names that Qt would take as its own options (-platformpluginpath
+// makes Qt look for plugins in the folder named; -display picks an X server): before "--" they
+// end the program with status 2 and no window; after it they are files, and Qt never sees them.
+void ListArgumentTest::optionLikeNamesNeverReachQt()
+{
+    const QString plugins = m_folder.filePath(QStringLiteral("plugins"));
+    QVERIFY(QDir().mkdir(plugins));
+    writeFile(m_folder.filePath(QStringLiteral("-display")), "x");
+    writeFile(m_folder.path() + QStringLiteral("/:77"), "x");
+    writeFile(m_folder.filePath(QStringLiteral("-platformpluginpath")), "x");
+    QProcess program;
+    program.setWorkingDirectory(m_folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Qt then says where it looks for plugins and which it loads.
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder.filePath(QStringLiteral("cache")));
+    program.setProcessEnvironment(environment);
+    const auto end = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+
+    program.start(QStringLiteral(QUILLARY_PROGRAM), {"-platformpluginpath", "plugins", "-display", ":77"});
+    // A window would wait for the user: a wait that ends means no window was made.
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    const QByteArray refusal = program.readAllStandardError();
+    QVERIFY2(refusal.startsWith("quillary: unknown option '-platformpluginpath'"), refusal.constData());
+    QVERIFY2(!refusal.contains("qt.core"), "Qt was started");
+
+    program.start(QStringLiteral(QUILLARY_PROGRAM), {"--", "-platformpluginpath", "plugins", "-display", ":77"});
+    QByteArray started;
+    // Qt looks in every plugin folder it was given before it loads its platform plugin.
+    QTRY_VERIFY_WITH_TIMEOUT((started += program.readAllStandardError()).contains("libqoffscreen.so\" loaded library"), 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY2(started.contains("checking directory path"), "Qt's plugin search is not shown");
+    QVERIFY2(!started.contains(QFile::encodeName(plugins)), "Qt looked for plugins in the folder of a file name");
 }
 
 QTEST_MAIN(ListArgumentTest)

@@ -132,7 +132,8 @@ void InstalledTreeTest::iconsHaveTheirSizes()
 
 // Started as the menu starts it, through bin/quillary, the program finds the distributed
 // Settings.ini in its real folder and starts the user's copy from it, writing nothing into the
-// installed folder. An unknown option is answered with the usage and the program starts anyway.
+// installed folder. An unknown option is answered with the usage and status 2, before anything
+// starts or is written.
 void InstalledTreeTest::startedThroughTheLinkItUsesItsFolder()
 {
     const QString configHome = m_home.filePath(QStringLiteral("config"));
@@ -143,10 +144,19 @@ void InstalledTreeTest::startedThroughTheLinkItUsesItsFolder()
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(m_home.path());
-    program.start(installed(QStringLiteral("bin/quillary")), {QStringLiteral("--no-such-option")});
-    QVERIFY(program.waitForStarted());
-
     const QString userSettings = configHome + QStringLiteral("/Quillary/Quillary/Settings.ini");
+
+    program.start(installed(QStringLiteral("bin/quillary")), {QStringLiteral("--no-such-option")});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(errors.contains("quillary: unknown option '--no-such-option'"), errors.constData());
+    QVERIFY2(errors.contains("Usage: quillary [LIST.qly"), errors.constData());
+    QVERIFY(!QFileInfo::exists(userSettings));
+
+    program.start(installed(QStringLiteral("bin/quillary")), QStringList());
+    QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(userSettings).size() > 0, 30000);
     QVERIFY(program.state() == QProcess::Running);
     const QString distributed = programFolder() + QStringLiteral("/Settings.ini");
@@ -157,9 +167,6 @@ void InstalledTreeTest::startedThroughTheLinkItUsesItsFolder()
 
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
-    const QByteArray errors = program.readAllStandardError();
-    QVERIFY2(errors.contains("quillary: unknown option '--no-such-option'; Usage: quillary [LIST.qly"),
-             errors.constData());
 }
 
 // --version is answered before the program looks for a display.
@@ -221,7 +228,8 @@ void InstalledTreeTest::joinNeedsNoDisplay()
 void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
 {
     const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
-    QVERIFY(entry.contains(QStringLiteral("\nExec=quillary %F\n")));
+    // After "--", a selected file whose name starts with '-' is a file, not an option.
+    QVERIFY(entry.contains(QStringLiteral("\nExec=quillary -- %F\n")));
     const qsizetype typesAt = entry.indexOf(QStringLiteral("\nMimeType=")) + 10;
     const QStringList types = entry.mid(typesAt, entry.indexOf(QLatin1Char('\n'), typesAt) - typesAt).split(QLatin1Char(';'));
     for (const char *type : {"application/x-quillary-list", "text/plain", "application/rtf", "text/rtf"})

@@ -87,10 +87,10 @@ private:
             environment.insert(name, value);
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(m_folder->path());
+        // The limit's signal keeps its default: the program and its interpreter ignore it themselves.
         program->setChildProcessModifier([sizeLimit] {
             if (sizeLimit == 0)
                 return;
-            std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = sizeLimit;
@@ -176,10 +176,10 @@ private Q_SLOTS:
         QTest::newRow("full file system") << "full" << 1
                                           << "quillary: Unable to join; Cannot copy \"%1/b.txt\" to \"%1/out.txt\": File too large\n";
         QTest::newRow("unknown option") << "bad option" << 2
-                                        << "quillary: unknown option '--bogus'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                        << "quillary: unknown option '--bogus'; Usage: quillary [LIST.qly | [--] FILE... | --version | --help]\n"
                                            "       quillary --join LIST.qly --output OUT [OPTION...]\n";
         QTest::newRow("count not a number") << "bad count" << 2
-                                            << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | FILE... | --version | --help]\n"
+                                            << "quillary: --strip-first takes a whole number of lines, not 'ten'; Usage: quillary [LIST.qly | [--] FILE... | --version | --help]\n"
                                                "       quillary --join LIST.qly --output OUT [OPTION...]\n";
     }
     // Exit 0 only with the whole output; 1 with the reason and no new output (one that was there
@@ -266,6 +266,80 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readFile(path("whole.zip")), archive);
         QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // The program writes the edited copies itself: a file size limit fails that write with the
+    // reason, where the limit's signal would end the program without a word.
+    void fileSizeLimitIsAReason()
+    {
+        QVERIFY(writeFile(path("a.txt"), QByteArray(40000, 'a')));
+        QVERIFY(writeFile(path("b.txt"), QByteArray(40000, 'b')));
+        writeList("TEXT", {"a.txt", "b.txt"});
+
+        const ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt", "--final-line-break"}, 16 * 1024);
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.startsWith("quillary: Unable to join; ") && run.errors.endsWith(": File too large\n"),
+                 qPrintable(run.errors));
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // The shell shows no list: a list file longer than the window's list is joined whole.
+    void longerListThanTheWindowHolds()
+    {
+        constexpr int rows = 40000;
+        QVERIFY(QDir().mkdir(path("parts")));
+        QStringList names;
+        QByteArray expected;
+        for (int row = 0; row < rows; ++row) {
+            const QByteArray bytes = QByteArray::number(row) + '\n';
+            names << QStringLiteral("parts/%1.txt").arg(row);
+            QVERIFY(writeFile(path(names.constLast()), bytes));
+            expected += bytes;
+        }
+        writeList("TEXT", names);
+
+        const ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(path("out.txt")), expected);
+        QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    void listFileRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // %1: the list file
+        QTest::newRow("FIFO") << "fifo" << "quillary: Unable to open; \"%1\" cannot be read: not a regular file\n";
+        QTest::newRow("100 MB row") << "long row" << "quillary: Unable to open; line 3 of \"%1\" is longer than a row can be (64 KiB).\n";
+        QTest::newRow("1 GB sparse file") << "sparse" << "quillary: Unable to open; line 3 of \"%1\" is longer than a row can be (64 KiB).\n";
+    }
+    // A FIFO would hold the join in open() for good; a huge line would be held whole. Each is
+    // refused before anything else (a hang ends at the harness's wait, and fails).
+    void listFileRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString list = path("book.qly");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        } else {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||/") > 0);
+            const QByteArray block(1 << 20, 'x');
+            for (int written = 0; kind == "long row" && written < 100; ++written)
+                QCOMPARE(file.write(block), block.size());
+            QVERIFY(file.resize(kind == "sparse" ? qint64(1) << 30 : file.size()));
+        }
+
+        const ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+
+        QCOMPARE(run.errors, message.arg(list));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
     }
 
     // Every TEXT option on: the shell writes what the window writes, byte for byte.
@@ -375,6 +449,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
+        // The terminal closed.
+        QTest::newRow("SIGHUP") << int(SIGHUP);
     }
     void signalCancelsTheJoin()
     {

@@ -1,4 +1,5 @@
 #include "persistence/clipboard_format.h"
+#include "persistence/list_file_format.h"
 #include "persistence/clipboard_transfer.h"
 #include "list_window_double.h"
 #include "scripted_platform.h"
@@ -35,9 +36,11 @@ private Q_SLOTS:
 
     void cutAndPasteMovesRowToBottom();
     void copyAndPasteAddsADuplicate();
+    void pasteRejectsInvalidEntry_data();
     void pasteRejectsInvalidEntry();
     void onlyRowsThatPasteBackAreCopied_data();
     void onlyRowsThatPasteBackAreCopied();
+    void pasteIntoFullListSaysSo_data();
     void pasteIntoFullListSaysSo();
     void nothingToCopyLeavesClipboard();
     void copyListPutsTheListText();
@@ -96,6 +99,9 @@ void ClipboardTransferTest::entryPath_data()
     QTest::newRow("plain path") << "/d/a.txt" << false << "";
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("three fields") << "QLY:a.txt|1 KB|/d/a.txt" << false << "";
+    const QString longestPath = "/" + QString(ListRowLineLimit - 4, QLatin1Char('x'));
+    QTest::newRow("longest row") << "QLY:|||" + longestPath << true << longestPath;
+    QTest::newRow("longer than a row") << "QLY:|||x" + longestPath << false << "";
 }
 
 void ClipboardTransferTest::entryPath()
@@ -144,10 +150,21 @@ void ClipboardTransferTest::copyAndPasteAddsADuplicate()
     QCOMPARE(list().rows().at(4), list().rows().at(0));
 }
 
+void ClipboardTransferTest::pasteRejectsInvalidEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString entry = QStringLiteral("QLY:a.txt|1 KB||/d/a.txt");
+    QTest::newRow("lower-case prefix") << QStringLiteral("qly:a.txt|1 KB||/d/a.txt");
+    // Longer than any row of ours: never handed to the list and its view.
+    QTest::newRow("16 MB path") << entry + QString(16 << 20, QLatin1Char('x'));
+    QTest::newRow("a long second entry") << entry + QStringLiteral("\r\n") + entry + QString(ListRowLineLimit, QLatin1Char('x'));
+}
+
 void ClipboardTransferTest::pasteRejectsInvalidEntry()
 {
+    QFETCH(QString, text);
     const QList<ListRow> rows = list().rows();
-    m_platform->clipboard = QStringLiteral("qly:a.txt|1 KB||") + fileIn(QStringLiteral("a.txt"));
+    m_platform->clipboard = text;
     PasteListItem(*m_window);
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(m_platform->messages.at(0).text, QStringLiteral("Invalid Clipboard Entry."));
@@ -191,10 +208,21 @@ void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied()
     }
 }
 
+void ClipboardTransferTest::pasteIntoFullListSaysSo_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("into a full list") << FileList::MaxRows << 1;
+    QTest::newRow("more entries than a list holds") << 0 << FileList::MaxRows + 1000;
+}
+
 void ClipboardTransferTest::pasteIntoFullListSaysSo()
 {
+    QFETCH(int, rowsBefore);
+    QFETCH(int, entries);
     CopyListItem(*m_window, 1, false);
-    list().setRows(QList<ListRow>(FileList::MaxRows));
+    m_platform->clipboard = QStringList(entries, m_platform->clipboard).join(QStringLiteral("\r\n"));
+    list().setRows(QList<ListRow>(rowsBefore));
     PasteListItem(*m_window);
     QCOMPARE(list().count(), FileList::MaxRows);
     QCOMPARE(m_platform->messages.size(), 1);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void readerGivesBackWhatTheWriterWrote();
     void readerLeniency_data();
     void readerLeniency();
+    void longLineIsFoundWhereverItStands_data();
+    void longLineIsFoundWhereverItStands();
     void unstorableCells();
     void changedEightBitRowsReadBackAsWritten();
     void headerIsCheckedBeforeTheRest();
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void invalidFileLeavesListAsItWas_data();
     void invalidFileLeavesListAsItWas();
     void rowsPastTheLimitAreCountedNotKept();
+    void hugeLinesAreRefusedAtOnce_data();
+    void hugeLinesAreRefusedAtOnce();
     void onlyRegularFilesAreOpened_data();
     void onlyRegularFilesAreOpened();
     void relativeRowsAreReadAgainstTheListsFolder();
@@ -173,6 +177,56 @@ void ListFileTest::readerLeniency_data()
                                << QStringList{QString::fromUtf8("\xc3\xa9|b|c|/\xc3\xa9")};
     QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << "" << QStringList{};
     QTest::newRow("header alone") << header << Status::InvalidFile << "" << QStringList{};
+    const QByteArray longestRow = "a|b|c|/" + QByteArray(ListRowLineLimit - 7, 'x');
+    QTest::newRow("longest row") << header + "<TEXT>\r\n" + longestRow + "\r\n" << Status::Ok << "TEXT"
+                                 << QStringList{QString::fromLatin1(longestRow)};
+    QTest::newRow("longest row, LF") << header + "<TEXT>\n" + longestRow + "\n" << Status::Ok << "TEXT"
+                                     << QStringList{QString::fromLatin1(longestRow)};
+    QTest::newRow("longest row, no line end") << header + "<TEXT>\r\n" + longestRow << Status::Ok << "TEXT"
+                                              << QStringList{QString::fromLatin1(longestRow)};
+    QTest::newRow("a byte too long") << header + "<TEXT>\r\n" + longestRow + "x\r\n" << Status::LineTooLong << ""
+                                     << QStringList{};
+    QTest::newRow("a byte too long, no line end") << header + "<TEXT>\r\n" + longestRow + "x" << Status::LineTooLong
+                                                  << "" << QStringList{};
+    // Only the fields that make cells are split off: a line of separators is one empty row.
+    QTest::newRow("line of separators") << header + "<TEXT>\r\n" + QByteArray(ListRowLineLimit, '|') + "\r\n"
+                                        << Status::Ok << "TEXT" << QStringList{"|||"};
+}
+
+void ListFileTest::longLineIsFoundWhereverItStands_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rowLimit");
+    QTest::addColumn<qint64>("longLine"); // 0: none, the file reads
+    QTest::addColumn<qsizetype>("rowsInFile");
+    const QByteArray start = "QLY List v1.0\r\n<TEXT>\r\n";
+    const QByteArray longest(ListRowLineLimit, 'x');
+    QTest::newRow("first row") << start + longest + "x\r\n" << 10 << qint64(3) << qsizetype(0);
+    QTest::newRow("after blank lines") << start + "\r\n\n" + longest + "x\r\n" << 10 << qint64(5) << qsizetype(0);
+    QTest::newRow("a CR inside") << start + longest + "\r\r\n" << 10 << qint64(3) << qsizetype(0);
+    QTest::newRow("NUL bytes") << start + QByteArray(ListRowLineLimit + 1, '\0') << 10 << qint64(3) << qsizetype(0);
+    // Past the row limit lines are only counted, and checked all the same.
+    QTest::newRow("counted") << start + "a\r\n\r\nb\r\n" + longest + "x\r\nc\r\n" << 1 << qint64(6) << qsizetype(0);
+    QTest::newRow("counted, no line end") << start + "a\r\nb\r\n" + longest + "x" << 1 << qint64(5) << qsizetype(0);
+    QTest::newRow("counted, a CR inside") << start + "a\r\n" + longest + "\r\r\n" << 1 << qint64(4) << qsizetype(0);
+    QTest::newRow("counted, longest rows") << start + "a\r\n" + longest + "\r\n" + longest << 1 << qint64(0)
+                                           << qsizetype(3);
+}
+
+// The first line longer than a row refuses the file, with its number, whether its row would be
+// built or only counted.
+void ListFileTest::longLineIsFoundWhereverItStands()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rowLimit);
+    QFETCH(qint64, longLine);
+    QFETCH(qsizetype, rowsInFile);
+    const ListFileContents contents = readListFileBytes(bytes, rowLimit);
+    QCOMPARE(contents.status, longLine ? Status::LineTooLong : Status::Ok);
+    QCOMPARE(contents.longLine, longLine);
+    QCOMPARE(contents.rowsInFile, rowsInFile);
+    if (longLine)
+        QVERIFY(contents.rows.isEmpty());
 }
 
 void ListFileTest::readerLeniency()
@@ -198,6 +252,10 @@ void ListFileTest::unstorableCells()
     for (const QString &path : {QStringLiteral("/x/a|b.txt"), QStringLiteral("/x/a\nb.txt"),
                                 QStringLiteral("/x/a\rb.txt")})
         QCOMPARE(firstUnstorableRow({clean, makeRow(QStringLiteral("n"), QString(), QString(), path), clean}), 1);
+    // A line that would be refused when read back: the longest row is kept, one byte more is not.
+    const QString longest = QLatin1Char('/') + QString(ListRowLineLimit - 4, QLatin1Char('x'));
+    QCOMPARE(firstUnstorableRow({clean, makeRow(QString(), QString(), QString(), longest)}), -1);
+    QCOMPARE(firstUnstorableRow({clean, makeRow(QString(), QString(), QString(), longest + QLatin1Char('x'))}), 1);
 }
 
 void ListFileTest::changedEightBitRowsReadBackAsWritten()
@@ -481,6 +539,9 @@ void ListFileTest::invalidFileLeavesListAsItWas_data()
                                      << QStringLiteral("Unable to open; Invalid List Type!");
     QTest::newRow("missing file") << QByteArray()
                                   << "Unable to open; \"%1\" cannot be read: No such file or directory";
+    QTest::newRow("a line past the list's limit too long")
+        << listOfRows(FileList::MaxRows + 2) + QByteArray(ListRowLineLimit + 1, 'x')
+        << "Unable to open; line 32772 of \"%1\" is longer than a row can be (64 KiB).";
 }
 
 void ListFileTest::invalidFileLeavesListAsItWas()
@@ -546,6 +607,42 @@ void ListFileTest::rowsPastTheLimitAreCountedNotKept()
     QCOMPARE(contents.rowsInFile, 1000000);
     QCOMPARE(contents.rows.size(), FileList::MaxRows);
     QVERIFY2(contents.rows.capacity() < 2 * FileList::MaxRows, qPrintable(QString::number(contents.rows.capacity())));
+}
+
+void ListFileTest::hugeLinesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<qint64>("size"); // the file's size: the rest of the line after start
+    QTest::addColumn<char>("filling"); // '\0': a hole that takes no disk
+    QTest::newRow("100 MB row") << QByteArray("QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||/") << qint64(100) << 'x';
+    QTest::newRow("1 GB sparse file") << QByteArray("QLY List v1.0\r\n<TEXT>\r\n") << qint64(1024) << '\0';
+}
+
+// A file made to exhaust the reader (one line of a hundred megabytes, a gigabyte of nothing) is
+// refused after its first row's worth of bytes: the window keeps its list and never holds the line.
+void ListFileTest::hugeLinesAreRefusedAtOnce()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(char, filling);
+    const QString path = fileIn(QStringLiteral("huge.qly"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(start), start.size());
+    const QByteArray block(1 << 20, filling);
+    for (qint64 written = 0; filling != '\0' && written < size; ++written)
+        QCOMPARE(file.write(block), block.size());
+    QVERIFY(file.resize(size << 20));
+    file.close();
+    FileList &list = m_window->fileList();
+    QVERIFY(list.AppendListItem(fileIn(QStringLiteral("a.txt"))));
+
+    QVERIFY(!LoadListFile(*m_window, path));
+
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).text,
+             QStringLiteral("Unable to open; line 3 of \"%1\" is longer than a row can be (64 KiB).").arg(path));
+    QCOMPARE(list.count(), 1);
 }
 
 void ListFileTest::onlyRegularFilesAreOpened_data()

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -367,39 +368,62 @@ void PrivateProfileTest::lockOfAWriterThatDiedIsTakenOver()
 void PrivateProfileTest::failedWriteSaysWhy_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("no such folder") << "missing folder" << "No such file or directory";
-    QTest::newRow("full disk") << "file size limit" << "File too large";
-    QTest::newRow("read-only folder") << "read-only folder" << "Permission denied";
+    QTest::addColumn<QString>("failure"); // %1: the file
+    QTest::newRow("no such folder") << "missing folder" << "\"%1.lock\" cannot be created: No such file or directory";
+    QTest::newRow("full disk") << "file size limit" << "\"%1.lock\" cannot be created: File too large";
+    // The lock fits, the settings do not.
+    QTest::newRow("full disk after the lock") << "room for the lock" << "File too large";
+    QTest::newRow("read-only folder") << "read-only folder" << "\"%1.lock\" cannot be created: Permission denied";
+    QTest::newRow("huge file") << "huge file" << "the file could not be read: it is larger than 1 MiB, more than settings ever take";
+    QTest::newRow("FIFO") << "fifo" << "the file could not be read: not a regular file";
 }
 
-// A write that cannot take its lock says what the system said, never that another program holds
-// the file, which nothing does here.
+// A write that cannot be made says what the system said (never that another program holds the
+// file, which nothing does here), and leaves nothing behind.
 void PrivateProfileTest::failedWriteSaysWhy()
 {
     QFETCH(QString, cause);
-    QFETCH(QString, reason);
+    QFETCH(QString, failure);
     const TemporarySettings settings;
     QString path = settings.path;
-    QString failure;
+    QString reason;
+    const auto write = [&](const QString &value = QStringLiteral("V")) {
+        return WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), value, path, &reason);
+    };
     bool written = true;
     if (cause == QLatin1String("missing folder")) {
         path = settings.folder.filePath(QStringLiteral("gone/Settings.ini"));
-        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+        written = write();
     } else if (cause == QLatin1String("file size limit")) {
         const FileSizeLimit fullDisk(0);
-        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+        written = write();
+    } else if (cause == QLatin1String("room for the lock")) {
+        const FileSizeLimit fullDisk(1024);
+        written = write(QString(PrivateProfileValueLimit, QLatin1Char('v')).repeated(8));
+    } else if (cause == QLatin1String("huge file")) {
+        // A value line of 2 MiB: no settings file of ours, and it is not taken whole.
+        writeFile(path, "[S]\r\nK=" + QByteArray(2 << 20, 'v') + "\r\n");
+        QCOMPARE(ReadPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), path), QString());
+        written = write();
+        QCOMPARE(QFileInfo(path).size(), qint64(7 + (2 << 20) + 2));
+    } else if (cause == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // Read at once, never waiting for a writer.
+        QCOMPARE(ReadPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), path), QString());
+        written = write();
     } else {
         if (::geteuid() == 0)
             QSKIP("Runs as root, whom a read-only folder does not stop: run as an ordinary user to see this row.");
         QVERIFY(QFile::setPermissions(settings.folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        written = WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path, &failure);
+        written = write();
         QFile::setPermissions(settings.folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QVERIFY(!written);
-    QCOMPARE(failure, QStringLiteral("\"%1.lock\" cannot be created: %2").arg(path, reason));
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    QCOMPARE(reason, failure.arg(path));
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QFileInfo::exists(path) || cause == QLatin1String("fifo") ? QStringList{QStringLiteral("Settings.ini")}
+                                                                        : QStringList());
 }
 
 void PrivateProfileTest::settingsLiveBesideAWritableProgram()

@@ -360,7 +360,8 @@ void SettingsWindowsTest::aSaveTheDiskCannotTakeIsToldOnce()
     }
     QCOMPARE(m_settings->bytes(), before);
     QCOMPARE(platform.messages.size(), 1);
-    QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Unable to save settings; ") + m_settings->path + ": "));
+    QCOMPARE(platform.messages[0].text, QStringLiteral("Unable to save settings; %1: \"%1.lock\" cannot be created: "
+                                                       "File too large").arg(m_settings->path));
     QCOMPARE(platform.messages[0].icon, MessageIcon::Exclamation);
 
     window.close();
