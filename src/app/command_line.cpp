@@ -62,6 +62,8 @@ public:
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
                 setFlag(request.quiet, argument);
+            else if (argument == QLatin1String("--skip-failed"))
+                setFlag(request.skipFailed, argument);
             else
                 m_problem = looksLikeOption(argument) ? QStringLiteral("unknown option '%1'").arg(argument)
                                                       : QStringLiteral("unexpected argument '%1'").arg(argument);
@@ -224,6 +226,9 @@ other files it starts with a new list of them, in the order given.
   --final-line-break         add a line break to files that do not end with one
   --remove-byte-order-marks  drop byte-order marks after the first file
   --editing-settings         take every editing option from Settings.ini instead
+  --skip-failed              WORD lists: join the other documents when the word processor
+                             crashes or hangs on one (the summary names it); without it
+                             such a join fails
   -q, --quiet                print errors only (no progress, no summary)
 
 Exit status: 0 when OUT was written whole, 1 when the join failed or was refused (the reason

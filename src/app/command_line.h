@@ -15,6 +15,8 @@ struct ShellJoinRequest {
     bool editingSettings = false;
     // Only errors reach standard error: no progress and no summary.
     bool quiet = false;
+    // A WORD join goes on without a document the word processor crashed or hung on.
+    bool skipFailed = false;
 };
 
 // What the command line asks of the program.
