@@ -1109,7 +1109,7 @@ WordResult<qint64> LibreOfficeWriter::characterCount()
 WordResult<bool> LibreOfficeWriter::readsAsPlainText(const QString &fileName)
 {
     WordResult<bool> result;
-    result.error = m_session->guarded([&]() -> WordError {
+    result.error = m_session->guardedOn(fileName, [&]() -> WordError {
         result.value = m_session->detectedType(fileName) == QLatin1String("generic_Text");
         return {};
     });

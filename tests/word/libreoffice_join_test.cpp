@@ -498,12 +498,13 @@ private Q_SLOTS:
             if (progress == 1 && kills < 2 && killProcessesMentioning(m_platform->tempFolder) > 0)
                 ++kills;
         };
-        QCOMPARE(JoinWordList(view, list, [] { return EditingOptions(); }), JoinOutcome::Joined);
+        const JoinOutcome outcome = JoinWordList(view, list, [] { return EditingOptions(); });
 
-        QCOMPARE(kills, 2);
+        QCOMPARE(m_platform->messages.value(0).text, "LibreOffice Writer crashed while reading the document "
+                                                         + path("b.odt") + ".\r\rJoin the other documents without it?");
         QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].text, "LibreOffice Writer crashed while reading the document " + path("b.odt")
-                                                   + ".\r\rJoin the other documents without it?");
+        QCOMPARE(outcome, JoinOutcome::Joined);
+        QCOMPARE(kills, 2);
         QCOMPARE(view.leftOut, QStringList{path("b.odt")});
         QCOMPARE(lines(readBackText(view.output)), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
         QVERIFY(QFile::remove(view.output));
