@@ -101,6 +101,8 @@ void ListArgumentTest::parseCommandLine_data()
     QTest::newRow("a list among files") << QStringList{"a.txt", "b.qly"} << int(Action::Start) << QString() << true << QStringList();
     QTest::newRow("join") << QStringList{"--join", "b.qly", "--output=o.txt", "--strip-first", "2", "-q"}
                           << int(Action::Join) << QString() << false << QStringList();
+    QTest::newRow("join, skip failed") << QStringList{"--join", "b.qly", "--output", "o", "--skip-failed"}
+                                       << int(Action::Join) << QString() << false << QStringList();
     QTest::newRow("join without output") << QStringList{"--join", "b.qly"} << int(Action::Join) << QString() << true << QStringList();
     QTest::newRow("join, value missing") << QStringList{"--output", "o.txt", "--join"} << int(Action::Join) << QString()
                                          << true << QStringList();
@@ -127,6 +129,7 @@ void ListArgumentTest::parseCommandLine()
         QVERIFY(join.options.stripFirstLines && !join.options.stripLastLines && join.quiet && !join.editingSettings);
         QCOMPARE(join.options.stripFirstLinesValue, QStringLiteral("2"));
     }
+    QCOMPARE(commandLine.join.skipFailed, QTest::currentDataTag() == QLatin1String("join, skip failed"));
 }
 
 void ListArgumentTest::startsWithTheListGiven()

@@ -820,6 +820,16 @@ private Q_SLOTS:
         QVERIFY2(text.indexOf("Alpha one.") >= 0 && text.indexOf("Gamma one.") > text.indexOf("Alpha one."), qPrintable(text));
         QCOMPARE(QDir(path("shell-cache/quillary")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(QFile::remove(path("shell.doc")));
+
+        // A document that cannot go in fails the join from the shell too: named, exit 1, no output.
+        writeFile(path("broken.docx"), readFile(path("marker.docx")).left(200));
+        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nbroken.docx|1 KB|d|broken.docx\r\n");
+        program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("shell.odt")});
+        QVERIFY(program.waitForFinished(120000));
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(error.contains("The document " + path("broken.docx") + " is damaged"), qPrintable(error));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(!QFile::exists(path("shell.odt")));
     }
 
     void cleanupTestCase() { m_platform.reset(); }
