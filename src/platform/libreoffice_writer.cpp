@@ -120,26 +120,29 @@ std::chrono::seconds documentTimeout(const QString &path)
     return requestTimeout + timeoutPerMebibyte * (QFileInfo(path).size() >> 20);
 }
 
+// What a file the office reads only as plain text holds.
+enum class PlainTextContent { Text, DamagedDocument, NoText };
+
 // The office reads a file it knows no format of as plain text. That is right for a text file
 // in a WORD list, wrong for anything else: a picture or a broken document would be joined as
-// its bytes. Returns why such a file is no document, or an empty text for a real text file.
-QString notPlainTextReason(const QString &path)
+// its bytes.
+PlainTextContent plainTextContent(const QString &path)
 {
     QFile file(path);
+    // Unreadable now: the load that follows says why.
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return PlainTextContent::Text;
     const QByteArray head = file.read(64 * 1024);
+    // A zip archive (.docx, .odt), a compound document (.doc) or RTF that the office cannot read.
     static const QByteArray signatures[] = {QByteArrayLiteral("PK\x03\x04"), QByteArrayLiteral("\xD0\xCF\x11\xE0"),
-                                            QByteArrayLiteral("{\\rtf"), QByteArrayLiteral("<?xml")};
+                                            QByteArrayLiteral("{\\rtf")};
     for (const QByteArray &signature : signatures)
         if (head.startsWith(signature))
-            return QStringLiteral("damaged");
-    if (head.contains('\0'))
-        return QStringLiteral("not a document");
-    return {};
+            return PlainTextContent::DamagedDocument;
+    return head.contains('\0') ? PlainTextContent::NoText : PlainTextContent::Text;
 }
 
-// The letters and digits of a text, which an insertion keeps whatever it does with breaks and spaces.
+// The characters of a text but spaces and breaks, which an insertion keeps whatever it does with those.
 qint64 visibleCharacters(const rtl::OUString &text)
 {
     qint64 count = 0;
@@ -756,9 +759,13 @@ struct LibreOfficeWriter::Session {
         const rtl::OUString type = toOU(detectedType(path));
         if (type.isEmpty())
             return unreadable(path);
-        if (type == plainTextType)
-            if (const QString reason = notPlainTextReason(path); !reason.isEmpty())
-                return reason == QLatin1String("damaged") ? damaged(path) : notADocument(path);
+        if (type == plainTextType) {
+            const PlainTextContent content = plainTextContent(path);
+            if (content == PlainTextContent::DamagedDocument)
+                return damaged(path);
+            if (content == PlainTextContent::NoText)
+                return notADocument(path);
+        }
         source.filter = textFilterFor(type);
         const rtl::Reference<PasswordWatch> watch(new PasswordWatch);
         css::uno::Sequence<css::beans::PropertyValue> arguments = loadArguments(true);
@@ -833,6 +840,7 @@ struct LibreOfficeWriter::Session {
             ->storeToURL(fileUrl(copy), properties({property("FilterName", css::uno::Any(rtl::OUString("writer8"))),
                                                    property("Overwrite", css::uno::Any(true))}));
         const bool whole = insertedWhole(target, atEnd(), copy, rtl::OUString("writer8"), source);
+        // Should this fail, the copy goes with the session's folder.
         QFile::remove(copy);
         if (whole)
             return {};
