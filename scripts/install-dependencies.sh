@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   libreoffice-writer libreoffice-dev
   desktop-file-utils appstream shared-mime-info
+  unzip
   "$@"
 )
 # Callers that need more (the sanitized and fuzz builds need clang) name it here.

@@ -69,6 +69,8 @@ public:
                 setFlag(request.quiet, argument);
             else if (argument == QLatin1String("--as-text"))
                 setFlag(request.asText, argument);
+            else if (argument == QLatin1String("--skip-failed"))
+                setFlag(request.skipFailed, argument);
             else
                 m_problem = looksLikeOption(argument) ? QStringLiteral("unknown option '%1'").arg(argument)
                                                       : QStringLiteral("unexpected argument '%1'").arg(argument);
@@ -261,6 +263,9 @@ it before file names that start with '-'. An unknown option starts nothing (exit
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)
+  --skip-failed              WORD lists: join the other documents when the word processor
+                             crashes or hangs on one (the summary names it); without it
+                             such a join fails
   -q, --quiet                print errors only (no progress, no summary)
 
 The list file may hold any number of rows: every row is joined. A list file that is not a

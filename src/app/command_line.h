@@ -17,6 +17,8 @@ struct ShellJoinRequest {
     bool quiet = false;
     // A TEXT list of word-processor documents is joined byte for byte instead of refused.
     bool asText = false;
+    // A WORD join goes on without a document the word processor crashed or hung on.
+    bool skipFailed = false;
 };
 
 // What the command line asks of the program.

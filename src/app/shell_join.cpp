@@ -144,6 +144,11 @@ public:
 
     void progressed(const JoinProgress &progress) override
     {
+        // A failed join draws no more progress: its reason comes next.
+        if (progress.failed) {
+            stop();
+            return;
+        }
         m_progress = progress;
         m_activity.clear();
         draw(false);
@@ -151,7 +156,7 @@ public:
 
     void finished(JoinOutcome) override
     {
-        m_tick.stop();
+        stop();
         QCoreApplication::quit();
     }
 
@@ -163,24 +168,35 @@ public:
         m_lineShown = false;
     }
 
-    void summarise(JoinOutcome outcome, const QString &outputPath)
+    void summarise(JoinOutcome outcome, const QString &outputPath, const QStringList &leftOut)
     {
+        // Told even when quiet or not at a terminal: the output lacks these documents.
+        if (outcome == JoinOutcome::Joined && !leftOut.isEmpty())
+            writeError(QStringLiteral("Left out, as the word processor broke on them:\n  %1\n")
+                           .arg(leftOut.join(QStringLiteral("\n  "))));
         if (!m_shown)
             return;
         clearLine();
         const QString elapsed = elapsedTimeText(m_clock.elapsed() / 1000);
         if (outcome == JoinOutcome::Joined)
             writeError(QStringLiteral("Joined %1 files into %2: %3 in %4.\n")
-                           .arg(m_progress.fileCount)
+                           .arg(m_progress.fileCount - leftOut.size())
                            .arg(outputPath, readableSize(QFileInfo(outputPath).size()), elapsed));
         else if (outcome == JoinOutcome::Cancelled)
             writeError(QStringLiteral("Cancelled after %1; no output was left.\n").arg(elapsed));
     }
 
 private:
+    void stop()
+    {
+        m_tick.stop();
+        clearLine();
+        m_stopped = true;
+    }
+
     void draw(bool now)
     {
-        if (!m_shown || (!now && m_sinceDraw.isValid() && !m_sinceDraw.hasExpired(redrawIntervalMs)))
+        if (!m_shown || m_stopped || (!now && m_sinceDraw.isValid() && !m_sinceDraw.hasExpired(redrawIntervalMs)))
             return;
         m_sinceDraw.start();
         writeError(QLatin1Char('\r') + line() + QStringLiteral("\033[K"));
@@ -216,6 +232,7 @@ private:
     QString m_activity;
     JoinProgress m_progress;
     bool m_lineShown = false;
+    bool m_stopped = false;
 };
 
 // Reads the list file into the list, every row of it (nothing shows the list, so it is not held
@@ -263,6 +280,8 @@ int RunShellJoin(const ShellJoinRequest &request)
 
     const EditingOptions options = request.editingSettings ? StoredEditingOptions() : request.options;
     JoinEngine engine(list, request.outputPath, [options] { return options; });
+    // No one to ask at a terminal: the command line says.
+    engine.setSkipFailedDocuments(request.skipFailed);
     TerminalReport report(engine, !request.quiet && ::isatty(STDERR_FILENO));
     platform.setBeforeMessage([&report] { report.clearLine(); });
     CancelOnSignals cancelOnSignals([&engine] { engine.cancel(); });
@@ -273,6 +292,6 @@ int RunShellJoin(const ShellJoinRequest &request)
     if (!engine.hasFinished())
         QCoreApplication::exec();
     const JoinOutcome outcome = engine.outcome().value_or(JoinOutcome::Failed);
-    report.summarise(outcome, request.outputPath);
+    report.summarise(outcome, request.outputPath, engine.leftOut());
     return exitStatus(outcome, cancelOnSignals.signalNumber());
 }

@@ -248,14 +248,33 @@ QString firstReportedFailure(const QString &reportPath)
     return QString::fromLocal8Bit(report.readLine()).trimmed();
 }
 
+} // namespace
+
 // The WORD join reports to a view with the Join wizard's controls; this one passes what it is
 // told on to the join's observer and asks the engine whether to stop.
 class WordJoinReport : public JoinProgressView {
 public:
-    WordJoinReport(const JoinEngine &engine, const FileList &list, JoinObserver &observer)
+    WordJoinReport(JoinEngine &engine, const FileList &list, JoinObserver &observer)
         : m_engine(engine), m_list(list), m_observer(observer)
     {
     }
+
+    void setFailure(const QString &reason) override
+    {
+        m_engine.m_failure = reason;
+        JoinProgress progress;
+        progress.filesDone = int(m_value);
+        progress.fileCount = m_list.count();
+        progress.failed = true;
+        m_observer.progressed(progress);
+    }
+    bool joinWithout(const QString &question) override
+    {
+        if (m_engine.m_skipFailedDocuments)
+            return *m_engine.m_skipFailedDocuments;
+        return JoinProgressView::joinWithout(question);
+    }
+    void setLeftOut(const QStringList &paths) override { m_engine.m_leftOut = paths; }
 
     QString outputPath() const override { return m_engine.outputPath(); }
     int outputFolder() const override { return m_engine.outputFolder(); }
@@ -288,14 +307,13 @@ public:
     void ZetControls() override {}
 
 private:
-    const JoinEngine &m_engine;
+    JoinEngine &m_engine;
     const FileList &m_list;
     JoinObserver &m_observer;
     qint64 m_value = 0;
     QString m_writtenSize = QStringLiteral("0 KB");
 };
 
-} // namespace
 
 JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions)
     : m_list(list)
@@ -469,6 +487,7 @@ void JoinEngine::finishTextJoin()
         m_observer->progressed(textProgress(qMax<qint64>(0, copiedSoFar())));
     }
     removeJoinFolder();
+    m_failure = failure;
     finish(outcome);
     if (!failure.isEmpty())
         tell(unableToJoin + failure);

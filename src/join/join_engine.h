@@ -31,6 +31,8 @@ struct JoinProgress {
     QString writtenSizeText;
     // A WORD join is still starting its word processor: nothing is joined yet.
     bool startingWordProcessor = false;
+    // The join has failed and is ending: nothing more is joined.
+    bool failed = false;
 };
 
 // Whoever shows a running join: the Join wizard or the terminal.
@@ -82,8 +84,16 @@ public:
     // whatever its path names later. -1 before.
     int outputFolder() const { return m_outputFolder.get(); }
     void setMessageOwner(QWidget *owner) { m_messageOwner = owner; }
+    // Whether a WORD join goes on without a document that broke the word processor, answered
+    // without asking (the shell); unset, the user is asked.
+    void setSkipFailedDocuments(std::optional<bool> skip) { m_skipFailedDocuments = skip; }
+    // Why a WORD join failed, as the user was told; empty otherwise.
+    QString failure() const { return m_failure; }
+    // The documents a WORD join left out, with the user's consent, in list order.
+    QStringList leftOut() const { return m_leftOut; }
 
 private:
+    friend class WordJoinReport;
     QString prepareTextJoin(EditedCopiesProgress &copies);
     void startTextJoin();
     void runWordJoin();
@@ -123,4 +133,7 @@ private:
     bool m_textEnding = false;
     bool m_cancelRequested = false;
     std::optional<JoinOutcome> m_outcome;
+    std::optional<bool> m_skipFailedDocuments;
+    QString m_failure;
+    QStringList m_leftOut;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How a join ended.
 enum class JoinOutcome { Joined, Failed, Cancelled };
@@ -27,6 +28,14 @@ public:
     virtual void setStartingWordProcessor(bool starting) = 0;
     // True once the user asked to cancel.
     virtual bool cancelled() const = 0;
+    // A WORD join that failed says why before it tells the user and ends (a window shows the
+    // failed state, a terminal stops its progress line).
+    virtual void setFailure(const QString &) {}
+    // Asks whether to join the other documents without one that broke the word processor (the
+    // question names it and what happened); true to go on without it. Asks the user by default.
+    virtual bool joinWithout(const QString &question);
+    // The documents a finished join left out, in list order.
+    virtual void setLeftOut(const QStringList &) {}
     // Switches the window to its finished state.
     virtual void ZetControls() = 0;
 };

@@ -42,6 +42,15 @@ QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &cap
     return button;
 }
 
+// "a.docx, b.odt": the names of the files, in order.
+QString fileNames(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names << FileList::GetFileNameFromPath(path);
+    return names.join(QStringLiteral(", "));
+}
+
 // The list's total size in bytes as its size label shows it ("1,234 KB").
 qint64 listedBytes(const FileList &list)
 {
@@ -97,6 +106,8 @@ void JoinWizard::buildControls()
     m_headerSubText = band->findChild<QLabel *>(QStringLiteral("HeaderSubText"));
     m_headerSubText->setFont(font());
     m_headerSubText->setIndent(0);
+    // A failure's reason names a document, which may take more than a line.
+    m_headerSubText->setWordWrap(true);
     outer->addWidget(band);
     auto *body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 10);
@@ -230,6 +241,9 @@ void JoinWizard::showStartingWordProcessor(bool starting)
 
 void JoinWizard::progressed(const JoinProgress &progress)
 {
+    // The end, with the reason, follows.
+    if (progress.failed)
+        return;
     showStartingWordProcessor(progress.startingWordProcessor);
     if (progress.startingWordProcessor)
         return;
@@ -256,15 +270,25 @@ void JoinWizard::finished(JoinOutcome outcome)
         m_optionsButton->setEnabled(false);
         break;
     case JoinOutcome::Failed:
-        // The WORD join's error path tells the user and keeps the figures; a TEXT join's output
-        // never took the output's name.
-        if (m_textJoin) {
-            m_writtenSizeLabel->setText(QStringLiteral("0 KB"));
-            m_optionsButton->setEnabled(false);
-        }
+        // A failed join leaves no output under its name: nothing was written, nothing to open.
+        m_writtenSizeLabel->setText(QStringLiteral("0 KB"));
+        m_optionsButton->setEnabled(false);
         break;
     }
     ZetControls();
+    if (outcome == JoinOutcome::Failed)
+        showFailed(m_engine->failure());
+    else if (outcome == JoinOutcome::Joined && !m_engine->leftOut().isEmpty())
+        m_headerSubText->setText(QStringLiteral("Joined without %1. You may now close this wizard...")
+                                     .arg(fileNames(m_engine->leftOut())));
+}
+
+void JoinWizard::showFailed(const QString &reason)
+{
+    setWindowTitle(QStringLiteral("Join Wizard (Failed)"));
+    m_headerSubText->setText(reason.isEmpty() ? QStringLiteral("The join failed.")
+                                              : QStringLiteral("The join failed: %1").arg(reason));
+    m_optionsButton->hide();
 }
 
 void JoinWizard::elapsedTimerTick()

@@ -47,6 +47,8 @@ private:
     void elapsedTimerTick();
     void cancelButtonClicked();
     void showOptionsMenu();
+    // The failed state: why, and no output to offer.
+    void showFailed(const QString &reason);
 
     const std::unique_ptr<JoinEngine> m_engine;
     const QString m_outputPath;

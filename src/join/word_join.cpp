@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cmath>
@@ -49,6 +52,20 @@ struct JoinFailure {
 
 // Thrown to leave the main path when the user cancelled.
 struct JoinCancelled {};
+
+// Thrown when the word processor crashed or hung on the document of a row (0: the insert file);
+// the session is over.
+struct WordProcessorBroke {
+    int row;
+    WordError error;
+};
+
+// An output the word processor reads back with fewer characters than it wrote lost text when it
+// was stored; formats that keep fields and numbering differently may count a few less.
+bool keepsItsText(qint64 readBack, qint64 written)
+{
+    return readBack * 100 >= written * 99;
+}
 
 void check(const WordError &error)
 {
@@ -130,14 +147,19 @@ void publish(const QString &stored, const QString &outputPath, int outputFolder,
         throw failed(error);
 }
 
-QString errorMessage(const WordError &error)
+QString qlyDescription(const WordError &error)
 {
     QString description = error.description;
     description.replace(QStringLiteral("Microsoft Word"), QStringLiteral("QLY"));
     description.replace(QStringLiteral("Word"), QStringLiteral("QLY"));
+    return description;
+}
+
+QString errorMessage(const WordError &error)
+{
     return QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(%1) %2\r")
         .arg(error.number)
-        .arg(description);
+        .arg(qlyDescription(error));
 }
 
 class WordJoin {
@@ -189,7 +211,26 @@ private:
                                    .arg(m_folder->error())}};
     }
 
+    // Joins the list; when the word processor breaks on a document, it is started again and
+    // the join begins anew, the document taking the other route once and then, if the user
+    // agrees, left out.
     void joinAll()
+    {
+        for (;;) {
+            try {
+                joinOnce();
+                break;
+            } catch (const WordProcessorBroke &broke) {
+                endBrokenSession();
+                decideAfter(broke);
+                // The new session joins from the first document again.
+                m_view.setWrittenSizeText(QStringLiteral("0") + kbSuffix);
+            }
+        }
+        finishOutput();
+    }
+
+    void joinOnce()
     {
         m_view.setStartingWordProcessor(true);
         startWordProcessor();
@@ -199,16 +240,72 @@ private:
             if (m_view.cancelled())
                 throw JoinCancelled{};
             const EditingOptions options = m_readOptions();
-            joinDocument(row, options);
-            if (options.insertBetweenFiles && row != rowCount)
-                insertDocument(options.insertBetweenFilesValue, false);
+            if (!m_leftOut.contains(row)) {
+                onDocument(row, [&] { joinDocument(row, options); });
+                // Between two documents that are joined, whichever were left out.
+                if (options.insertBetweenFiles && row < lastJoinedRow())
+                    onDocument(0, [&] { insertDocument(options.insertBetweenFilesValue, false); });
+            }
             showProgress(row);
             QCoreApplication::processEvents();
         }
         if (m_view.cancelled())
             throw JoinCancelled{};
+    }
+
+    int lastJoinedRow() const
+    {
+        int row = m_list.count();
+        while (row > 0 && m_leftOut.contains(row))
+            --row;
+        return row;
+    }
+
+    // Runs the work on a row's document; a word processor that breaks on it says which.
+    template <typename Work>
+    void onDocument(int row, Work work)
+    {
+        try {
+            work();
+        } catch (const JoinFailure &failure) {
+            if (failure.error.number == WordErrorNumber::OfficeStopped)
+                throw WordProcessorBroke{row, failure.error};
+            throw;
+        }
+    }
+
+    // A broken session is ended at once: there is nothing left in it to save.
+    void endBrokenSession()
+    {
+        m_word->abort();
+        m_word.reset();
+    }
+
+    // After the word processor broke on a document: the other route once, then, when the user
+    // agrees, the others without it. Anything else fails the join naming the document.
+    void decideAfter(const WordProcessorBroke &broke)
+    {
+        if (broke.row == 0)
+            throw JoinFailure{broke.error};
+        if (!m_otherRoute.contains(broke.row)) {
+            m_otherRoute.insert(broke.row);
+            return;
+        }
+        const QString question = broke.error.description
+                                 + QStringLiteral("\r\rJoin the other documents without it?");
+        if (!m_view.joinWithout(question))
+            throw JoinFailure{broke.error};
+        m_leftOut.insert(broke.row);
+    }
+
+    // Stores the joined document, has the word processor open it again to check that its text
+    // is all there, and puts it in place of the output.
+    void finishOutput()
+    {
+        const qint64 written = check(m_word->characterCount());
         check(m_word->saveAs(WordDocumentRef::byPathOrName(outputName() + temporarySuffix), storedOutputPath(),
                              outputPath()));
+        checkStoredOutput(written);
         // A Cancel taken while the document was being stored keeps the previous output.
         if (m_view.cancelled())
             throw JoinCancelled{};
@@ -218,8 +315,40 @@ private:
         check(m_word->quit());
         m_word.reset();
         m_folder.reset();
+        m_view.setLeftOut(leftOutPaths());
         warnOfPlainText();
         m_view.ZetControls();
+    }
+
+    // The stored document opened read-only as the output's format reads it; the session's quit
+    // closes it.
+    void checkStoredOutput(qint64 written)
+    {
+        if (const WordError error = m_word->documentsOpen(storedOutputPath()); error.failed()) {
+            if (error.number == WordErrorNumber::Cancelled)
+                throw JoinCancelled{};
+            throw JoinFailure{{WordErrorNumber::FileAccess,
+                               QStringLiteral("The joined document cannot be opened again as %1 (%2); it was not saved.")
+                                   .arg(outputName(), error.description)}};
+        }
+        const qint64 readBack = check(m_word->characterCount());
+        if (!keepsItsText(readBack, written))
+            throw JoinFailure{{WordErrorNumber::FileAccess,
+                               QStringLiteral("The joined document lost text when it was stored as %1: %2 of its %3 "
+                                              "characters were read back; it was not saved.")
+                                   .arg(outputName())
+                                   .arg(readBack)
+                                   .arg(written)}};
+    }
+
+    QStringList leftOutPaths() const
+    {
+        QList<int> rows = m_leftOut.values();
+        std::sort(rows.begin(), rows.end());
+        QStringList paths;
+        for (const int row : rows)
+            paths << m_list.cell(row, FileList::FilepathCell);
+        return paths;
     }
 
     // The documents' work runs on a thread of its own, so that the wizard stays alive and a
@@ -244,8 +373,8 @@ private:
         const QString path = m_list.cell(row, FileList::FilepathCell);
         const bool pageBreak = options.pageBreakBetweenFiles && row > 1;
         const bool skipped = options.skipFirstFile && row == 1;
-        if ((options.stripFirstLines || options.stripLastLines) && !skipped)
-            insertStrippedCopy(path, options, pageBreak);
+        if (((options.stripFirstLines || options.stripLastLines) && !skipped) || m_otherRoute.contains(row))
+            insertStrippedCopy(path, skipped ? EditingOptions() : options, pageBreak);
         else
             insertDocument(path, pageBreak);
     }
@@ -257,8 +386,8 @@ private:
         check(m_word->insertFile(temporaryDocument(), path, pageBreakBefore));
     }
 
-    // Strips an opened copy of the document, which is never saved back, stores it in the join's
-    // private folder and inserts what was stored.
+    // Strips an opened copy of the document (when asked to), which is never saved back, stores
+    // it in the join's private folder and inserts what was stored.
     void insertStrippedCopy(const QString &path, const EditingOptions &options, bool pageBreakBefore)
     {
         notePlainText(path);
@@ -351,8 +480,16 @@ private:
         m_view.ZetControls();
     }
 
+    // The session ends before the user is told: a message waits for the user, and the word
+    // processor should not outlive the join meanwhile.
     void reportFailure(const WordError &error)
     {
+        m_view.setFailure(qlyDescription(error));
+        if (m_word) {
+            if (m_word->quit().failed())
+                m_word->abort();
+            m_word.reset();
+        }
         Platform &platform = Platform::instance();
         platform.showMessage(nullptr, errorMessage(error), MessageIcon::Error);
         // Only an output this join wrote counts: a file left by an earlier join proves nothing.
@@ -362,10 +499,6 @@ private:
                                      + outputPath(),
                                  MessageIcon::Information);
         m_view.ZetControls();
-        if (m_word) {
-            m_word->quit();
-            m_word.reset();
-        }
         m_folder.reset();
     }
 
@@ -375,6 +508,10 @@ private:
     std::unique_ptr<OwnedTempFolder> m_folder;
     std::unique_ptr<WordApplication> m_word;
     QStringList m_plainTextDocuments;
+    // Rows that go in through a stored copy after the word processor broke on them, and rows
+    // the user chose to leave out.
+    QSet<int> m_otherRoute;
+    QSet<int> m_leftOut;
     bool m_savedOutput = false;
 };
 

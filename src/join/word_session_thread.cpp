@@ -244,6 +244,11 @@ WordError WordSessionThread::insertFile(const WordDocumentRef &document, const Q
     });
 }
 
+WordResult<qint64> WordSessionThread::characterCount()
+{
+    return askFor<qint64>([](WordApplication &session) { return session.characterCount(); });
+}
+
 WordResult<bool> WordSessionThread::readsAsPlainText(const QString &fileName)
 {
     return askFor<bool>([fileName](WordApplication &session) { return session.readsAsPlainText(fileName); });

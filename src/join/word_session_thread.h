@@ -36,6 +36,7 @@ public:
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
     WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.
     WordError quit() override;

@@ -24,7 +24,10 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -54,6 +57,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <rtl/character.hxx>
 #include <rtl/ref.hxx>
 
 #include <signal.h>
@@ -63,6 +67,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -109,6 +114,52 @@ const QString socketsRecord = QStringLiteral("sockets");
 const QString temporaryFolder = QStringLiteral("tmp");
 // No single request takes this long unless the office hangs; it is then ended.
 constexpr std::chrono::seconds requestTimeout{120};
+// A document's insertion gets this much longer for every mebibyte of its file: a large document
+// that takes its time is not a hang.
+constexpr std::chrono::seconds timeoutPerMebibyte{30};
+// The copy of a document that the office's insertion does not take whole, stored by the office
+// in the session's private folder and inserted in its place.
+const QString insertedCopyName = QStringLiteral("inserted.odt");
+const rtl::OUString textDocumentService("com.sun.star.text.TextDocument");
+const rtl::OUString plainTextType("generic_Text");
+
+// How long the office may take over the document at path before it counts as hanging.
+std::chrono::seconds documentTimeout(const QString &path)
+{
+    return requestTimeout + timeoutPerMebibyte * (QFileInfo(path).size() >> 20);
+}
+
+// What a file the office reads only as plain text holds.
+enum class PlainTextContent { Text, DamagedDocument, NoText };
+
+// The office reads a file it knows no format of as plain text. That is right for a text file
+// in a WORD list, wrong for anything else: a picture or a broken document would be joined as
+// its bytes.
+PlainTextContent plainTextContent(const QString &path)
+{
+    QFile file(path);
+    // Unreadable now: the load that follows says why.
+    if (!file.open(QIODevice::ReadOnly))
+        return PlainTextContent::Text;
+    const QByteArray head = file.read(64 * 1024);
+    // A zip archive (.docx, .odt), a compound document (.doc) or RTF that the office cannot read.
+    static const QByteArray signatures[] = {QByteArrayLiteral("PK\x03\x04"), QByteArrayLiteral("\xD0\xCF\x11\xE0"),
+                                            QByteArrayLiteral("{\\rtf")};
+    for (const QByteArray &signature : signatures)
+        if (head.startsWith(signature))
+            return PlainTextContent::DamagedDocument;
+    return head.contains('\0') ? PlainTextContent::NoText : PlainTextContent::Text;
+}
+
+// The characters of a text but spaces and breaks, which an insertion keeps whatever it does with those.
+qint64 visibleCharacters(const rtl::OUString &text)
+{
+    qint64 count = 0;
+    for (sal_Int32 i = 0; i < text.getLength(); ++i)
+        if (!rtl::isAsciiWhiteSpace(text[i]) && text[i] != 0xA0 && text[i] != 0x2028 && text[i] != 0x2029)
+            ++count;
+    return count;
+}
 // Nor does the first answer, even on a first start with a new profile on a busy machine.
 constexpr std::chrono::seconds connectTimeout{60};
 
@@ -138,6 +189,12 @@ css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
 css::uno::Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> values)
 {
     return {values.begin(), sal_Int32(values.size())};
+}
+
+void appendProperty(css::uno::Sequence<css::beans::PropertyValue> &values, const css::beans::PropertyValue &value)
+{
+    values.realloc(values.getLength() + 1);
+    values.getArray()[values.getLength() - 1] = value;
 }
 
 // The save format follows the file's extension; the temporary "x.docx.qly.tmp" keeps that of x.docx,
@@ -251,6 +308,17 @@ public:
 
 private:
     Watchdog &m_watchdog;
+};
+
+// A listed document, opened to be inserted: what its insertion must bring in.
+struct SourceDocument {
+    Reference<css::lang::XComponent> component;
+    // The import filter its type detection names; empty when the office chooses.
+    rtl::OUString filter;
+    // Every character the office counts, headers and footers too, which an insertion leaves behind.
+    qint64 characters = 0;
+    // The letters of the main text outside tables, which any whole insertion brings in.
+    qint64 visibleBodyCharacters = 0;
 };
 
 struct OpenDocument {
@@ -416,27 +484,48 @@ struct LibreOfficeWriter::Session {
 
     // Runs a step, turning whatever the office throws into the session's error.
     template <typename Step>
-    WordError guarded(Step step)
+    WordError guarded(Step step, std::chrono::seconds timeout = requestTimeout)
     {
         if (!desktop.is())
             return automationError(QStringLiteral("LibreOffice Writer is not running."));
         try {
-            const WatchedRequest watched(watchdog, processGroup());
+            const WatchedRequest watched(watchdog, processGroup(), timeout);
             return step();
         } catch (const css::lang::DisposedException &) {
-            return lostError(QStringLiteral("The connection to LibreOffice Writer was lost."));
+            return lostError(QStringLiteral("The connection to LibreOffice Writer was lost."), timeout);
         } catch (const css::uno::Exception &exception) {
-            return lostError(QStringLiteral("LibreOffice Writer reported an error: %1").arg(fromOU(exception.Message)));
+            return lostError(QStringLiteral("LibreOffice Writer reported an error: %1").arg(fromOU(exception.Message)),
+                             timeout);
         }
     }
 
     // A request that failed because the office was ended for not answering says so.
-    WordError lostError(const QString &otherwise) const
+    WordError lostError(const QString &otherwise, std::chrono::seconds timeout) const
     {
         if (watchdog.fired())
             return automationError(QStringLiteral("LibreOffice Writer stopped answering and was ended after %1 seconds.")
-                                       .arg(requestTimeout.count()));
+                                       .arg(timeout.count()));
         return automationError(otherwise);
+    }
+
+    // A step on the document at path that failed because the office crashed or hung names the
+    // document; the session is over then, and the join may go on without it in a new one.
+    WordError guardedOn(const QString &path, const std::function<WordError()> &step)
+    {
+        const std::chrono::seconds timeout = documentTimeout(path);
+        const WordError error = guarded(step, timeout);
+        if (!error.failed() || aborted)
+            return error;
+        if (watchdog.fired())
+            return {WordErrorNumber::OfficeStopped,
+                    QStringLiteral("LibreOffice Writer stopped answering while reading the document %1 and was ended "
+                                   "after %2 seconds.")
+                        .arg(path)
+                        .arg(timeout.count())};
+        if (!officeRuns())
+            return {WordErrorNumber::OfficeStopped,
+                    QStringLiteral("LibreOffice Writer crashed while reading the document %1.").arg(path)};
+        return error;
     }
 
     OpenDocument *activeDocument() { return active >= 0 ? &documents[size_t(active)] : nullptr; }
@@ -627,44 +716,174 @@ struct LibreOfficeWriter::Session {
         return {};
     }
 
-    // Inserts the file at the cursor as the office's own "insert a document" does.
-    WordError insertDocument(const Reference<css::text::XTextCursor> &cursor, const QString &path)
-    {
-        try {
-            Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
-                ->insertDocumentFromURL(fileUrl(path), {});
-        } catch (const css::uno::Exception &) {
-            return unreadable(path);
-        }
-        return {};
-    }
-
     // A failure that came from the office dying leaves it a moment to be seen as ended.
     bool officeRuns() { return office.state() == QProcess::Running && !office.waitForFinished(500); }
 
     // Why the office could not read the document at path, for the user.
-    WordError unreadable(const QString &path)
+    WordError unreadable(const QString &path) { return unreadable(path, std::nullopt); }
+    WordError unreadable(const QString &path, std::optional<bool> passwordAsked)
     {
         if (path.isEmpty())
             return automationError(QStringLiteral("LibreOffice Writer could not make a new document."));
         if (!officeRuns())
-            return automationError(QStringLiteral("LibreOffice Writer stopped while reading the document %1").arg(path));
-        if (asksForPassword(path))
+            return {WordErrorNumber::OfficeStopped,
+                    QStringLiteral("LibreOffice Writer crashed while reading the document %1.").arg(path)};
+        if (QFile file(path); !file.open(QIODevice::ReadOnly))
+            return {WordErrorNumber::FileAccess,
+                    QStringLiteral("The document %1 cannot be read: %2.").arg(path, file.errorString())};
+        if (passwordAsked.value_or(false) || (!passwordAsked && asksForPassword(path)))
             return {WordErrorNumber::FileAccess, QStringLiteral("The document %1 is protected by a password.").arg(path)};
         if (detectedType(path).isEmpty())
-            return {WordErrorNumber::FileAccess,
-                    QStringLiteral("The file %1 is not a document LibreOffice Writer can read.").arg(path)};
+            return notADocument(path);
+        return damaged(path);
+    }
+
+    static WordError notADocument(const QString &path)
+    {
+        return {WordErrorNumber::FileAccess,
+                QStringLiteral("The file %1 is not a document LibreOffice Writer can read.").arg(path)};
+    }
+
+    static WordError damaged(const QString &path)
+    {
         return {WordErrorNumber::FileAccess,
                 QStringLiteral("The document %1 is damaged: LibreOffice Writer could not read it.").arg(path)};
+    }
+
+    // The import filter the office's type detection names for a type, when it reads into a text
+    // document; empty otherwise (the load then leaves the choice to the office).
+    rtl::OUString textFilterFor(const rtl::OUString &type)
+    {
+        const auto service = [this](const char *name) {
+            return Reference<css::container::XNameAccess>(
+                remote->getServiceManager()->createInstanceWithContext(rtl::OUString::createFromAscii(name), remote),
+                UNO_QUERY_THROW);
+        };
+        const auto valueOf = [](const css::uno::Any &entry, const char *name) {
+            css::uno::Sequence<css::beans::PropertyValue> values;
+            entry >>= values;
+            rtl::OUString value;
+            for (const css::beans::PropertyValue &each : std::as_const(values))
+                if (each.Name.equalsAscii(name))
+                    each.Value >>= value;
+            return value;
+        };
+        const Reference<css::container::XNameAccess> types = service("com.sun.star.document.TypeDetection");
+        if (type.isEmpty() || !types->hasByName(type))
+            return {};
+        const rtl::OUString filter = valueOf(types->getByName(type), "PreferredFilter");
+        const Reference<css::container::XNameAccess> filters = service("com.sun.star.document.FilterFactory");
+        if (filter.isEmpty() || !filters->hasByName(filter)
+            || valueOf(filters->getByName(filter), "DocumentService") != textDocumentService)
+            return {};
+        return filter;
+    }
+
+    // Opens the document at path hidden and read-only through the filter its type detection
+    // names, to know what its insertion must bring in; the reason when it cannot be read.
+    WordError openSource(const QString &path, SourceDocument &source)
+    {
+        const rtl::OUString type = toOU(detectedType(path));
+        if (type.isEmpty())
+            return unreadable(path);
+        if (type == plainTextType) {
+            const PlainTextContent content = plainTextContent(path);
+            if (content == PlainTextContent::DamagedDocument)
+                return damaged(path);
+            if (content == PlainTextContent::NoText)
+                return notADocument(path);
+        }
+        source.filter = textFilterFor(type);
+        const rtl::Reference<PasswordWatch> watch(new PasswordWatch);
+        css::uno::Sequence<css::beans::PropertyValue> arguments = loadArguments(true);
+        appendProperty(arguments, property("InteractionHandler",
+                                           css::uno::Any(Reference<css::task::XInteractionHandler>(watch.get()))));
+        if (!source.filter.isEmpty())
+            appendProperty(arguments, property("FilterName", css::uno::Any(source.filter)));
+        try {
+            source.component = Reference<css::frame::XComponentLoader>(desktop, UNO_QUERY_THROW)
+                                   ->loadComponentFromURL(fileUrl(path), rtl::OUString("_blank"), 0, arguments);
+        } catch (const css::uno::Exception &) {
+            source.component.clear();
+        }
+        const Reference<css::text::XTextDocument> text(source.component, UNO_QUERY);
+        if (!text.is()) {
+            closeComponent(source.component);
+            source.component.clear();
+            return unreadable(path, watch->passwordAsked());
+        }
+        source.visibleBodyCharacters = visibleCharacters(text->getText()->getString());
+        source.characters = characterCount(source.component);
+        return {};
+    }
+
+    static qint64 characterCount(const Reference<css::lang::XComponent> &document)
+    {
+        sal_Int32 count = 0;
+        Reference<css::beans::XPropertySet>(document, UNO_QUERY_THROW)->getPropertyValue(rtl::OUString("CharacterCount")) >>= count;
+        return count;
+    }
+
+    // Inserts the file at the end of the target through filter; whether all of the source went in.
+    bool insertedWhole(OpenDocument &target, const Reference<css::text::XTextCursor> &cursor, const QString &file,
+                       const rtl::OUString &filter, const SourceDocument &source)
+    {
+        const qint64 before = characterCount(target.component);
+        try {
+            Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
+                ->insertDocumentFromURL(fileUrl(file), filter.isEmpty() ? css::uno::Sequence<css::beans::PropertyValue>()
+                                                                        : properties({property("FilterName", css::uno::Any(filter))}));
+        } catch (const css::lang::DisposedException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            return false;
+        }
+        const qint64 added = characterCount(target.component) - before;
+        // Headers and footers never come along; every letter of the body does.
+        if (added >= source.visibleBodyCharacters && (source.characters == 0 || added > 0))
+            return true;
+        if (added > 0)
+            Reference<css::document::XUndoManagerSupplier>(target.component, UNO_QUERY_THROW)->getUndoManager()->undo();
+        return false;
+    }
+
+    // Inserts the document at path whole at the end of the target: through the import filter its
+    // type detection names, or, where the office's insertion leaves out part of it (it does for
+    // some .docx and for flat OpenDocument files), through a copy the office stores of it.
+    WordError insertWhole(OpenDocument &target, const QString &path, bool pageBreakBefore)
+    {
+        SourceDocument source;
+        if (const WordError error = openSource(path, source); error.failed())
+            return error;
+        const std::shared_ptr<void> closeSource(nullptr, [&source](void *) { closeComponent(source.component); });
+        const Reference<css::text::XText> text = target.text();
+        plainParagraphAtEnd(text, target.holdsInsertedFile, pageBreakBefore);
+        target.holdsInsertedFile = true;
+        const auto atEnd = [&text] { return text->createTextCursorByRange(text->getEnd()); };
+        if (insertedWhole(target, atEnd(), path, source.filter, source))
+            return {};
+        const QString copy = profile->filePath(insertedCopyName);
+        Reference<css::frame::XStorable>(source.component, UNO_QUERY_THROW)
+            ->storeToURL(fileUrl(copy), properties({property("FilterName", css::uno::Any(rtl::OUString("writer8"))),
+                                                   property("Overwrite", css::uno::Any(true))}));
+        const bool whole = insertedWhole(target, atEnd(), copy, rtl::OUString("writer8"), source);
+        // Should this fail, the copy goes with the session's folder.
+        QFile::remove(copy);
+        if (whole)
+            return {};
+        return {WordErrorNumber::FileAccess,
+                QStringLiteral("The document %1 could not be inserted whole: LibreOffice Writer took in less than its "
+                               "%2 characters.")
+                    .arg(path)
+                    .arg(source.characters)};
     }
 
     bool asksForPassword(const QString &path)
     {
         const rtl::Reference<PasswordWatch> watch(new PasswordWatch);
         css::uno::Sequence<css::beans::PropertyValue> arguments = loadArguments(true);
-        arguments.realloc(arguments.getLength() + 1);
-        arguments.getArray()[arguments.getLength() - 1] =
-            property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(watch.get())));
+        appendProperty(arguments,
+                       property("InteractionHandler", css::uno::Any(Reference<css::task::XInteractionHandler>(watch.get()))));
         try {
             closeComponent(Reference<css::frame::XComponentLoader>(desktop, UNO_QUERY_THROW)
                                ->loadComponentFromURL(fileUrl(path), rtl::OUString("_blank"), 0, arguments));
@@ -805,7 +1024,7 @@ WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QStri
 
 WordError LibreOfficeWriter::documentsOpen(const QString &fileName)
 {
-    return m_session->guarded([&]() -> WordError {
+    return m_session->guardedOn(fileName, [&]() -> WordError {
         if (!QFileInfo(fileName).isFile())
             return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
         return m_session->load(fileUrl(fileName), fileName, true);
@@ -901,24 +1120,33 @@ WordError LibreOfficeWriter::close(const WordDocumentRef &document)
 
 WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
 {
-    return m_session->guarded([&]() -> WordError {
+    return m_session->guardedOn(fileName, [&]() -> WordError {
         const int index = m_session->find(document);
         if (index < 0)
             return noDocument;
         if (!QFileInfo(fileName).isFile())
             return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
-        OpenDocument &target = m_session->documents[size_t(index)];
-        const Reference<css::text::XTextCursor> cursor =
-            plainParagraphAtEnd(target.text(), target.holdsInsertedFile, pageBreakBefore);
-        target.holdsInsertedFile = true;
-        return m_session->insertDocument(cursor, fileName);
+        return m_session->insertWhole(m_session->documents[size_t(index)], fileName, pageBreakBefore);
     });
+}
+
+WordResult<qint64> LibreOfficeWriter::characterCount()
+{
+    WordResult<qint64> result;
+    result.error = m_session->guarded([&]() -> WordError {
+        const OpenDocument *document = m_session->activeDocument();
+        if (!document)
+            return noDocument;
+        result.value = Session::characterCount(document->component);
+        return {};
+    });
+    return result;
 }
 
 WordResult<bool> LibreOfficeWriter::readsAsPlainText(const QString &fileName)
 {
     WordResult<bool> result;
-    result.error = m_session->guarded([&]() -> WordError {
+    result.error = m_session->guardedOn(fileName, [&]() -> WordError {
         result.value = m_session->detectedType(fileName) == QLatin1String("generic_Text");
         return {};
     });

@@ -6,7 +6,8 @@
 
 // A word processor session on LibreOffice Writer: a private, headless office process with a
 // profile of its own, driven through UNO. Documents are opened hidden and never saved back;
-// files go into a document through the office's own document insertion.
+// files go into a document through the office's own document insertion, with the import filter
+// its type detection names, and are checked to have gone in whole.
 class LibreOfficeWriter : public WordApplication {
 public:
     LibreOfficeWriter();
@@ -24,6 +25,7 @@ public:
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
     WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;
     void abort() override;

@@ -19,6 +19,7 @@ constexpr long FileAccess = 75;      // a document could not be opened or saved
 constexpr long CannotCreate = 429;   // no word processor could be started
 constexpr long Automation = 440;     // the word processor raised an error of its own
 constexpr long Cancelled = 18;       // the user cancelled while the request was in hand
+constexpr long OfficeStopped = 462;  // the word processor crashed or hung on a document and was ended
 }
 
 // The error of a join that finds no word processor to drive.
@@ -81,8 +82,12 @@ public:
     virtual WordError close(const WordDocumentRef &document) = 0;
     // Inserts the whole file, as the word processor's own "insert a document" does, at the end of
     // the document's main text: in a new plain paragraph of the body, never inside a frame, a table
-    // or a list that came before, and on a new page when pageBreakBefore is set.
+    // or a list that came before, and on a new page when pageBreakBefore is set. A file that does
+    // not go in whole (a password, damage, not a document) fails naming it; so does one on which
+    // the word processor crashes or hangs (OfficeStopped), after which the session is over.
     virtual WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) = 0;
+    // The active document's number of characters, as the word processor counts them.
+    virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.
     virtual WordResult<bool> readsAsPlainText(const QString &fileName) = 0;
     // Closes every document without saving and ends the word processor.

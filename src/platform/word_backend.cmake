@@ -15,8 +15,10 @@ set(QUILLARY_UNO_TYPES
   com.sun.star.bridge.XUnoUrlResolver
   com.sun.star.connection.NoConnectException
   com.sun.star.container.XEnumerationAccess
+  com.sun.star.container.XNameAccess
   com.sun.star.document.XDocumentInsertable
   com.sun.star.document.XTypeDetection
+  com.sun.star.document.XUndoManagerSupplier
   com.sun.star.frame.Desktop
   com.sun.star.frame.XComponentLoader
   com.sun.star.frame.XController

@@ -127,6 +127,8 @@ void ListArgumentTest::parseCommandLine_data()
     QTest::newRow("a list among files") << QStringList{"a.txt", "b.qly"} << int(Action::Start) << QString() << true << QStringList();
     QTest::newRow("join") << QStringList{"--join", "b.qly", "--output=o.txt", "--strip-first", "2", "-q"}
                           << int(Action::Join) << QString() << false << QStringList();
+    QTest::newRow("join, skip failed") << QStringList{"--join", "b.qly", "--output", "o", "--skip-failed"}
+                                       << int(Action::Join) << QString() << false << QStringList();
     QTest::newRow("join without output") << QStringList{"--join", "b.qly"} << int(Action::Join) << QString() << true << QStringList();
     QTest::newRow("join, value missing") << QStringList{"--output", "o.txt", "--join"} << int(Action::Join) << QString()
                                          << true << QStringList();
@@ -164,6 +166,7 @@ void ListArgumentTest::parseCommandLine()
     }
     if (QTest::currentDataTag() == QLatin1String("join as text"))
         QVERIFY(commandLine.join.asText && !commandLine.join.quiet);
+    QCOMPARE(commandLine.join.skipFailed, QTest::currentDataTag() == QLatin1String("join, skip failed"));
 }
 
 void ListArgumentTest::startsWithTheListGiven()

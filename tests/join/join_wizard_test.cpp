@@ -409,8 +409,8 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
-    // A join that fails says why, leaves the previous output as it was and does not end as a
-    // success: a full file system (a file size limit) and a source gone once the join has started.
+    // A join that fails says why, in its message and in the failed wizard, leaves the previous
+    // output as it was and does not end as a success: a full file system (a file size limit) and a source gone once the join has started.
     void failedJoinSaysWhy_data()
     {
         QTest::addColumn<QString>("fault");
@@ -439,7 +439,8 @@ private slots:
         QCOMPARE(readFile(output), QByteArray("previous"));
         QCOMPARE(QDir(m_temp->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(!finished.optionsEnabled);
-        QCOMPARE(finished.headerSubText, QStringLiteral("You may now close this wizard..."));
+        // The failed state, with the reason.
+        QCOMPARE(finished.headerSubText, "The join failed: " + m_platform->messages[0].text.mid(QStringLiteral("Unable to join; ").size()));
         QCOMPARE(privateLeftovers(), QStringList());
     }
 

@@ -17,7 +17,7 @@ WordError FakeWordApplication::enter(const QString &operation, const QString &ar
     m_state->calls << call;
     if (!m_state->hanging.isEmpty() && call.endsWith(m_state->hanging))
         m_state->abortedChanged.wait_for(lock, std::chrono::minutes(1), [this] { return m_state->aborted; });
-    if (m_state->aborted)
+    if (m_state->aborted || m_crashed)
         return connectionLost;
     return m_state->failing.value(operation);
 }
@@ -32,6 +32,19 @@ int FakeWordApplication::find(const WordDocumentRef &document) const
             return i;
     }
     return -1;
+}
+
+WordError FakeWordApplication::crashOn(const QString &fileName)
+{
+    const std::lock_guard lock(m_state->mutex);
+    if (m_state->crashing.value(fileName) <= 0)
+        return {};
+    --m_state->crashing[fileName];
+    m_crashed = true;
+    // The documents go with the crashed word processor.
+    m_state->documents.clear();
+    m_state->active = -1;
+    return {WordErrorNumber::OfficeStopped, QStringLiteral("The word processor crashed while reading the document %1.").arg(fileName)};
 }
 
 FakeWordState::Document *FakeWordApplication::activeDocument()
@@ -79,9 +92,16 @@ WordError FakeWordApplication::documentsOpen(const QString &fileName)
 {
     if (WordError error = enter(QStringLiteral("documentsOpen"), fileName); error.failed())
         return error;
-    if (!m_state->files.contains(fileName))
+    if (WordError crash = crashOn(fileName); crash.failed())
+        return crash;
+    // A file the session saved is found as long as it is on disk.
+    const bool savedHere = m_state->saved.contains(fileName) && QFile::exists(fileName);
+    if (!m_state->files.contains(fileName) && !savedHere)
         return {WordErrorNumber::FileNotFound, QStringLiteral("Word cannot find %1").arg(fileName)};
-    m_state->documents.append(FakeWordState::Document{fileName, m_state->files.value(fileName)});
+    QStringList sentences = savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
+    if (savedHere && m_state->savedFilesLoseText && !sentences.isEmpty())
+        sentences.removeLast();
+    m_state->documents.append(FakeWordState::Document{fileName, sentences});
     m_state->active = int(m_state->documents.size()) - 1;
     return {};
 }
@@ -168,6 +188,8 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
     const int index = find(document);
     if (index < 0)
         return noSuchMember;
+    if (WordError crash = crashOn(fileName); crash.failed())
+        return crash;
     // A file the session saved is found as long as it is on disk.
     const bool savedHere = m_state->saved.contains(fileName) && QFile::exists(fileName);
     if (!m_state->files.contains(fileName) && !savedHere)
@@ -177,6 +199,16 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
         sentences << pageBreak;
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
     return {};
+}
+
+WordResult<qint64> FakeWordApplication::characterCount()
+{
+    if (WordError error = enter(QStringLiteral("characterCount")); error.failed())
+        return {0, error};
+    FakeWordState::Document *document = activeDocument();
+    if (!document)
+        return {0, noActiveDocument};
+    return {document->sentences.join(QString()).size(), {}};
 }
 
 WordResult<bool> FakeWordApplication::readsAsPlainText(const QString &fileName)

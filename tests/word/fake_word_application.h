@@ -30,6 +30,10 @@ struct FakeWordState {
     QHash<QString, WordError> failing;
     // The files the word processor reads only as plain text.
     QSet<QString> plainText;
+    // Files the word processor crashes on, each this many more times; the crash ends the session.
+    QHash<QString, int> crashing;
+    // Files the session saved lose their last sentence when they are opened again.
+    bool savedFilesLoseText = false;
     // The end of a call (as recorded in calls) that does not return until the session is
     // aborted, or a minute has passed.
     QString hanging;
@@ -48,7 +52,12 @@ struct FakeWordState {
 
 class FakeWordApplication : public WordApplication {
 public:
-    explicit FakeWordApplication(std::shared_ptr<FakeWordState> state) : m_state(std::move(state)) {}
+    // A new session: an abort of the one before (after a crash) does not reach it.
+    explicit FakeWordApplication(std::shared_ptr<FakeWordState> state) : m_state(std::move(state))
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->aborted = false;
+    }
 
     WordError create() override;
     WordError setVisible(bool visible) override;
@@ -62,6 +71,7 @@ public:
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
     WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;
     void abort() override;
@@ -70,7 +80,10 @@ private:
     // Records the call; the scripted failure of the operation, if any.
     WordError enter(const QString &operation, const QString &argument = {});
     int find(const WordDocumentRef &document) const;
+    // The crash scripted for the file, which ends this session.
+    WordError crashOn(const QString &fileName);
     FakeWordState::Document *activeDocument();
 
     std::shared_ptr<FakeWordState> m_state;
+    bool m_crashed = false;
 };

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ public:
     qint64 value = 0;
     QString writtenSize = QStringLiteral("0 KB");
     int finishedCount = 0;
+    QStringList leftOut;
     // Runs after each document.
     std::function<void(qint64 progress)> afterDocument;
 
@@ -61,8 +63,32 @@ public:
     void setOptionsEnabled(bool) override {}
     void setStartingWordProcessor(bool) override {}
     bool cancelled() const override { return false; }
+    void setLeftOut(const QStringList &paths) override { leftOut = paths; }
     void ZetControls() override { ++finishedCount; }
 };
+
+// The markers ("Marker sentence DOCX.") in a document package's main part, in order, read by
+// unzipping it: no office between the join and the check.
+QStringList markersIn(const QString &package, const QString &mainPart)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {"-p", package, mainPart});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {QStringLiteral("<unzip failed>")};
+    QString text = QString::fromUtf8(unzip.readAllStandardOutput());
+    text.remove(QRegularExpression("<[^>]*>"));
+    QStringList markers;
+    QRegularExpressionMatchIterator found = QRegularExpression("Marker sentence (\\w+)\\.").globalMatch(text);
+    while (found.hasNext())
+        markers << found.next().captured(1);
+    return markers;
+}
+
+// A one-pixel picture, the bytes of a real PNG file.
+QByteArray pngBytes()
+{
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+}
 
 // A flat OpenDocument text holding the body given, with the styles its lists use.
 QByteArray flatDocument(const QByteArray &body)
@@ -354,9 +380,21 @@ private Q_SLOTS:
         writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
         writeFile(path("c.txt"), "Gamma one.\n");
         writeFile(path("ins.csv"), "Between.\n");
+        // One marker sentence in every format the office writes; the .docx both as the office's
+        // "Word 2007-365" and as its "Office Open XML Text", which carry the document-properties
+        // parts every .docx has, and one shaped as Word writes it.
+        for (const char *format : {"doc", "docx", "odt", "rtf", "fodt"})
+            writeFile(path(QStringLiteral("m-%1.fodt").arg(format)),
+                      flatDocument("<text:p>Marker sentence " + QByteArray(format).toUpper() + ".</text:p>"));
+        QVERIFY(QFile::rename(path("m-fodt.fodt"), path("marker.fodt")));
+        writeFile(path("m-ooxml.fodt"), flatDocument("<text:p>Marker sentence OOXML.</text:p>"));
+        QVERIFY(QFile::copy(QFINDTESTDATA("word-made.docx"), path("word-made.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("password.odt"), path("password.odt")));
         writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
         QList<std::pair<QString, QString>> conversions{
             {path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}, {path("five.fodt"), path("five.docx")}};
+        for (const char *format : {"doc", "docx", "odt", "rtf"})
+            conversions.append({path(QStringLiteral("m-%1.fodt").arg(format)), path(QStringLiteral("marker.%1").arg(format))});
         // Word documents, and each of them as the office reads it back, as flat text.
         for (const auto &[name, body] : structureBodies) {
             writeFile(path(name + ".fodt"), flatDocument(body));
@@ -366,6 +404,14 @@ private Q_SLOTS:
         // One session for all: each office start costs seconds.
         convert(conversions);
         QVERIFY(readFile(path("b.odt")).startsWith("PK"));
+        QProcess office;
+        office.start(LibreOfficeWriter::officeProgram(),
+                     {"--headless", "--norestore",
+                      "-env:UserInstallation=" + QUrl::fromLocalFile(m_readerProfile.path()).toString(),
+                      "--convert-to", "docx:Office Open XML Text", "--outdir", m_folder.path(), path("m-ooxml.fodt")});
+        QVERIFY(office.waitForFinished(90000));
+        QVERIFY(QFile::rename(path("m-ooxml.docx"), path("marker-ooxml.docx")));
+        QVERIFY(readFile(path("marker-ooxml.docx")).contains("docProps/core.xml"));
         QVERIFY(readFile(path("c.doc")).startsWith("\xD0\xCF\x11\xE0"));
     }
 
@@ -426,6 +472,103 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // A document of every format the office writes, and a .docx shaped as Word writes it, joined
+    // into .odt and .docx: every marker once, in list order.
+    void joinsEveryFormatWholeAndInOrder_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("mainPart");
+        QTest::newRow("odt") << "markers.odt" << "content.xml";
+        QTest::newRow("docx") << "markers.docx" << "word/document.xml";
+    }
+    void joinsEveryFormatWholeAndInOrder()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, mainPart);
+        m_platform->messages.clear();
+        FileList list;
+        for (const char *name : {"marker.docx", "marker-ooxml.docx", "marker.doc", "marker.odt", "marker.fodt",
+                                 "marker.rtf", "word-made.docx"})
+            QVERIFY(list.AppendListItem(path(name)));
+        FinishingView view;
+        view.output = path(output);
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(markersIn(view.output, mainPart),
+                 QStringList({"DOCX", "OOXML", "DOC", "ODT", "FODT", "RTF", "WORD"}));
+        QVERIFY(QFile::remove(view.output));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A document that cannot go in whole fails the join naming it and why; nothing is published.
+    void aDocumentThatCannotGoInWholeFailsNamingIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray docx = readFile(path("marker.docx"));
+        QTest::newRow("damaged zip") << "zip.docx" << QByteArray("PK\x03\x04 this is no zip archive at all")
+                                     << "is damaged";
+        QTest::newRow("truncated .docx") << "truncated.docx" << docx.left(docx.size() / 2) << "is damaged";
+        QTest::newRow("picture named .docx") << "picture.docx" << pngBytes() << "is not a document";
+        QTest::newRow("password") << "password.odt" << QByteArray() << "is protected by a password";
+    }
+    void aDocumentThatCannotGoInWholeFailsNamingIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        m_platform->messages.clear();
+        if (!content.isEmpty())
+            writeFile(path(name), content);
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path(name)));
+        FinishingView view;
+        view.output = path("failed.odt");
+        view.maximum = list.count();
+        QCOMPARE(JoinWordList(view, list, [] { return EditingOptions(); }), JoinOutcome::Failed);
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        const QString &message = m_platform->messages[0].text;
+        QVERIFY2(message.contains(path(name) + " " + reason), qPrintable(message));
+        QVERIFY(!QFile::exists(view.output));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // An office that dies while it reads a document (killed here, each time it comes to b.odt,
+    // after the first route and after the other) names that document; asked, the join goes on
+    // without it in a new office.
+    void theOthersAreJoinedWithoutADocumentThatCrashesTheOffice()
+    {
+        m_platform->messages.clear();
+        m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+        FileList list;
+        for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
+            QVERIFY(list.AppendListItem(source));
+        FinishingView view;
+        view.output = path("without.odt");
+        view.maximum = list.count();
+        int kills = 0;
+        view.afterDocument = [&](qint64 progress) {
+            if (progress == 1 && kills < 2 && killProcessesMentioning(m_platform->tempFolder) > 0)
+                ++kills;
+        };
+        const JoinOutcome outcome = JoinWordList(view, list, [] { return EditingOptions(); });
+
+        QCOMPARE(m_platform->messages.value(0).text, "LibreOffice Writer crashed while reading the document "
+                                                         + path("b.odt") + ".\r\rJoin the other documents without it?");
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(outcome, JoinOutcome::Joined);
+        QCOMPARE(kills, 2);
+        QCOMPARE(view.leftOut, QStringList{path("b.odt")});
+        QCOMPARE(lines(readBackText(view.output)), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
+        QVERIFY(QFile::remove(view.output));
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // An office killed in the middle of a join leaves nothing that stops the next one.
     void aJoinAfterTheOfficeWasKilledMidJoinSucceeds()
     {
@@ -443,7 +586,14 @@ private Q_SLOTS:
         };
         JoinWordList(killed, list, [] { return EditingOptions(); });
         QVERIFY(officesKilled > 0);
-        QCOMPARE(m_platform->messages.size(), 1);
+        // The office died at b.odt, and again on the other route: asked whether to go on
+        // without it (no), the join fails naming it.
+        QCOMPARE(m_platform->messages.size(), 2);
+        const QString crashed = "LibreOffice Writer crashed while reading the document " + path("b.odt") + ".";
+        QCOMPARE(m_platform->messages[0].text, crashed + "\r\rJoin the other documents without it?");
+        QCOMPARE(m_platform->messages[1].text,
+                 QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(462) %1\r").arg(crashed));
+        QVERIFY(!QFile::exists(killed.output));
         QCOMPARE(killed.finishedCount, 1);
 
         m_platform->messages.clear();
@@ -803,6 +953,16 @@ private Q_SLOTS:
         QVERIFY2(text.indexOf("Alpha one.") >= 0 && text.indexOf("Gamma one.") > text.indexOf("Alpha one."), qPrintable(text));
         QCOMPARE(QDir(path("shell-cache/quillary")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(QFile::remove(path("shell.doc")));
+
+        // A document that cannot go in fails the join from the shell too: named, exit 1, no output.
+        writeFile(path("broken.docx"), readFile(path("marker.docx")).left(200));
+        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nbroken.docx|1 KB|d|broken.docx\r\n");
+        program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("shell.odt")});
+        QVERIFY(program.waitForFinished(120000));
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(error.contains("The document " + path("broken.docx") + " is damaged"), qPrintable(error));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(!QFile::exists(path("shell.odt")));
     }
 
     void cleanupTestCase() { m_platform.reset(); }

@@ -44,6 +44,8 @@ public:
     bool cancelFlag = false;
     int cancelAtProgress = 0;
     int finishedCount = 0;
+    QString failure;
+    QStringList leftOut;
     QList<bool> startingStates;
     std::function<void(bool starting)> onStarting;
     // The output's folder as the join engine opens it when it prepares the join.
@@ -70,6 +72,8 @@ public:
             onStarting(starting);
     }
     bool cancelled() const override { return cancelFlag; }
+    void setFailure(const QString &reason) override { failure = reason; }
+    void setLeftOut(const QStringList &paths) override { leftOut = paths; }
     void ZetControls() override
     {
         ++finishedCount;
@@ -183,10 +187,12 @@ private Q_SLOTS:
         QVERIFY(m_word->quitCalled);
         QCOMPARE(m_word->calls.first(), QStringLiteral("create"));
         QVERIFY(m_word->calls.contains("setVisible false"));
-        // Documents that need no stripping are inserted whole, never opened or saved.
+        // Documents that need no stripping are inserted whole, never opened or saved; only the
+        // stored output is opened again, to check it.
         QCOMPARE(m_word->saved.keys().size(), 2);
         QVERIFY(!savedInJoinFolder(QStringLiteral("out.doc.qly.tmp")).isEmpty());
-        QVERIFY(!m_word->calls.join('|').contains("documentsOpen"));
+        QCOMPARE(m_word->calls.filter("documentsOpen"),
+                 QStringList{"documentsOpen " + savedInJoinFolder(QStringLiteral("document.doc"))});
         QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
         QVERIFY(m_view.optionsEnabled);
         checkFinished();
@@ -414,6 +420,71 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Error);
         QVERIFY(!QFile::exists(output()));
         QCOMPARE(m_word->quitCalled, failingOperation != "create");
+        checkFinished();
+    }
+
+    // The word processor crashes on b.doc as often as asked: once, and the other route (a stored
+    // copy) takes it; every time, and the user chooses between the others without it and failing.
+    void aDocumentThatBreaksTheWordProcessor_data()
+    {
+        QTest::addColumn<int>("crashes");
+        QTest::addColumn<bool>("joinTheOthers");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("once: the other route") << 1 << false << QStringList({"A.", "B.", "C."});
+        QTest::newRow("always, others joined") << 9 << true << QStringList({"A.", "--- ", "C."});
+        QTest::newRow("always, join fails") << 9 << false << QStringList();
+    }
+    void aDocumentThatBreaksTheWordProcessor()
+    {
+        QFETCH(int, crashes);
+        QFETCH(bool, joinTheOthers);
+        QFETCH(QStringList, expected);
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
+        m_word->files.insert(path("ins.odt"), {"--- "});
+        m_word->crashing.insert(path("b.doc"), crashes);
+        m_platform->messageAnswers.enqueue(joinTheOthers ? MessageAnswer::Yes : MessageAnswer::No);
+        EditingOptions options;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.odt");
+        options.stripFirstLines = false;
+        join(crashes == 1 ? EditingOptions() : options);
+
+        const QString crashed = "The word processor crashed while reading the document " + path("b.doc") + ".";
+        if (crashes == 1) {
+            QVERIFY(m_platform->messages.isEmpty());
+            QCOMPARE(joined(), expected);
+            QVERIFY(m_view.leftOut.isEmpty());
+        } else {
+            QVERIFY(m_platform->messages.size() >= 1);
+            QCOMPARE(m_platform->messages[0].text, crashed + "\r\rJoin the other documents without it?");
+            QCOMPARE(m_platform->messages[0].buttons, MessageButtons::YesNo);
+            if (joinTheOthers) {
+                QCOMPARE(m_platform->messages.size(), 1);
+                QCOMPARE(readFile(output()), expected.join(QString()).toUtf8());
+                QCOMPARE(m_view.leftOut, QStringList{path("b.doc")});
+            } else {
+                QCOMPARE(m_platform->messages.size(), 2);
+                QCOMPARE(m_platform->messages[1].text, unexpectedError.arg("462", crashed));
+                QCOMPARE(m_view.failure, crashed);
+                QVERIFY(!QFile::exists(output()));
+            }
+        }
+        // Each crash ended its session and started a new one.
+        QCOMPARE(m_word->calls.count("create"), crashes == 1 || !joinTheOthers ? 2 : 3);
+        checkFinished();
+    }
+
+    // The joined document is opened again before it is published: one that lost text fails.
+    void anOutputThatLosesTextWhenStoredFails()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->savedFilesLoseText = true;
+        join();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text,
+                 unexpectedError.arg("75", "The joined document lost text when it was stored as out.doc: 2 of its 4 "
+                                           "characters were read back; it was not saved."));
+        QVERIFY(!QFile::exists(output()));
         checkFinished();
     }
 
@@ -699,6 +770,47 @@ private Q_SLOTS:
         QVERIFY(timing.cancelledAfterMs >= 0);
         QCOMPARE(line->text(), QStringLiteral("You may now close this wizard..."));
         QCOMPARE(bar->maximum(), 2);
+    }
+
+    // A failed join ends in the failed state: why, naming the document, and no output offered.
+    void theWizardShowsAFailedJoin()
+    {
+        m_list->StartNewList(QStringLiteral("WORD"));
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        m_word->files.remove(path("b.doc"));
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        wizard.show();
+        auto *button = wizard.findChild<QPushButton *>("CancelButton");
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
+        SetJoinEditingOptionsReader({});
+
+        QCOMPARE(wizard.findChild<QLabel *>("HeaderSubText")->text(),
+                 "The join failed: QLY cannot find " + path("b.doc"));
+        QVERIFY(!wizard.findChild<QPushButton *>("OptionsButton")->isVisible());
+        QCOMPARE(wizard.findChild<QLabel *>("WrittenSizeLabel")->text(), QStringLiteral("0 KB"));
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(!QFile::exists(output()));
+    }
+
+    // The others joined without a document that broke the word processor: the finished wizard names it.
+    void theWizardNamesWhatWasLeftOut()
+    {
+        m_list->StartNewList(QStringLiteral("WORD"));
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
+        m_word->crashing.insert(path("b.doc"), 9);
+        m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+        SetJoinEditingOptionsReader([] { return EditingOptions(); });
+        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        wizard.show();
+        auto *button = wizard.findChild<QPushButton *>("CancelButton");
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
+        SetJoinEditingOptionsReader({});
+
+        QCOMPARE(wizard.findChild<QLabel *>("HeaderSubText")->text(),
+                 QStringLiteral("Joined without b.doc. You may now close this wizard..."));
+        QVERIFY(wizard.findChild<QPushButton *>("OptionsButton")->isEnabled());
+        QCOMPARE(readFile(output()), QByteArray("A.C."));
     }
 };
 
