@@ -69,14 +69,18 @@ public:
 
 // The markers ("Marker sentence DOCX.") in a document package's main part, in order, read by
 // unzipping it: no office between the join and the check.
-QStringList markersIn(const QString &package, const QString &mainPart)
+// The text of a package's main part, its markup left out.
+QString mainPartText(const QString &package, const QString &mainPart)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {"-p", package, mainPart});
     if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {QStringLiteral("<unzip failed>")};
-    QString text = QString::fromUtf8(unzip.readAllStandardOutput());
-    text.remove(QRegularExpression("<[^>]*>"));
+        return QStringLiteral("<unzip failed>");
+    return QString::fromUtf8(unzip.readAllStandardOutput()).remove(QRegularExpression("<[^>]*>"));
+}
+
+QStringList markersIn(const QString &text)
+{
     QStringList markers;
     QRegularExpressionMatchIterator found = QRegularExpression("Marker sentence (\\w+)\\.").globalMatch(text);
     while (found.hasNext())
@@ -389,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(path("m-fodt.fodt"), path("marker.fodt")));
         writeFile(path("m-ooxml.fodt"), flatDocument("<text:p>Marker sentence OOXML.</text:p>"));
         QVERIFY(QFile::copy(QFINDTESTDATA("word-made.docx"), path("word-made.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("word-hyperlinks.docx"), path("word-hyperlinks.docx")));
         QVERIFY(QFile::copy(QFINDTESTDATA("password.odt"), path("password.odt")));
         writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
         QList<std::pair<QString, QString>> conversions{
@@ -488,7 +493,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         FileList list;
         for (const char *name : {"marker.docx", "marker-ooxml.docx", "marker.doc", "marker.odt", "marker.fodt",
-                                 "marker.rtf", "word-made.docx"})
+                                 "marker.rtf", "word-made.docx", "word-hyperlinks.docx"})
             QVERIFY(list.AppendListItem(path(name)));
         FinishingView view;
         view.output = path(output);
@@ -496,8 +501,12 @@ private Q_SLOTS:
         JoinWordList(view, list, [] { return EditingOptions(); });
 
         QCOMPARE(m_platform->messages.size(), 0);
-        QCOMPARE(markersIn(view.output, mainPart),
-                 QStringList({"DOCX", "OOXML", "DOC", "ODT", "FODT", "RTF", "WORD"}));
+        const QString text = mainPartText(view.output, mainPart);
+        QCOMPARE(markersIn(text), QStringList({"DOCX", "OOXML", "DOC", "ODT", "FODT", "RTF", "WORD"}));
+        // A document Word itself saved, with its hyperlinks, last.
+        const QString wordMade = QStringLiteral("Three hyperlinks: the first one here, the second one, and the third.");
+        QCOMPARE(text.count(wordMade), 1);
+        QVERIFY(text.indexOf(wordMade) > text.indexOf(QStringLiteral("Marker sentence WORD.")));
         QVERIFY(QFile::remove(view.output));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
