@@ -369,6 +369,44 @@ private:
         return QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    // Starts this test program as a child that joins a.rtf and b.odt and waits to be killed.
+    void startChildJoin(QProcess &child) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childJoinVariable, m_folder.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+    }
+
+    // The office profile a killed program left, and the pipes its record names.
+    QString leftProfile() const
+    {
+        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
+        return profiles.size() == 1 ? m_platform->tempFolder + "/" + profiles[0] : QString();
+    }
+    QStringList recordedSockets() const
+    {
+        return QString::fromUtf8(readFile(leftProfile() + "/sockets")).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // The join after a killed one: it succeeds and removes what the killed one left, the pipes
+    // among it.
+    void joinAgainClearing(const QString &output, const QStringList &sockets)
+    {
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        FinishingView view;
+        view.output = output;
+        view.maximum = list.count();
+        JoinWordList(view, list, [] { return EditingOptions(); });
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (const QString &socket : sockets)
+            QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
+        QVERIFY(QFile::remove(view.output));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -624,10 +662,7 @@ private Q_SLOTS:
     {
         m_platform->messages.clear();
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(childJoinVariable, m_folder.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        startChildJoin(child);
         QVERIFY(child.waitForReadyRead(120000));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("joining\n"));
         // The temporary document lives in the join's own folder, never beside the output.
@@ -636,17 +671,12 @@ private Q_SLOTS:
         QCOMPARE(joinFolders.size(), 1);
         QVERIFY(QFile::exists(m_platform->tempFolder + "/" + joinFolders[0] + "/out.doc.qly.tmp"));
         // The pipes the office made in the shared temporary folder, as its record names them.
-        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
-        QCOMPARE(profiles.size(), 1);
-        const QStringList sockets = QString::fromUtf8(readFile(m_platform->tempFolder + "/" + profiles[0] + "/sockets"))
-                                        .split('\n', Qt::SkipEmptyParts);
+        const QStringList sockets = recordedSockets();
         QCOMPARE(sockets.size(), 2);
         for (const QString &socket : sockets)
             QVERIFY2(QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
         // The office keeps its temporary files in its profile, not in the shared /tmp.
-        QVERIFY(!QDir(m_platform->tempFolder + "/" + profiles[0] + "/tmp")
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                     .isEmpty());
+        QVERIFY(!QDir(leftProfile() + "/tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         child.kill();
         QVERIFY(child.waitForFinished());
         // The office goes with the program.
@@ -654,20 +684,9 @@ private Q_SLOTS:
         QVERIFY(!QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs).isEmpty());
         QVERIFY(!QDir(m_platform->tempFolder).entryList({"word-join-*"}, QDir::Dirs).isEmpty());
 
-        FileList list;
-        QVERIFY(list.AppendListItem(path("a.rtf")));
-        QVERIFY(list.AppendListItem(path("c.doc")));
-        FinishingView view;
-        view.output = path("next.doc");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
-        QCOMPARE(m_platform->messages.size(), 0);
+        joinAgainClearing(path("next.doc"), sockets);
         QVERIFY(!QFile::exists(path("out.doc.qly.tmp")));
         QVERIFY(!QFile::exists(path("out.doc")));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        for (const QString &socket : sockets)
-            QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
-        QVERIFY(QFile::remove(view.output));
     }
 
     // A program killed while its office starts: the office's pipes were recorded before it
@@ -676,33 +695,15 @@ private Q_SLOTS:
     {
         m_platform->messages.clear();
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(childJoinVariable, m_folder.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        startChildJoin(child);
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!processesMentioning(m_platform->tempFolder + "/office-").isEmpty(), 60000);
         child.kill();
         QVERIFY(child.waitForFinished());
         QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(m_platform->tempFolder), QList<pid_t>(), 10000);
-        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
-        QCOMPARE(profiles.size(), 1);
-        const QStringList sockets = QString::fromUtf8(readFile(m_platform->tempFolder + "/" + profiles[0] + "/sockets"))
-                                        .split('\n', Qt::SkipEmptyParts);
+        const QStringList sockets = recordedSockets();
         QCOMPARE(sockets.size(), 2);
-
-        FileList list;
-        QVERIFY(list.AppendListItem(path("a.rtf")));
-        QVERIFY(list.AppendListItem(path("c.doc")));
-        FinishingView view;
-        view.output = path("after-start.doc");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
-        QCOMPARE(m_platform->messages.size(), 0);
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        for (const QString &socket : sockets)
-            QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
-        QVERIFY(QFile::remove(view.output));
+        joinAgainClearing(path("after-start.doc"), sockets);
     }
 
     // A document naming a picture on a server and a file beside it: the office never asks the
