@@ -1,6 +1,7 @@
 #include "join/word_join.h"
 
 #include "filelist/file_list.h"
+#include "filelist/word_documents.h"
 #include "join/join_progress_view.h"
 #include "join/word_session_thread.h"
 #include "platform/join_folder.h"
@@ -406,9 +407,7 @@ private:
     // reads as plain text, is joined as text; the user is told at the end.
     void notePlainText(const QString &path)
     {
-        static const QStringList documentSuffixes{QStringLiteral("doc"), QStringLiteral("docx"),
-                                                  QStringLiteral("odt"), QStringLiteral("rtf"), QStringLiteral("dot")};
-        if (!documentSuffixes.contains(QFileInfo(path).suffix().toLower()) || m_plainTextDocuments.contains(path))
+        if (!HasWordDocumentSuffix(path) || m_plainTextDocuments.contains(path))
             return;
         if (check(m_word->readsAsPlainText(path)))
             m_plainTextDocuments << path;
