@@ -100,18 +100,21 @@ private:
         return program;
     }
 
-    static ShellRun finish(QProcess &program)
+    // How long a run may take before it counts as hanging.
+    static constexpr int usualWaitMs = 30000;
+
+    static ShellRun finish(QProcess &program, int waitMs = usualWaitMs)
     {
-        if (!program.waitForFinished(30000))
+        if (!program.waitForFinished(waitMs))
             program.kill();
         program.waitForFinished();
         return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
                 QString::fromLocal8Bit(program.readAllStandardError())};
     }
 
-    ShellRun runProgram(const QStringList &arguments, rlim_t sizeLimit = 0)
+    ShellRun runProgram(const QStringList &arguments, rlim_t sizeLimit = 0, int waitMs = usualWaitMs)
     {
-        return finish(*startProgram(arguments, sizeLimit));
+        return finish(*startProgram(arguments, sizeLimit), waitMs);
     }
 
     // The window's join of the same list, with the same options, into output.
@@ -300,7 +303,8 @@ private Q_SLOTS:
         }
         writeList("TEXT", names);
 
-        const ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        // 40,000 files take half a minute under the sanitizers on a busy machine.
+        const ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"}, 0, 10 * usualWaitMs);
 
         QCOMPARE(run.errors, QString());
         QCOMPARE(run.exitCode, 0);
