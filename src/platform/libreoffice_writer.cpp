@@ -530,6 +530,21 @@ struct LibreOfficeWriter::Session {
 
     OpenDocument *activeDocument() { return active >= 0 ? &documents[size_t(active)] : nullptr; }
 
+    // What read tells of the active document, as a guarded step.
+    template <typename T, typename Read>
+    WordResult<T> readActive(Read read)
+    {
+        WordResult<T> result;
+        result.error = guarded([&]() -> WordError {
+            const OpenDocument *document = activeDocument();
+            if (!document)
+                return noDocument;
+            result.value = read(*document);
+            return {};
+        });
+        return result;
+    }
+
     int find(const WordDocumentRef &document) const
     {
         if (document.index() > 0)
@@ -1050,28 +1065,14 @@ WordError LibreOfficeWriter::deleteSentence(int k)
 
 WordResult<int> LibreOfficeWriter::sentencesCount()
 {
-    WordResult<int> result;
-    result.error = m_session->guarded([&]() -> WordError {
-        const OpenDocument *document = m_session->activeDocument();
-        if (!document)
-            return noDocument;
-        result.value = std::max(1, int(sentencesOf(document->text()).size()));
-        return {};
+    return m_session->readActive<int>([](const OpenDocument &document) {
+        return std::max(1, int(sentencesOf(document.text()).size()));
     });
-    return result;
 }
 
 WordResult<QString> LibreOfficeWriter::activeDocumentName()
 {
-    WordResult<QString> result;
-    result.error = m_session->guarded([&]() -> WordError {
-        const OpenDocument *document = m_session->activeDocument();
-        if (!document)
-            return noDocument;
-        result.value = document->name();
-        return {};
-    });
-    return result;
+    return m_session->readActive<QString>([](const OpenDocument &document) { return document.name(); });
 }
 
 WordError LibreOfficeWriter::wholeStory()
@@ -1132,15 +1133,8 @@ WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const Q
 
 WordResult<qint64> LibreOfficeWriter::characterCount()
 {
-    WordResult<qint64> result;
-    result.error = m_session->guarded([&]() -> WordError {
-        const OpenDocument *document = m_session->activeDocument();
-        if (!document)
-            return noDocument;
-        result.value = Session::characterCount(document->component);
-        return {};
-    });
-    return result;
+    return m_session->readActive<qint64>(
+        [](const OpenDocument &document) { return Session::characterCount(document.component); });
 }
 
 WordResult<bool> LibreOfficeWriter::readsAsPlainText(const QString &fileName)

@@ -11,7 +11,8 @@ constexpr int unmappedExitCode = 126;
 
 bool writeWhole(const char *path, const QByteArray &bytes)
 {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    // The process's own files in /proc, which nobody else can replace; never a link.
+    const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
