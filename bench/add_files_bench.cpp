@@ -4,7 +4,7 @@
 
 #include "adding/add_files.h"
 #include "app/main_window.h"
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "bench_rows.h"
 #include "filelist/file_list.h"
-#include "filelist/sort_wizard.h"
+#include "filelist/row_order.h"
 
 #include <benchmark/benchmark.h>
 

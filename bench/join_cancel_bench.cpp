@@ -7,7 +7,7 @@
 #include "join/join_command.h"
 #include "join/join_wizard.h"
 #include "join_bench_support.h"
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <benchmark/benchmark.h>
 

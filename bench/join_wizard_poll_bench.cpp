@@ -7,7 +7,7 @@
 #include "join_bench_support.h"
 
 #include <sys/resource.h>
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <benchmark/benchmark.h>
 

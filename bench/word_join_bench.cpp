@@ -6,7 +6,7 @@
 #include "join/join_progress_view.h"
 #include "join/word_join.h"
 #include "platform/libreoffice_writer.h"
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,6 +28,8 @@ constexpr int sentencesPerParagraph = 6;
 // The desktop's services, but errors are counted instead of shown.
 class BenchPlatform : public QtPlatform {
 public:
+    BenchPlatform() : QtPlatform(&LibreOfficeWriter::newSession) {}
+
     int errors = 0;
     QString privateFolder;
 

@@ -3,7 +3,7 @@
 // other file, and removes the marker folder at its end. Every path lies in a throwaway folder.
 #include "fuzz_files.h"
 #include "join/join_script.h"
-#include "script_commands.h"
+#include "join/interpreter/script_commands.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

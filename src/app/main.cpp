@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/shell_join.h"
 #include "app/startup.h"
+#include "platform/libreoffice_writer.h"
 #include "version.h"
 #include "widgets/pictures.h"
 
@@ -46,6 +47,9 @@ int runWindow(const CommandLine &commandLine, ProgramNameOnly &qtArguments)
     nameTheApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillary.Quillary"));
     QApplication::setWindowIcon(pictureIcon(QStringLiteral("Quillary")));
+    // Lives as long as the windows that may still ask for it on their way out.
+    static QtPlatform platform(&LibreOfficeWriter::newSession);
+    Platform::install(&platform);
     RunStartup({commandLine.listFile, commandLine.files});
     return QApplication::exec();
 }
@@ -76,7 +80,7 @@ int main(int argc, char *argv[])
         // A join needs no display: a core application, which never looks for one.
         QCoreApplication application(qtArguments.argc(), qtArguments.argv());
         nameTheApplication();
-        return RunShellJoin(commandLine.join);
+        return RunShellJoin(commandLine.join, &LibreOfficeWriter::newSession);
     }
     case CommandLine::Action::Start:
         break;

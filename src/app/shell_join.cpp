@@ -262,9 +262,9 @@ int exitStatus(JoinOutcome outcome, int cancellingSignal)
 
 } // namespace
 
-int RunShellJoin(const ShellJoinRequest &request)
+int RunShellJoin(const ShellJoinRequest &request, const WordApplicationFactory &startWordProcessor)
 {
-    ConsolePlatform platform;
+    ConsolePlatform platform(startWordProcessor);
     const auto refuse = [&platform](const QString &message) {
         platform.showMessage(nullptr, message, MessageIcon::Exclamation, MessageButtons::Ok);
         return ShellJoinExit::Failed;

@@ -3,7 +3,7 @@
 #include "filelist/date_text.h"
 #include "filelist/date_cell_format.h"
 #include "filelist/list_history.h"
-#include "filelist/sort_wizard.h"
+#include "filelist/row_order.h"
 #include "filelist/visible_files.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "filelist/path_bytes.h"
 
-#include "escaped_path.h"
+#include "platform/files/escaped_path.h"
 
 #include <QFile>
 

@@ -9,11 +9,6 @@ class ListWindow;
 class QComboBox;
 class QVBoxLayout;
 
-// The rows' indexes in the order of one column: names and paths as a person reads them (the
-// user's locale, letter case ignored, numbers by value), sizes by bytes and dates by moment, an
-// unknown size or date first. Rows with equal keys keep their order either way.
-QList<qsizetype> sortedRowOrder(const QList<ListRow> &rows, int cell, bool descending);
-
 // Sorts the whole list once on one column, ascending or descending.
 class SortWizard : public QDialog {
     Q_OBJECT

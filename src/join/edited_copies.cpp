@@ -2,8 +2,8 @@
 
 #include "filelist/list_window.h"
 #include "join/join_options.h"
-#include "join/interpreter/kernel_copy.h"
-#include "join/interpreter/source_file.h"
+#include "platform/files/kernel_copy.h"
+#include "platform/files/source_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

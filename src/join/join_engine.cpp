@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "new_output.h"
-#include "source_file.h"
+#include "platform/files/new_output.h"
+#include "platform/files/source_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

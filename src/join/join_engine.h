@@ -4,7 +4,7 @@
 #include "join/join_plan.h"
 #include "join/join_progress_view.h"
 
-#include "descriptor.h"
+#include "platform/files/descriptor.h"
 
 #include <QFile>
 #include <QObject>

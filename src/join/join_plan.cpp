@@ -1,6 +1,6 @@
 #include "join/join_plan.h"
 
-#include "new_output.h"
+#include "platform/files/new_output.h"
 
 #include <QFile>
 

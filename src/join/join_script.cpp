@@ -1,6 +1,6 @@
 #include "join/join_script.h"
 
-#include "script_line.h"
+#include "join/interpreter/script_line.h"
 #include "version.h"
 
 #include <QFile>

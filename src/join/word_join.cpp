@@ -9,9 +9,9 @@
 #include "platform/platform.h"
 #include "platform/word_automation.h"
 
-#include "descriptor.h"
-#include "kernel_copy.h"
-#include "new_output.h"
+#include "platform/files/descriptor.h"
+#include "platform/files/kernel_copy.h"
+#include "platform/files/new_output.h"
 
 #include <QCoreApplication>
 #include <QFile>

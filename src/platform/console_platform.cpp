@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-ConsolePlatform::ConsolePlatform()
-    : m_previous(Platform::install(this))
+ConsolePlatform::ConsolePlatform(WordApplicationFactory startWordProcessor)
+    : QtPlatform(std::move(startWordProcessor))
+    , m_previous(Platform::install(this))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@
 class ConsolePlatform : public QtPlatform {
 public:
     // Installs itself for the lifetime of the object.
-    ConsolePlatform();
+    explicit ConsolePlatform(WordApplicationFactory startWordProcessor);
     ~ConsolePlatform() override;
     ConsolePlatform(const ConsolePlatform &) = delete;
     ConsolePlatform &operator=(const ConsolePlatform &) = delete;

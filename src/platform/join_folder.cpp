@@ -1,6 +1,6 @@
 #include "platform/join_folder.h"
 
-#include "new_output.h"
+#include "platform/files/new_output.h"
 
 #include <QFile>
 

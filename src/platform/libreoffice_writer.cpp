@@ -960,6 +960,11 @@ struct LibreOfficeWriter::Session {
     }
 };
 
+std::unique_ptr<WordApplication> LibreOfficeWriter::newSession()
+{
+    return std::make_unique<LibreOfficeWriter>();
+}
+
 LibreOfficeWriter::LibreOfficeWriter()
     : m_session(std::make_unique<Session>())
 {

@@ -30,6 +30,9 @@ public:
     WordError quit() override;
     void abort() override;
 
+    // A new session, for the platform to hand to a join.
+    static std::unique_ptr<WordApplication> newSession();
+
     // The office program, or empty when LibreOffice is not installed.
     static QString officeProgram();
 

@@ -6,8 +6,10 @@ Platform *installedPlatform = nullptr;
 
 Platform &Platform::instance()
 {
-    static QtPlatform qtPlatform;
-    return installedPlatform ? *installedPlatform : qtPlatform;
+    // The program installs its platform before anything can ask for one.
+    if (!installedPlatform)
+        qFatal("No platform is installed");
+    return *installedPlatform;
 }
 
 Platform *Platform::install(Platform *platform)

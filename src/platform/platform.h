@@ -47,9 +47,9 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // The service in use; QtPlatform unless a test installed another one.
+    // The service in use: the one the program (or a test) installed.
     static Platform &instance();
-    // Installs a service (tests); returns the previous one. Ownership stays with the caller.
+    // Installs a service; returns the previous one. Ownership stays with the caller.
     static Platform *install(Platform *platform);
 
     virtual MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
@@ -97,27 +97,6 @@ public:
 
     // A new word processor session; nullptr when none can be driven here.
     virtual std::unique_ptr<WordApplication> createWordApplication() = 0;
-};
-
-// The real services, on Qt and the desktop.
-class QtPlatform : public Platform {
-public:
-    MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
-                              MessageButtons buttons) override;
-    FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
-    FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
-    FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;
-    QString browseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
-    QAction *popupMenu(QMenu *menu, const QPoint &globalPosition) override;
-    bool openWithDefaultProgram(const QString &pathOrUrl) override;
-    bool showFileProperties(QWidget *owner, const QString &path) override;
-    bool revealInFileManager(const QString &path) override;
-    std::unique_ptr<QProcess> startChildProcess(const QString &program, const QStringList &arguments,
-                                                const QString &workingFolder, const QList<int> &inherited = {}) override;
-    QString clipboardText() override;
-    void setClipboardText(const QString &text) override;
-    QString privateTempFolder(QString *whyNot) override;
-    std::unique_ptr<WordApplication> createWordApplication() override;
 };
 
 // Open a file or address, or show a file in its folder, through the platform; when that fails

@@ -1,6 +1,7 @@
 #include "platform/file_properties_dialog.h"
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 #include "platform/private_folder.h"
+#include "platform/word_automation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -307,4 +308,14 @@ QString QtPlatform::privateTempFolder(QString *whyNot)
 {
     return UserPrivateFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
                              qEnvironmentVariable("XDG_RUNTIME_DIR"), whyNot);
+}
+
+QtPlatform::QtPlatform(WordApplicationFactory startWordProcessor)
+    : m_startWordProcessor(std::move(startWordProcessor))
+{
+}
+
+std::unique_ptr<WordApplication> QtPlatform::createWordApplication()
+{
+    return m_startWordProcessor ? m_startWordProcessor() : nullptr;
 }

@@ -61,25 +61,24 @@ add_custom_command(
   COMMENT "Generating the UNO headers"
   VERBATIM)
 add_custom_target(quillary_uno_headers DEPENDS ${QUILLARY_UNO_STAMP})
-add_dependencies(quillary_core quillary_uno_headers)
+# The word processor backend: the only library that sees UNO, linked only by what runs a WORD join.
+add_library(quillary_office STATIC libreoffice_writer.h libreoffice_writer.cpp office_pipe.h office_pipe.cpp)
+target_link_libraries(quillary_office PUBLIC quillary_logic)
+add_dependencies(quillary_office quillary_uno_headers)
 
-target_sources(quillary_core PRIVATE libreoffice_writer.h libreoffice_writer.cpp office_pipe.h office_pipe.cpp)
 # Only the backend sees the UNO headers; they are not ours to keep free of warnings.
-target_include_directories(quillary_core SYSTEM PRIVATE ${QUILLARY_UNO_HEADERS} /usr/include/libreoffice)
-set_source_files_properties(libreoffice_writer.cpp TARGET_DIRECTORY quillary_core PROPERTIES
+target_include_directories(quillary_office SYSTEM PRIVATE ${QUILLARY_UNO_HEADERS} /usr/include/libreoffice)
+set_source_files_properties(libreoffice_writer.cpp TARGET_DIRECTORY quillary_office PROPERTIES
   COMPILE_DEFINITIONS "LINUX;UNX;CPPU_ENV=gcc3"
   OBJECT_DEPENDS ${QUILLARY_UNO_STAMP})
 foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
-  target_link_libraries(quillary_core PUBLIC ${QUILLARY_OFFICE_SDK_DIR}/lib/lib${library}.so)
+  target_link_libraries(quillary_office PRIVATE ${QUILLARY_OFFICE_SDK_DIR}/lib/lib${library}.so)
 endforeach()
-target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")
+target_link_options(quillary_office INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")
 
-# What a WORD join keeps on disk while it runs, removable by the next join when a killed
-# program left it behind.
-target_sources(quillary_core PRIVATE owned_temp_folder.h owned_temp_folder.cpp)
 if(QUILLARY_SANITIZE)
   # LibreOffice's bridge builds the objects behind UNO interfaces with vtables of its own, which
   # the vptr check cannot read; the list names only LibreOffice's types.
-  set_property(SOURCE libreoffice_writer.cpp TARGET_DIRECTORY quillary_core APPEND PROPERTY
+  set_property(SOURCE libreoffice_writer.cpp TARGET_DIRECTORY quillary_office APPEND PROPERTY
     COMPILE_OPTIONS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/sanitizers/uno-types.ignorelist)
 endif()

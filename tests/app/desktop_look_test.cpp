@@ -18,6 +18,7 @@
 #include "settings/windows.h"
 #include "version.h"
 #include "widgets/window_look.h"
+#include "platform/qt_platform.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "filelist/date_text.h"
 #include "filelist/file_list.h"
-#include "filelist/sort_wizard.h"
+#include "filelist/row_order.h"
 #include "persistence/list_file_format.h"
 
 #include <QFile>

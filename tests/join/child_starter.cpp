@@ -1,6 +1,6 @@
 // Starts the program named on its command line the way Quillary starts its children, prints the
 // child's process id, then waits to be killed: what a program killed mid-join leaves behind.
-#include "platform/platform.h"
+#include "platform/qt_platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

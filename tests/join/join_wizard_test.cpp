@@ -6,6 +6,7 @@
 #include "join_test_files.h"
 #include "persistence/list_file_format.h"
 #include "platform/word_automation.h"
+#include "platform/qt_platform.h"
 #include "modal_driver.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"

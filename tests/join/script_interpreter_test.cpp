@@ -1,5 +1,5 @@
 #include "join/join_script.h"
-#include "script_line.h"
+#include "join/interpreter/script_line.h"
 #include "join_test_files.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "join/join_command.h"
 #include "join/join_options.h"
 #include "join/join_wizard.h"
+#include "platform/qt_platform.h"
 #include "join_test_files.h"
 #include "list_window_double.h"
 #include "processes.h"

@@ -7,6 +7,7 @@
 #include "temporary_settings.h"
 #include "test_files.h"
 #include "settings/settings_file.h"
+#include "platform/qt_platform.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

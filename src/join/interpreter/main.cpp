@@ -6,7 +6,7 @@
 // the program hands down, is where every destination is made, whatever its path names by then; a
 // partial destination made under a name (where the file system has no unnamed files) is recorded in
 // RECORD (created new) before it is made, so that the program can remove it after a kill.
-#include "script_commands.h"
+#include "join/interpreter/script_commands.h"
 
 #include <cerrno>
 #include <climits>

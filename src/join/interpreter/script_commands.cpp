@@ -1,8 +1,8 @@
-#include "script_commands.h"
-#include "descriptor.h"
-#include "escaped_path.h"
-#include "kernel_copy.h"
-#include "source_file.h"
+#include "join/interpreter/script_commands.h"
+#include "platform/files/descriptor.h"
+#include "platform/files/escaped_path.h"
+#include "platform/files/kernel_copy.h"
+#include "platform/files/source_file.h"
 
 #include <cctype>
 #include <cerrno>

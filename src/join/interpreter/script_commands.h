@@ -1,7 +1,7 @@
 #pragma once
 
-#include "new_output.h"
-#include "script_line.h"
+#include "platform/files/new_output.h"
+#include "join/interpreter/script_line.h"
 
 #include <cstdint>
 #include <memory>

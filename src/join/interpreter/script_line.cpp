@@ -1,4 +1,4 @@
-#include "script_line.h"
+#include "join/interpreter/script_line.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,5 +1,5 @@
-#include "source_file.h"
-#include "descriptor.h"
+#include "platform/files/source_file.h"
+#include "platform/files/descriptor.h"
 
 #include <cerrno>
 #include <climits>

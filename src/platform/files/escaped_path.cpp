@@ -1,4 +1,4 @@
-#include "escaped_path.h"
+#include "platform/files/escaped_path.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernel_copy.h"
+#include "platform/files/kernel_copy.h"
 
 #include <cerrno>
 #include <cstring>

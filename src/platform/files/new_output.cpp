@@ -1,5 +1,5 @@
-#include "new_output.h"
-#include "source_file.h"
+#include "platform/files/new_output.h"
+#include "platform/files/source_file.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "filelist/file_list.h"
+#include "platform/platform.h"
