@@ -1,11 +1,10 @@
 #include "join/edited_copies.h"
 
-#include "filelist/list_window.h"
+#include "filelist/file_list.h"
 #include "join/join_options.h"
 #include "platform/files/kernel_copy.h"
 #include "platform/files/source_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -699,27 +698,4 @@ JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOpti
     if (failure)
         *failure = failed;
     return plan;
-}
-
-bool WindowCopiesDisplay::copying(int row, int rows)
-{
-    if (row == 1) {
-        m_window.setActivityText(QStringLiteral("Editing Files..."));
-        m_window.showProgress(rows);
-    }
-    m_window.setProgressValue(row);
-    QCoreApplication::processEvents();
-    return true;
-}
-
-void WindowCopiesDisplay::copiesDone()
-{
-    m_window.setActivityText(QString());
-    m_window.hideProgress();
-}
-
-JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
-{
-    WindowCopiesDisplay display(window);
-    return MakeEditedCopies(window.fileList(), std::move(plan), JoinEditingOptions, display, failure);
 }

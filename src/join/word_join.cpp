@@ -519,8 +519,3 @@ JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list, const Edi
 {
     return WordJoin(view, list, readOptions).run();
 }
-
-JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list)
-{
-    return JoinWordList(view, list, CurrentEditingOptions);
-}

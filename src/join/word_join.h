@@ -9,5 +9,4 @@ class FileList;
 // word processor session, reporting progress to the view and ending it with ZetControls.
 // The editing options are read afresh before every document. Returns how the join ended; a
 // failure has been told to the user.
-JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list);
 JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions);
