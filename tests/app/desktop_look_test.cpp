@@ -14,8 +14,8 @@
 #include "settings/about_window.h"
 #include "settings/preferences_window.h"
 #include "settings/settings_file.h"
+#include "settings/settings_windows.h"
 #include "settings/tips_window.h"
-#include "settings/windows.h"
 #include "version.h"
 #include "widgets/window_look.h"
 
