@@ -1,6 +1,6 @@
 #include "platform/word_automation.h"
 
-#include "platform/libreoffice_writer.h"
+#include "platform/office/libreoffice_writer.h"
 #include "platform/platform.h"
 
 WordError noWordProcessorError()

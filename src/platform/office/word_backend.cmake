@@ -63,10 +63,25 @@ add_custom_command(
 add_custom_target(quillary_uno_headers DEPENDS ${QUILLARY_UNO_STAMP})
 add_dependencies(quillary_core quillary_uno_headers)
 
-target_sources(quillary_core PRIVATE libreoffice_writer.h libreoffice_writer.cpp office_pipe.h office_pipe.cpp)
+# The files that include UNO headers; the watchdog, the pipe check and the network namespace
+# need none.
+set(QUILLARY_UNO_SOURCES
+  uno_values.h uno_values.cpp
+  writer_text.h writer_text.cpp
+  office_session.h office_session.cpp
+  writer_documents.h writer_documents.cpp
+  libreoffice_writer.h libreoffice_writer.cpp
+)
+list(TRANSFORM QUILLARY_UNO_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+target_sources(quillary_core PRIVATE ${QUILLARY_UNO_SOURCES})
+target_sources(quillary_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/watchdog.h ${CMAKE_CURRENT_LIST_DIR}/watchdog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/office_pipe.h ${CMAKE_CURRENT_LIST_DIR}/office_pipe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network_namespace.h ${CMAKE_CURRENT_LIST_DIR}/network_namespace.cpp
+)
 # Only the backend sees the UNO headers; they are not ours to keep free of warnings.
 target_include_directories(quillary_core SYSTEM PRIVATE ${QUILLARY_UNO_HEADERS} /usr/include/libreoffice)
-set_source_files_properties(libreoffice_writer.cpp TARGET_DIRECTORY quillary_core PROPERTIES
+set_source_files_properties(${QUILLARY_UNO_SOURCES} TARGET_DIRECTORY quillary_core PROPERTIES
   COMPILE_DEFINITIONS "LINUX;UNX;CPPU_ENV=gcc3"
   OBJECT_DEPENDS ${QUILLARY_UNO_STAMP})
 foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
@@ -74,12 +89,9 @@ foreach(library uno_cppuhelpergcc3 uno_cppu uno_sal uno_salhelpergcc3)
 endforeach()
 target_link_options(quillary_core INTERFACE "LINKER:-rpath,${QUILLARY_OFFICE_PROGRAM_DIR}")
 
-# What a WORD join keeps on disk while it runs, removable by the next join when a killed
-# program left it behind.
-target_sources(quillary_core PRIVATE owned_temp_folder.h owned_temp_folder.cpp)
 if(QUILLARY_SANITIZE)
   # LibreOffice's bridge builds the objects behind UNO interfaces with vtables of its own, which
   # the vptr check cannot read; the list names only LibreOffice's types.
-  set_property(SOURCE libreoffice_writer.cpp TARGET_DIRECTORY quillary_core APPEND PROPERTY
+  set_property(SOURCE ${QUILLARY_UNO_SOURCES} TARGET_DIRECTORY quillary_core APPEND PROPERTY
     COMPILE_OPTIONS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/sanitizers/uno-types.ignorelist)
 endif()
