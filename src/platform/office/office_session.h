@@ -39,7 +39,6 @@ public:
     void end(const std::function<void()> &closeDocuments);
     // Kills the office at once; safe from another thread.
     void abort();
-    bool aborted() const { return m_aborted.load(); }
 
     // Whether the office still runs; a failure that came from it dying leaves it a moment to be
     // seen as ended.

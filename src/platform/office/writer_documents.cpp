@@ -18,7 +18,9 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
+#include <atomic>
 #include <memory>
+#include <utility>
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
