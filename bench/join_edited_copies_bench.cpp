@@ -104,7 +104,8 @@ JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const char *folders, benc
 {
     QString failure;
     JoinPlan plan;
-    plan.folder = JoinFolder::create(QString::fromStdString(joinbench::workFolder(folders).string()), &failure);
+    plan.folder = OwnedFolder::create(QString::fromStdString(joinbench::workFolder(folders).string()), QStringLiteral("join"),
+                                      OwnedFolder::Lifetime::KeptUntilRemoved, &failure, OwnedFolder::removePartialOutput);
     plan = MakeEditedCopies(mainWindow, plan, &failure);
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));

@@ -21,7 +21,7 @@ void writeScript(const joinbench::JoinSet &set, const std::filesystem::path &scr
     for (const std::string &file : set.files)
         plan.sources << QString::fromStdString(file);
     plan.outputPath = QString::fromStdString(output.string());
-    plan.folder = JoinFolder::at(QString::fromStdString(set.folder.string()));
+    plan.folder = OwnedFolder::at(QString::fromStdString(set.folder.string()));
     const QByteArray bytes = JoinScriptBytes(plan);
     std::ofstream(script, std::ios::binary).write(bytes.constData(), bytes.size());
 }

@@ -5,7 +5,7 @@
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
 #include "join/word_join.h"
-#include "platform/libreoffice_writer.h"
+#include "platform/office/libreoffice_writer.h"
 #include "platform/qt_platform.h"
 
 #include <QCoreApplication>

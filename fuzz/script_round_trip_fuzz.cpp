@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     JoinPlan plan;
     const QString joinFolder = folder + consumeName(input);
-    plan.folder = JoinFolder::at(joinFolder);
+    plan.folder = OwnedFolder::at(joinFolder);
     expect(QDir().mkpath(plan.markerFolder()), "the marker folder cannot be made", plan.markerFolder());
     if (input.ConsumeBool())
         plan.insertFile = folder + consumeName(input);

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/shell_join.h"
 #include "app/startup.h"
-#include "platform/libreoffice_writer.h"
+#include "platform/office/libreoffice_writer.h"
 #include "version.h"
 #include "widgets/pictures.h"
 

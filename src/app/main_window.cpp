@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "settings/recent_lists.h"
 #include "settings/settings_file.h"
-#include "settings/windows.h"
+#include "settings/settings_windows.h"
 #include "version.h"
 #include "widgets/link_label.h"
 #include "widgets/pictures.h"

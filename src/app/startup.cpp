@@ -7,8 +7,8 @@
 #include "filelist/path_bytes.h"
 #include "persistence/list_file.h"
 #include "platform/platform.h"
+#include "settings/settings_windows.h"
 #include "settings/tips_window.h"
-#include "settings/windows.h"
 
 #include <QFile>
 

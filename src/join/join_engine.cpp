@@ -8,6 +8,7 @@
 #include "join/word_join.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
+#include "platform/private_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,17 +208,17 @@ QString wordJoinRefusal(const FileList &list, const EditingOptions &options, con
     if (const QString refusal = outputFolderRefusal(outputPath, outputFolder); !refusal.isEmpty())
         return refusal;
     QString why;
-    if (GetWindowsDirectoryPath(&why).isEmpty())
+    if (PrivateCacheFolder(&why).isEmpty())
         return privateFolderRefusal(why);
     return {};
 }
 
 // The join's own folder, or why there is none.
-JoinFolder makeJoinFolder(QString &refusal)
+OwnedFolder makeJoinFolder(QString &refusal)
 {
     QString why;
-    const QString privateFolder = GetWindowsDirectoryPath(&why);
-    JoinFolder folder = privateFolder.isEmpty() ? JoinFolder() : JoinFolder::create(privateFolder, &why);
+    OwnedFolder folder = OwnedFolder::createPrivate(QStringLiteral("join"), OwnedFolder::Lifetime::KeptUntilRemoved,
+                                                    &why, OwnedFolder::removePartialOutput);
     if (folder.isNull())
         refusal = privateFolderRefusal(why);
     else if (!ScriptCanCarry(folder.path()))

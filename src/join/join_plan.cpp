@@ -32,7 +32,7 @@ void JoinPlan::removeFolder() const
     // An interpreter that was killed may have left its partial output beside the output.
     NewOutput::removeRecordedLeftover(QFile::encodeName(partialRecordPath()).toStdString());
     QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("progress"),
-                      QStringLiteral("qly.tmp"), JoinFolder::partialOutputRecordName};
+                      QStringLiteral("qly.tmp"), OwnedFolder::partialOutputRecordName};
     if (madeCopies) {
         for (int row = 1; row <= sources.size(); ++row)
             names << copiesFolderName + QLatin1Char('/') + copyName(row);

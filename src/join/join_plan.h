@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/join_folder.h"
+#include "platform/owned_folder.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ struct JoinPlan {
     // The file put between every two files, when that option is on.
     std::optional<QString> insertFile;
     // The join's own folder: its script, marker folder, copies and report live there.
-    JoinFolder folder;
+    OwnedFolder folder;
     bool madeCopies = false;
 
     QString scriptPath() const { return inFolder(QStringLiteral("TempFile.bat")); }
@@ -30,7 +30,7 @@ struct JoinPlan {
     // name until the join has succeeded).
     QString progressPath() const { return inFolder(QStringLiteral("progress")); }
     // Where the interpreter records a partial output it makes under a name, before making it.
-    QString partialRecordPath() const { return inFolder(JoinFolder::partialOutputRecordName); }
+    QString partialRecordPath() const { return inFolder(OwnedFolder::partialOutputRecordName); }
     // The copy of row r (from 1), named from r alone.
     QString copyPath(int row) const;
     // The copy of the insert file, when an editing option asks for one.

@@ -4,8 +4,7 @@
 #include "filelist/word_documents.h"
 #include "join/join_progress_view.h"
 #include "join/word_session_thread.h"
-#include "platform/join_folder.h"
-#include "platform/owned_temp_folder.h"
+#include "platform/owned_folder.h"
 #include "platform/platform.h"
 #include "platform/word_automation.h"
 
@@ -115,11 +114,6 @@ const WordError cannotSave(const QString &path, const QString &reason)
     return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1: %2").arg(path, reason)};
 }
 
-QString partialRecordPath(const QString &folder)
-{
-    return folder + QLatin1Char('/') + JoinFolder::partialOutputRecordName;
-}
-
 // Puts the stored document in place of the output: copied into a new file of the output's
 // folder (the one opened when the join was prepared, when there is one) that replaces the output
 // only once it is complete, so that no link there is written through and a failure leaves the
@@ -172,10 +166,6 @@ public:
     JoinOutcome run()
     {
         try {
-            // A join killed while it published may have left its partial output beside the output.
-            OwnedTempFolder::removeAbandoned(folderPrefix, [](const QString &folder) {
-                NewOutput::removeRecordedLeftover(QFile::encodeName(partialRecordPath(folder)).toStdString());
-            });
             makeOwnFolder();
             joinAll();
             return JoinOutcome::Joined;
@@ -192,23 +182,26 @@ private:
     QString outputPath() const { return m_view.outputPath(); }
     QString outputName() const { return FileList::GetFileNameFromPath(outputPath()); }
     // Both named after the output, so that the word processor picks the output's format for both.
-    QString temporaryPath() const { return m_folder->filePath(outputName() + temporarySuffix); }
+    QString temporaryPath() const { return m_folder.filePath(outputName() + temporarySuffix); }
     // The output's extensions on a name of the join's own, which no other file of its folder has.
     QString storedOutputPath() const
     {
         const qsizetype dot = outputName().indexOf(QLatin1Char('.'));
-        return m_folder->filePath(QStringLiteral("document") + (dot >= 0 ? outputName().mid(dot) : QString()));
+        return m_folder.filePath(QStringLiteral("document") + (dot >= 0 ? outputName().mid(dot) : QString()));
     }
     WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
 
     void makeOwnFolder()
     {
-        m_folder = std::make_unique<OwnedTempFolder>(folderPrefix);
-        if (!m_folder->isValid())
+        // A join killed while it published may have left its partial output beside the output.
+        QString error;
+        m_folder = OwnedFolder::createPrivate(folderPrefix, OwnedFolder::Lifetime::RemovedWithLastCopy, &error,
+                                              OwnedFolder::removePartialOutput);
+        if (m_folder.isNull())
             throw JoinFailure{{WordErrorNumber::FileAccess,
                                QStringLiteral("Path/File access error: the private folder for temporary files "
                                               "cannot be created (%1).")
-                                   .arg(m_folder->error())}};
+                                   .arg(error)}};
     }
 
     // Joins the list; when the word processor breaks on a document, it is started again and
@@ -310,11 +303,11 @@ private:
         if (m_view.cancelled())
             throw JoinCancelled{};
         publish(storedOutputPath(), outputPath(), m_view.outputFolder(),
-                partialRecordPath(m_folder->path()));
+                m_folder.filePath(OwnedFolder::partialOutputRecordName));
         m_savedOutput = true;
         check(m_word->quit());
         m_word.reset();
-        m_folder.reset();
+        m_folder = {};
         m_view.setLeftOut(leftOutPaths());
         warnOfPlainText();
         m_view.ZetControls();
@@ -396,7 +389,7 @@ private:
             stripFirstSentences(options.stripFirstLinesValue);
         if (options.stripLastLines)
             stripLastSentences(options.stripLastLinesValue);
-        const QString copy = m_folder->filePath(strippedCopyName);
+        const QString copy = m_folder.filePath(strippedCopyName);
         check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy, copy));
         check(m_word->close(WordDocumentRef::byPathOrName(copy)));
         check(m_word->insertFile(temporaryDocument(), copy, pageBreakBefore));
@@ -472,7 +465,7 @@ private:
                 m_word->abort();
             m_word.reset();
         }
-        m_folder.reset();
+        m_folder = {};
         m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
         m_view.setOptionsEnabled(false);
         m_view.ZetControls();
@@ -497,13 +490,13 @@ private:
                                      + outputPath(),
                                  MessageIcon::Information);
         m_view.ZetControls();
-        m_folder.reset();
+        m_folder = {};
     }
 
     JoinProgressView &m_view;
     const FileList &m_list;
     const EditingOptionsSource &m_readOptions;
-    std::unique_ptr<OwnedTempFolder> m_folder;
+    OwnedFolder m_folder;
     std::unique_ptr<WordApplication> m_word;
     QStringList m_plainTextDocuments;
     // Rows that go in through a stored copy after the word processor broke on them, and rows

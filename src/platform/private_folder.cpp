@@ -1,5 +1,7 @@
 #include "platform/private_folder.h"
 
+#include "platform/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,4 +95,9 @@ QString UserPrivateFolder(const QString &cacheFolder, const QString &runtimeFold
     if (whyNot)
         *whyNot = problems.join(QStringLiteral("; "));
     return {};
+}
+
+QString PrivateCacheFolder(QString *whyNot)
+{
+    return Platform::instance().privateTempFolder(whyNot);
 }

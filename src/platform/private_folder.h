@@ -13,3 +13,8 @@ QString MakePrivateFolder(const QString &base, QString *whyNot);
 // edited copies can be as large as the files joined), else in the runtime folder; never in a
 // folder others can write to. Empty, with the reasons in whyNot, when neither can be had.
 QString UserPrivateFolder(const QString &cacheFolder, const QString &runtimeFolder, QString *whyNot);
+
+// The program's private cache folder: UserPrivateFolder of the platform's cache and runtime
+// folders, which holds the folders of the joins and of the office's profile. Empty, with the
+// reason in whyNot, when it cannot be had.
+QString PrivateCacheFolder(QString *whyNot = nullptr);

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "widgets/window_look.h"
-#include "settings/windows.h"
+#include "settings/settings_windows.h"
 #include "version.h"
 #include "widgets/link_label.h"
 

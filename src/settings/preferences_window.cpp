@@ -4,7 +4,7 @@
 #include "settings/setting_controls.h"
 #include "widgets/window_look.h"
 #include "settings/settings_file.h"
-#include "settings/windows.h"
+#include "settings/settings_windows.h"
 
 #include <QCloseEvent>
 #include <QFrame>

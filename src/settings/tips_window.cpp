@@ -1,9 +1,9 @@
 #include "settings/tips_window.h"
 
 #include "settings/setting_controls.h"
-#include "widgets/window_look.h"
+#include "settings/settings_windows.h"
 #include "settings/tips.h"
-#include "settings/windows.h"
+#include "widgets/window_look.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -384,7 +384,7 @@ private slots:
         SetJoinEditingOptionsReader([] { return editingOptions("1", "1", true); });
 
         JoinPlan plan;
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         QString failure = "not run";
 
         plan = MakeEditedCopies(window, plan, &failure);
@@ -446,7 +446,7 @@ private slots:
         SetJoinEditingOptionsReader([options] { return options; });
 
         JoinPlan plan;
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         plan.insertFile = options.insertBetweenFilesValue;
         QString failure = "not run";
 
@@ -486,7 +486,7 @@ private slots:
         options.removeByteOrderMarks = true;
         SetJoinEditingOptionsReader([options] { return options; });
         JoinPlan plan;
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         QString failure = "not run";
 
         plan = MakeEditedCopies(window, plan, &failure);
@@ -525,7 +525,7 @@ private slots:
         SetJoinEditingOptionsReader([firstCount] { return editingOptions(firstCount, QString(), true); });
 
         JoinPlan plan;
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         QString failed;
         plan = MakeEditedCopies(window, plan, &failed);
 

@@ -60,7 +60,7 @@ private slots:
         JoinPlan plan;
         plan.sources = files;
         plan.outputPath = output;
-        plan.folder = JoinFolder::at(QStringLiteral("/run/q"));
+        plan.folder = OwnedFolder::at(QStringLiteral("/run/q"));
         if (!insert.isEmpty())
             plan.insertFile = insert;
         QCOMPARE(JoinScriptBytes(plan), expected);
@@ -74,7 +74,7 @@ private slots:
         JoinPlan plan;
         plan.sources = QStringList{"/in/a.txt", "/in/b.txt"};
         plan.outputPath = "/out/all.txt";
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         QVERIFY(WriteJoinScript(plan));
         QCOMPARE(readFile(plan.scriptPath()), JoinScriptBytes(plan));
 

@@ -81,7 +81,7 @@ public:
         JoinPlan plan;
         plan.sources = QStringList{first, fifo, last};
         plan.outputPath = output;
-        plan.folder = JoinFolder::at(temp.filePath("in"));
+        plan.folder = OwnedFolder::at(temp.filePath("in"));
         QVERIFY(QDir().mkdir(plan.markerFolder()));
         QVERIFY(writeFile(plan.scriptPath(), JoinScriptBytes(plan)));
         m_interpreter.start(QStringLiteral(QUILLARY_SCRIPT_INTERPRETER), {plan.scriptPath()});
@@ -167,7 +167,7 @@ private slots:
         plan.sources = files;
         plan.outputPath = output;
         plan.insertFile = temp.filePath("sep%%.txt");
-        plan.folder = JoinFolder::at(temp.path());
+        plan.folder = OwnedFolder::at(temp.path());
         QVERIFY(writeFile(script, JoinScriptBytes(plan)));
 
         int exitCode = -1;

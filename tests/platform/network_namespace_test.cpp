@@ -1,4 +1,4 @@
-#include "platform/network_namespace.h"
+#include "platform/office/network_namespace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,11 @@
-#include "platform/office_pipe.h"
-#include "platform/owned_temp_folder.h"
+#include "platform/office/office_pipe.h"
+#include "platform/owned_folder.h"
 #include "platform/private_folder.h"
 #include "scripted_platform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +57,20 @@ private:
     int m_fd;
     bool m_listening = false;
 };
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+constexpr auto kept = OwnedFolder::Lifetime::KeptUntilRemoved;
 
 QByteArray pipePath(const QString &name)
 {
@@ -123,44 +138,143 @@ private slots:
         QVERIFY(!QFileInfo::exists(runtime + "/quillary") || chosen == "runtime");
     }
 
-    // Without a private folder a WORD join's folder is not made anywhere, the shared temporary
+    // Each owner gets a new folder of mode 0700 in the parent; a second one never shares it.
+    // Without a parent (no private folder) no folder is made anywhere, the shared temporary
     // folder least of all, and the reason is kept for the message.
-    void noFolderWithoutAPrivateFolder()
+    void newFolderEachTime()
     {
+        QTemporaryDir parent;
+        QString error;
+        const OwnedFolder first = OwnedFolder::create(parent.path(), "join", kept, &error);
+        const OwnedFolder second = OwnedFolder::create(parent.path(), "join", kept, &error);
+        QVERIFY2(!first.isNull() && !second.isNull(), qPrintable(error));
+        QVERIFY(first.path() != second.path());
+        QCOMPARE(QFileInfo(first.path()).dir().path(), parent.path());
+        QVERIFY(QFileInfo(first.path()).fileName().startsWith("join-"));
+        QCOMPARE(modeOf(first.path()), mode_t(0700));
+        QVERIFY(OwnedFolder::create(parent.filePath("missing"), "join", kept, &error).isNull());
+        QVERIFY(!error.isEmpty());
+
         ScriptedPlatform platform;
         platform.tempFolderProblem = "no cache folder is set; no runtime folder is set";
-        const OwnedTempFolder folder(QStringLiteral("private-folders-test"));
-        QVERIFY(!folder.isValid());
-        QCOMPARE(folder.error(), platform.tempFolderProblem);
+        QVERIFY(OwnedFolder::createPrivate("private-folders-test", OwnedFolder::Lifetime::RemovedWithLastCopy, &error)
+                    .isNull());
+        QCOMPARE(error, platform.tempFolderProblem);
         QCOMPARE(QDir::temp().entryList({"private-folders-test-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
-    // The clean-up after killed joins takes only abandoned folders of this user, and never
-    // through a link.
-    void cleanUpTakesOnlyOwnAbandonedFolders()
+    // A folder whose owner has gone is removed by the next creation of its kind, after its
+    // leftovers were cleared, without following the links it holds; one that a live process
+    // (here another program) holds stays, and so does one of this process, one of another kind,
+    // one that is a link and one of another user.
+    void abandonedFoldersGoLiveOnesStay()
     {
-        QTemporaryDir temp;
+        QTemporaryDir parent;
         QTemporaryDir outside;
-        ScriptedPlatform platform;
-        platform.tempFolder = temp.path();
+        QVERIFY(writeFile(outside.filePath("keep.txt"), "keep"));
         QVERIFY(QDir(outside.path()).mkdir("kept"));
-        QVERIFY(QFile::link(outside.filePath("kept"), temp.filePath("word-join-Linked")));
-        QVERIFY(QDir(temp.path()).mkdir("word-join-Stale1"));
-        QVERIFY(QFile(temp.filePath("word-join-Stale1/owner")).open(QIODevice::WriteOnly));
+        QString error;
+        const OwnedFolder live = OwnedFolder::create(parent.path(), "word-join", kept, &error);
+        OwnedFolder abandoned = OwnedFolder::create(parent.path(), "word-join", kept, &error);
+        const QString abandonedPath = abandoned.path();
+        QVERIFY(QDir(abandonedPath).mkpath("qly.tmp.files"));
+        QVERIFY(writeFile(abandonedPath + "/qly.tmp.files/00001.qly", "copy"));
+        QVERIFY(QFile::link(outside.path(), abandonedPath + "/qly.tmp.files/outside"));
+        abandoned = OwnedFolder(); // its lock goes with the last copy, as with a dead program
+        QVERIFY(QDir(parent.path()).mkdir("word-join-Stale1"));
+        QVERIFY(QDir(parent.path()).mkdir("office-Stale1"));
+        QVERIFY(QFile::link(outside.filePath("kept"), parent.filePath("word-join-Linked")));
         if (runningAsRoot()) {
-            QVERIFY(QDir(temp.path()).mkdir("word-join-Other1"));
-            QVERIFY(QFile(temp.filePath("word-join-Other1/owner")).open(QIODevice::WriteOnly));
-            QVERIFY(giveToOtherUser(temp.filePath("word-join-Other1")));
+            QVERIFY(QDir(parent.path()).mkdir("word-join-Other1"));
+            QVERIFY(giveToOtherUser(parent.filePath("word-join-Other1")));
         }
+
+        const QString heldElsewhere = parent.filePath("word-join-other");
+        QVERIFY(QDir().mkdir(heldElsewhere));
+        QProcess holder;
+        holder.start("flock", {heldElsewhere, "sleep", "30"});
+        QVERIFY(holder.waitForStarted());
+        // flock takes the lock just after it starts; wait until the lock is seen from here.
+        QTRY_VERIFY(QProcess::execute("flock", {"-n", heldElsewhere, "true"}) == 1);
         QStringList shown;
 
-        OwnedTempFolder::removeAbandoned("word-join", [&](const QString &folder) { shown << folder; });
+        const OwnedFolder next = OwnedFolder::create(parent.path(), "word-join", kept, &error,
+                                                     [&](const QString &folder) { shown << folder; });
 
-        QCOMPARE(shown, QStringList{temp.filePath("word-join-Stale1")});
-        QVERIFY(!QFileInfo::exists(temp.filePath("word-join-Stale1")));
+        QStringList abandonedOnes{abandonedPath, parent.filePath("word-join-Stale1")};
+        abandonedOnes.sort();
+        shown.sort();
+        QCOMPARE(shown, abandonedOnes);
+        QVERIFY(!QFileInfo::exists(abandonedPath));
+        QVERIFY(!QFileInfo::exists(parent.filePath("word-join-Stale1")));
+        QCOMPARE(readFile(outside.filePath("keep.txt")), QByteArray("keep"));
         QVERIFY(QFileInfo(outside.filePath("kept")).isDir());
-        QVERIFY(QFileInfo(temp.filePath("word-join-Linked")).isSymLink());
-        QCOMPARE(QFileInfo::exists(temp.filePath("word-join-Other1")), runningAsRoot());
+        QVERIFY(QFileInfo(parent.filePath("word-join-Linked")).isSymLink());
+        QCOMPARE(QFileInfo::exists(parent.filePath("word-join-Other1")), runningAsRoot());
+        QVERIFY(QFileInfo(parent.filePath("office-Stale1")).isDir());
+        QVERIFY(QFileInfo(heldElsewhere).isDir());
+        QVERIFY(QFileInfo(live.path()).isDir());
+        QVERIFY(QFileInfo(next.path()).isDir());
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    // The partial output a killed join recorded in its folder goes with the folder.
+    void abandonedJoinTakesItsPartialOutput()
+    {
+        QTemporaryDir parent;
+        QTemporaryDir output;
+        QString error;
+        OwnedFolder abandoned = OwnedFolder::create(parent.path(), "join", kept, &error);
+        const QString partialName = ".quillary-0123456789abcdef.tmp";
+        QVERIFY(writeFile(output.filePath(partialName), "part"));
+        struct stat folder {};
+        QCOMPARE(::stat(QFile::encodeName(output.path()).constData(), &folder), 0);
+        QVERIFY(writeFile(abandoned.filePath(OwnedFolder::partialOutputRecordName),
+                          QByteArray::number(qulonglong(folder.st_dev)) + ' ' + QByteArray::number(qulonglong(folder.st_ino))
+                              + '\n' + partialName.toLatin1() + '\n' + QFile::encodeName(output.path())));
+        abandoned = OwnedFolder();
+
+        const OwnedFolder next = OwnedFolder::create(parent.path(), "join", kept, &error, OwnedFolder::removePartialOutput);
+
+        QVERIFY2(!next.isNull(), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(output.filePath(partialName)));
+    }
+
+    // A folder that goes with its last copy takes all it holds, never through a link, and only
+    // once no copy is left; one kept until removed loses only the entries named, and something
+    // else inside keeps it.
+    void removalTakesOnlyWhatIsOurs()
+    {
+        QTemporaryDir parent;
+        QTemporaryDir outside;
+        QVERIFY(writeFile(outside.filePath("target"), "target"));
+        QString error;
+        OwnedFolder whole = OwnedFolder::create(parent.path(), "office", OwnedFolder::Lifetime::RemovedWithLastCopy, &error);
+        QVERIFY(QDir(whole.path()).mkpath("user/tmp"));
+        QVERIFY(writeFile(whole.filePath("user/tmp/file"), "x"));
+        QVERIFY(QFile::link(outside.path(), whole.filePath("user/outside")));
+        const QString wholePath = whole.path();
+        OwnedFolder copy = whole;
+        whole = OwnedFolder();
+        QVERIFY(QFileInfo(wholePath).isDir());
+        copy = OwnedFolder();
+        QVERIFY(!QFileInfo::exists(wholePath));
+        QCOMPARE(readFile(outside.filePath("target")), QByteArray("target"));
+
+        const OwnedFolder folder = OwnedFolder::create(parent.path(), "join", kept, &error);
+        QVERIFY(writeFile(folder.path() + "/TempFile.bat", "script"));
+        QVERIFY(QDir(folder.path()).mkdir("qly.tmp"));
+        QVERIFY(QFile::link(outside.filePath("target"), folder.path() + "/link"));
+
+        folder.removeEntries({"TempFile.bat", "qly.tmp", "link"});
+        QVERIFY(!QFileInfo::exists(folder.path()));
+        QCOMPARE(readFile(outside.filePath("target")), QByteArray("target"));
+
+        const OwnedFolder other = OwnedFolder::create(parent.path(), "join", kept, &error);
+        QVERIFY(writeFile(other.path() + "/planted", "x"));
+        other.removeEntries({"TempFile.bat"});
+        QCOMPARE(readFile(other.path() + "/planted"), QByteArray("x"));
     }
 
     // The office's pipe counts only when it is a socket of this user that the office's own

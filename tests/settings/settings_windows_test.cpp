@@ -3,9 +3,9 @@
 #include "settings/about_window.h"
 #include "settings/editing_options.h"
 #include "settings/preferences_window.h"
+#include "settings/settings_windows.h"
 #include "settings/tips.h"
 #include "settings/tips_window.h"
-#include "settings/windows.h"
 #include "temporary_settings.h"
 #include "version.h"
 

@@ -12,7 +12,7 @@
 #include "filelist/file_list.h"
 #include "join/join_progress_view.h"
 #include "join/word_join.h"
-#include "platform/libreoffice_writer.h"
+#include "platform/office/libreoffice_writer.h"
 
 #include <QApplication>
 #include <QDir>

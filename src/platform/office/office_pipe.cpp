@@ -1,4 +1,4 @@
-#include "platform/office_pipe.h"
+#include "platform/office/office_pipe.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,6 @@
-#include "platform/join_folder.h"
+#include "platform/owned_folder.h"
+
+#include "platform/private_folder.h"
 
 #include "platform/files/new_output.h"
 
@@ -16,15 +18,13 @@
 
 namespace {
 
-const QByteArray namePrefix = "join-";
-
 int openFolder(const QByteArray &path)
 {
     return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Holds an exclusive lock on the parent while it lives, so that no join removes a folder that
-// another has made but not locked yet.
+// Holds an exclusive lock on the parent while it lives. Creation and clean-up both run under it,
+// so no clean-up ever sees a folder that is made but not locked yet.
 class ParentLock {
 public:
     explicit ParentLock(const QByteArray &parent) : m_fd(openFolder(parent))
@@ -53,14 +53,22 @@ int removeEntry(const char *path, const struct stat *, int, struct FTW *)
     return 0;
 }
 
-// Removes every join folder whose lock nobody holds: its program has died.
-void removeAbandoned(const QByteArray &parent)
+// Removes the folder with all it holds, never following a link nor entering another file system.
+void removeWhole(const QByteArray &path)
+{
+    ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+// Removes every folder of the prefix that is the user's and whose lock nobody holds: its owner
+// has ended.
+void removeAbandoned(const QByteArray &parent, const QByteArray &prefix,
+                     const OwnedFolder::LeftoverCleaner &clearLeftovers)
 {
     DIR *folder = ::opendir(parent.constData());
     if (!folder)
         return;
     while (const dirent *entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, namePrefix.constData(), size_t(namePrefix.size())) != 0)
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
         const QByteArray path = parent + '/' + entry->d_name;
         const int fd = openFolder(path);
@@ -68,9 +76,9 @@ void removeAbandoned(const QByteArray &parent)
             continue;
         struct stat info {};
         if (::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            NewOutput::removeRecordedLeftover(
-                (path + '/' + QFile::encodeName(JoinFolder::partialOutputRecordName)).toStdString());
-            ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+            if (clearLeftovers)
+                clearLeftovers(QFile::decodeName(path));
+            removeWhole(path);
         }
         ::close(fd);
     }
@@ -79,23 +87,32 @@ void removeAbandoned(const QByteArray &parent)
 
 } // namespace
 
-const QString JoinFolder::partialOutputRecordName = QStringLiteral("partial-output");
+const QString OwnedFolder::partialOutputRecordName = QStringLiteral("partial-output");
 
-struct JoinFolder::Lock {
-    explicit Lock(int fd) : fd(fd) {}
-    ~Lock() { ::close(fd); }
+struct OwnedFolder::Lock {
+    Lock(int fd, QByteArray path, Lifetime lifetime) : fd(fd), path(std::move(path)), lifetime(lifetime) {}
+    // The folder goes before its lock, so that no one finds it unlocked while it is still there.
+    ~Lock()
+    {
+        if (lifetime == Lifetime::RemovedWithLastCopy)
+            removeWhole(path);
+        ::close(fd);
+    }
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;
     const int fd;
+    const QByteArray path;
+    const Lifetime lifetime;
 };
 
-JoinFolder JoinFolder::create(const QString &parent, QString *error)
+OwnedFolder OwnedFolder::create(const QString &parent, const QString &prefix, Lifetime lifetime, QString *error,
+                                const LeftoverCleaner &clearLeftovers)
 {
     const QByteArray nativeParent = QFile::encodeName(parent);
     const auto failed = [error](const QString &what) {
         if (error)
             *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return JoinFolder();
+        return OwnedFolder();
     };
     if (parent.isEmpty()) {
         errno = ENOENT;
@@ -104,7 +121,8 @@ JoinFolder JoinFolder::create(const QString &parent, QString *error)
     const ParentLock parentLock(nativeParent);
     if (!parentLock.held())
         return failed(QStringLiteral("\"%1\" cannot be opened").arg(parent));
-    removeAbandoned(nativeParent);
+    const QByteArray namePrefix = QFile::encodeName(prefix) + '-';
+    removeAbandoned(nativeParent, namePrefix, clearLeftovers);
 
     QByteArray name = nativeParent + '/' + namePrefix + "XXXXXX";
     if (!::mkdtemp(name.data()))
@@ -118,20 +136,39 @@ JoinFolder JoinFolder::create(const QString &parent, QString *error)
         errno = reason;
         return failed(QStringLiteral("\"%1\" cannot be locked").arg(QFile::decodeName(name)));
     }
-    JoinFolder folder;
+    OwnedFolder folder;
     folder.m_path = QFile::decodeName(name);
-    folder.m_lock = std::make_shared<Lock>(fd);
+    folder.m_lock = std::make_shared<Lock>(fd, name, lifetime);
     return folder;
 }
 
-JoinFolder JoinFolder::at(const QString &path)
+OwnedFolder OwnedFolder::createPrivate(const QString &prefix, Lifetime lifetime, QString *error,
+                                       const LeftoverCleaner &clearLeftovers)
 {
-    JoinFolder folder;
+    QString why;
+    const QString parent = PrivateCacheFolder(&why);
+    if (parent.isEmpty()) {
+        if (error)
+            *error = why;
+        return {};
+    }
+    return create(parent, prefix, lifetime, error, clearLeftovers);
+}
+
+OwnedFolder OwnedFolder::at(const QString &path)
+{
+    OwnedFolder folder;
     folder.m_path = path;
     return folder;
 }
 
-void JoinFolder::removeEntries(const QStringList &names) const
+void OwnedFolder::removePartialOutput(const QString &folder)
+{
+    NewOutput::removeRecordedLeftover(
+        QFile::encodeName(folder + QLatin1Char('/') + partialOutputRecordName).toStdString());
+}
+
+void OwnedFolder::removeEntries(const QStringList &names) const
 {
     if (isNull())
         return;

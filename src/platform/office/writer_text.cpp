@@ -1,0 +1,146 @@
+#include "platform/office/writer_text.h"
+
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XSentenceCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <rtl/character.hxx>
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+void collectParagraphSentences(const Reference<css::text::XTextContent> &paragraph,
+                               const Reference<css::text::XTextTable> &table, std::vector<Sentence> &sentences)
+{
+    const Reference<css::text::XTextRange> whole = paragraph->getAnchor();
+    const Reference<css::text::XText> text = whole->getText();
+    const Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
+    const Reference<css::text::XTextRange> end = whole->getEnd();
+    const Reference<css::text::XSentenceCursor> cursor(text->createTextCursorByRange(whole->getStart()),
+                                                       UNO_QUERY_THROW);
+    const Reference<css::text::XTextRange> position(cursor, UNO_QUERY_THROW);
+    for (;;) {
+        const Reference<css::text::XTextRange> start = position->getStart();
+        // The cursor may report a move without moving, or move on into the next paragraph.
+        const bool moved = cursor->gotoNextSentence(false) && compare->compareRegionStarts(start, position) == 1
+                           && compare->compareRegionStarts(position, end) == 1;
+        const Reference<css::text::XTextCursor> range = text->createTextCursorByRange(start);
+        range->gotoRange(moved ? position->getStart() : end, true);
+        if (!range->getString().trim().isEmpty())
+            sentences.push_back({range, paragraph, table});
+        if (!moved)
+            return;
+    }
+}
+
+void collectSentences(const Reference<css::text::XText> &text, const Reference<css::text::XTextTable> &outerTable,
+                      std::vector<Sentence> &sentences)
+{
+    const Reference<css::container::XEnumeration> parts =
+        Reference<css::container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
+    while (parts->hasMoreElements()) {
+        const Reference<css::lang::XServiceInfo> part(parts->nextElement(), UNO_QUERY);
+        if (const Reference<css::text::XTextTable> table(part, UNO_QUERY); table.is()) {
+            for (const rtl::OUString &cell : table->getCellNames())
+                collectSentences(Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY_THROW),
+                                 outerTable.is() ? outerTable : table, sentences);
+        } else if (part.is() && part->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
+            collectParagraphSentences(Reference<css::text::XTextContent>(part, UNO_QUERY_THROW), outerTable,
+                                      sentences);
+        }
+    }
+}
+
+bool isBlank(const Reference<css::text::XTextTable> &table)
+{
+    for (const rtl::OUString &cell : table->getCellNames())
+        if (!Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY_THROW)->getString().trim().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<Sentence> sentencesOf(const Reference<css::text::XText> &text)
+{
+    std::vector<Sentence> sentences;
+    collectSentences(text, {}, sentences);
+    return sentences;
+}
+
+void deleteSentence(const Sentence &sentence)
+{
+    sentence.range->setString(rtl::OUString());
+    const Reference<css::text::XTextRange> paragraph = sentence.paragraph->getAnchor();
+    const Reference<css::text::XText> text = paragraph->getText();
+    const bool endsItsText =
+        Reference<css::text::XTextRangeCompare>(text, UNO_QUERY_THROW)->compareRegionEnds(paragraph, text->getEnd()) == 0;
+    if (paragraph->getString().isEmpty() && !endsItsText)
+        sentence.paragraph->dispose();
+    if (sentence.table.is() && isBlank(sentence.table))
+        sentence.table->dispose();
+}
+
+qint64 visibleCharacters(const rtl::OUString &text)
+{
+    qint64 count = 0;
+    for (sal_Int32 i = 0; i < text.getLength(); ++i)
+        if (!rtl::isAsciiWhiteSpace(text[i]) && text[i] != 0xA0 && text[i] != 0x2028 && text[i] != 0x2029)
+            ++count;
+    return count;
+}
+
+qint64 characterCount(const Reference<css::lang::XComponent> &document)
+{
+    sal_Int32 count = 0;
+    Reference<css::beans::XPropertySet>(document, UNO_QUERY_THROW)->getPropertyValue(rtl::OUString("CharacterCount")) >>= count;
+    return count;
+}
+
+Reference<css::text::XTextCursor> plainParagraphAtEnd(const Reference<css::text::XText> &text, bool startNewParagraph,
+                                                      bool pageBreakBefore)
+{
+    if (startNewParagraph)
+        text->insertControlCharacter(text->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    const Reference<css::text::XTextCursor> cursor = text->createTextCursorByRange(text->getEnd());
+    Reference<css::beans::XMultiPropertyStates>(cursor, UNO_QUERY_THROW)->setAllPropertiesToDefault();
+    const Reference<css::beans::XPropertySet> paragraph(cursor, UNO_QUERY_THROW);
+    paragraph->setPropertyValue(rtl::OUString("ParaStyleName"), css::uno::Any(rtl::OUString("Standard")));
+    if (pageBreakBefore)
+        paragraph->setPropertyValue(rtl::OUString("BreakType"), css::uno::Any(css::style::BreakType_PAGE_BEFORE));
+    return cursor;
+}
+
+bool insertedWhole(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextCursor> &cursor,
+                   const QString &file, const rtl::OUString &filter, const InsertedSize &expected)
+{
+    const qint64 before = characterCount(target);
+    try {
+        Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
+            ->insertDocumentFromURL(fileUrl(file), filter.isEmpty() ? css::uno::Sequence<css::beans::PropertyValue>()
+                                                                    : properties({property("FilterName", css::uno::Any(filter))}));
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return false;
+    }
+    const qint64 added = characterCount(target) - before;
+    // Headers and footers never come along; every letter of the body does.
+    if (added >= expected.visibleBodyCharacters && (expected.characters == 0 || added > 0))
+        return true;
+    if (added > 0)
+        Reference<css::document::XUndoManagerSupplier>(target, UNO_QUERY_THROW)->getUndoManager()->undo();
+    return false;
+}
