@@ -1,6 +1,7 @@
 #include "join/edited_copies.h"
 
 #include "filelist/list_window.h"
+#include "join/empty_document_notice.h"
 #include "join/join_options.h"
 #include "join/interpreter/kernel_copy.h"
 #include "join/interpreter/source_file.h"
@@ -488,7 +489,7 @@ QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, const
 QByteArray emptyNotice(const QString &fileName)
 {
     QStringEncoder encoder(QStringEncoder::System);
-    return encoder.encode(QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(fileName));
+    return encoder.encode(EmptyDocumentNotice(fileName));
 }
 
 QString countFailure(const QString &optionName, const QString &text)
