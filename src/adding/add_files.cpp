@@ -128,7 +128,7 @@ public:
         // The bar, not i, tells the last file: an add started meanwhile may have reset it.
         if (m_window.progressValue() == m_window.progressMaximum())
             hideAddingDisplay(m_window);
-        return !AddingCancelled;
+        return !m_window.addingCancelled();
     }
 
     // A single file is added at once: no events run in between, so it cannot be cancelled.
@@ -148,7 +148,8 @@ public:
     {
         m_window.fileList().UpdateListInfo();
         if (m_listFull)
-            ShowListFullMessage(m_window);
+            Platform::instance().showMessage(m_window.dialogParent(), FileList::fullListMessage(),
+                                             MessageIcon::Exclamation);
         if (!m_notAdded.isEmpty())
             Platform::instance().showMessage(m_window.dialogParent(), NotAddedMessage(m_notAdded),
                                              MessageIcon::Exclamation);
@@ -253,7 +254,7 @@ void AddFilesFromDialog(ListWindow &window)
 
 void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded)
 {
-    AddingCancelled = false;
+    window.setAddingCancelled(false);
     AddingRun run(window, QStringLiteral("Add File(s)"));
     run.tellNotAdded(notAdded);
     const int n = int(paths.size());
@@ -286,7 +287,7 @@ void AddFilesFromDirectory(ListWindow &window)
         const QStringList names = ListFolderFiles(folder, pattern);
         const int n = int(names.size());
         if (n > 0)
-            AddingCancelled = false;
+            window.setAddingCancelled(false);
         for (int i = 1; i <= n; ++i)
             if (!run.addFile(folder + QLatin1Char('/') + names.at(i - 1), i, n))
                 break;
@@ -302,29 +303,17 @@ void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QString
     const int n = int(paths.size());
     for (int i = 1; i <= n; ++i) {
         // Cleared for every item: a click counts only while the item in hand is being added.
-        AddingCancelled = false;
+        window.setAddingCancelled(false);
         if (!run.addFile(paths.at(i - 1), i, n))
             break;
     }
     run.finish();
 }
 
-void ShowListFullMessage(ListWindow &window)
-{
-    Platform::instance().showMessage(window.dialogParent(),
-                                     QStringLiteral("The list is full: it holds at most 32,767 files."),
-                                     MessageIcon::Exclamation);
-}
-
 void CancelAdding(ListWindow &window)
 {
-    AddingCancelled = true;
+    window.setAddingCancelled(true);
     hideAddingDisplay(window);
-}
-
-bool AddInProgress(const ListWindow &window)
-{
-    return window.progressShown();
 }
 
 QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern)

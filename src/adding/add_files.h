@@ -5,9 +5,6 @@
 
 class ListWindow;
 
-// Set only by the "(Cancel)" link; every add clears it before adding and reads it after each file.
-inline bool AddingCancelled = false;
-
 void AddFilesFromDialog(ListWindow &window);
 // The adding step of Add File(s): adds the files in the given order, with its progress, its
 // cancel and its full-list message; notAdded are the escaped paths of picked files the program
@@ -20,12 +17,8 @@ void AddFilesFromDirectory(ListWindow &window);
 // Adds dropped local files and folders in the drop's order; notAdded are the escaped paths of
 // dropped files the program cannot open by their names, which the user is told about.
 void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
-// Tells the user that the list cannot take another file.
-void ShowListFullMessage(ListWindow &window);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
 void CancelAdding(ListWindow &window);
-// True while an add runs (its progress bar is not hidden); the join refuses to start then.
-bool AddInProgress(const ListWindow &window);
 
 // The names of the folder's own files (no folders, no hidden or special files) that match one of
 // the ";"-separated wildcards without regard to case, in the order the sort by name gives:

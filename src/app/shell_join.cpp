@@ -5,6 +5,7 @@
 #include "join/edited_copies.h"
 #include "join/join_engine.h"
 #include "join/join_progress_view.h"
+#include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
 #include "platform/console_platform.h"
 
@@ -235,21 +236,6 @@ private:
     bool m_stopped = false;
 };
 
-// Reads the list file into the list, every row of it (nothing shows the list, so it is not held
-// to the window's limit), its relative paths taken from the list file's folder; the message that
-// refuses it, or an empty text.
-QString loadList(const QString &path, FileList &list)
-{
-    ListFileContents contents = readListFileAt(path, NoRowLimit);
-    if (const QString refusal = listFileRefusal(path, contents); !refusal.isEmpty())
-        return refusal;
-    list.SetListType(contents.listType);
-    list.setRowsBeyondLimit(std::move(contents.rows));
-    // The join refuses to write its output over the list file.
-    list.setListPath(path);
-    return {};
-}
-
 int exitStatus(JoinOutcome outcome, int cancellingSignal)
 {
     switch (outcome) {
@@ -269,9 +255,11 @@ int RunShellJoin(const ShellJoinRequest &request, const WordApplicationFactory &
         platform.showMessage(nullptr, message, MessageIcon::Exclamation, MessageButtons::Ok);
         return ShellJoinExit::Failed;
     };
+    // Nothing shows the list: it keeps every row of the file, never cut short. Its file is the
+    // list file, which the join refuses to write its output over.
     FileList list;
-    if (const QString refusal = loadList(request.listFile, list); !refusal.isEmpty())
-        return refuse(refusal);
+    if (const ListFileLoad load = LoadListRows(list, request.listFile, NoRowLimit); !load.refusal.isEmpty())
+        return refuse(load.refusal);
     if (const QString refusal = JoinEngine::listRefusal(list); !refusal.isEmpty())
         return refuse(refusal);
     if (const QStringList documents = DocumentsInTextList(list); !documents.isEmpty() && !request.asText)

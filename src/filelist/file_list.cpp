@@ -265,6 +265,13 @@ QString FileList::cell(int position, int cellIndex) const
     return m_rows.at(position - 1).cells.at(cellIndex);
 }
 
+QString FileList::fullListMessage()
+{
+    // The figure reads the same whatever the user's locale: "32,767".
+    return QStringLiteral("The list is full: it holds at most %1 files.")
+        .arg(QLocale(QLocale::English).toString(MaxRows));
+}
+
 void FileList::setRows(QList<ListRow> rows)
 {
     if (rows.size() > MaxRows)

@@ -44,6 +44,8 @@ public:
     static constexpr int CellCount = 4;
     // Positions are 16-bit numbers: this is the most rows a list can hold.
     static constexpr int MaxRows = 32767;
+    // What the user is told when the list cannot take another file.
+    static QString fullListMessage();
     // Answers true for a row whose file was not found, and the row's tooltip says so.
     static constexpr int MissingRole = Qt::UserRole + 1;
 

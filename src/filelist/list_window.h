@@ -34,9 +34,14 @@ public:
     virtual int progressValue() const = 0;
     virtual int progressMaximum() const = 0;
     virtual void hideProgress() = 0;
+    // True while an add (or the join's edited copies) shows the display; the join does not
+    // start then.
     virtual bool progressShown() const = 0;
     virtual void setActivityText(const QString &text) = 0;
     virtual void setCancelLinkShown(bool shown) = 0;
+    // Set by the "(Cancel)" link; every add clears it before adding and reads it after each file.
+    bool addingCancelled() const { return m_addingCancelled; }
+    void setAddingCancelled(bool cancelled) { m_addingCancelled = cancelled; }
     // Redrawing the list after every added row costs more than adding it; an add turns
     // repaints off between its intervals.
     virtual void setListRepaintsEnabled(bool enabled) = 0;
@@ -52,4 +57,7 @@ protected:
     ListWindow() = default;
     ListWindow(const ListWindow &) = default;
     ListWindow &operator=(const ListWindow &) = default;
+
+private:
+    bool m_addingCancelled = false;
 };

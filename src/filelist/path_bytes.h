@@ -15,6 +15,10 @@ bool NameOpensAsText(QByteArrayView name);
 // character as \xNN, a backslash as \\, so that two names never show alike.
 QString EscapedPath(QByteArrayView path);
 
+// Escaped paths for a message, one a line ("\r" between them): the first ten, then "and N more"
+// for the rest.
+QString PathLines(const QStringList &escapedPaths);
+
 // "N files were not added because their names are not valid UTF-8:" and the escaped paths, at
 // most a few of them by name.
 QString NotAddedMessage(const QStringList &escapedPaths);

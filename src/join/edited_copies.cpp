@@ -1,6 +1,7 @@
 #include "join/edited_copies.h"
 
 #include "filelist/file_list.h"
+#include "join/empty_document_notice.h"
 #include "join/join_options.h"
 #include "platform/files/kernel_copy.h"
 #include "platform/files/source_file.h"
@@ -487,7 +488,7 @@ QString writePlainCopy(QFile &source, QFile &copy, const CopyEdits &edits, const
 QByteArray emptyNotice(const QString &fileName)
 {
     QStringEncoder encoder(QStringEncoder::System);
-    return encoder.encode(QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(fileName));
+    return encoder.encode(EmptyDocumentNotice(fileName));
 }
 
 QString countFailure(const QString &optionName, const QString &text)

@@ -1,6 +1,5 @@
 #include "join/join_command.h"
 
-#include "adding/add_files.h"
 #include "filelist/list_window.h"
 #include "join/documents_as_text.h"
 #include "join/edited_copies.h"
@@ -114,7 +113,7 @@ bool settleDocumentsInTextList(ListWindow &window)
 void StartJoin(ListWindow &window)
 {
     Platform &platform = Platform::instance();
-    if (AddInProgress(window)) {
+    if (window.progressShown()) {
         platform.showMessage(window.dialogParent(), QStringLiteral("Adding Files. Please be patient!"),
                              MessageIcon::Information);
         return;

@@ -31,7 +31,6 @@ namespace {
 
 const QString unableToJoin = QStringLiteral("Unable to join; ");
 const QString outputIsASource = QStringLiteral("the output file is one of the files to be joined!");
-constexpr qsizetype unreadableNamedAtMost = 10;
 
 // How a cancelled interpreter may take to end before it is killed, and how long the join then
 // waits for it.
@@ -115,10 +114,7 @@ SourceChecks checkSources(const FileList &list, const EditingOptions &options)
 
 QString unreadableReason(const QStringList &paths)
 {
-    QStringList named = paths.first(qMin(paths.size(), unreadableNamedAtMost));
-    if (paths.size() > unreadableNamedAtMost)
-        named << QStringLiteral("and %1 more").arg(paths.size() - unreadableNamedAtMost);
-    return QStringLiteral("these files cannot be read:\r") + named.join(QLatin1Char('\r'));
+    return QStringLiteral("these files cannot be read:\r") + PathLines(paths);
 }
 
 // Why the insert option cannot be followed, or an empty text.

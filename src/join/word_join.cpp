@@ -2,6 +2,7 @@
 
 #include "filelist/file_list.h"
 #include "filelist/word_documents.h"
+#include "join/empty_document_notice.h"
 #include "join/join_progress_view.h"
 #include "join/word_session_thread.h"
 #include "platform/owned_folder.h"
@@ -102,11 +103,6 @@ double sizeNumber(QString text)
     if (!ok)
         throw JoinFailure{typeMismatch};
     return value;
-}
-
-QString emptyDocumentText(const QString &documentName)
-{
-    return QStringLiteral("Document \"%1\" is empty. Too many lines were stripped off!").arg(documentName);
 }
 
 const WordError cannotSave(const QString &path, const QString &reason)
@@ -435,7 +431,7 @@ private:
             check(m_word->wholeStory());
             if (check(m_word->sentencesCount()) == 1) {
                 const QString name = check(m_word->activeDocumentName());
-                check(m_word->typeText(emptyDocumentText(name)));
+                check(m_word->typeText(EmptyDocumentNotice(name)));
                 return;
             }
             check(m_word->deleteSentence(last));

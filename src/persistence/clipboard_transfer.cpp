@@ -1,6 +1,5 @@
 #include "persistence/clipboard_transfer.h"
 
-#include "adding/add_files.h"
 #include "filelist/list_window.h"
 #include "persistence/clipboard_format.h"
 #include "persistence/list_file_format.h"
@@ -82,7 +81,8 @@ void PasteListItem(ListWindow &window)
         window.selectRows(pasted);
     list.UpdateListInfo();
     if (full)
-        ShowListFullMessage(window);
+        Platform::instance().showMessage(window.dialogParent(), FileList::fullListMessage(),
+                                         MessageIcon::Exclamation);
 }
 
 void CopyListToClipboard(ListWindow &window)

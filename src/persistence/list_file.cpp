@@ -54,17 +54,30 @@ bool writeListFile(ListWindow &window, const QString &target)
     return failure.isEmpty();
 }
 
-// A list file with more rows than a list holds opens cut short, and untitled, so that no save
-// can write the shorter list over it.
-void warnOfCutList(ListWindow &window, qsizetype rowsInFile)
+QString cutShortWarning(qsizetype rowsInFile, qsizetype rowsKept)
 {
     const QLocale locale = FileList::listLocale();
-    showWarning(window, QStringLiteral("This list file holds %1 files; a list holds at most %2. "
-                                           "Only the first %2 were opened.")
-                                .arg(locale.toString(rowsInFile), locale.toString(FileList::MaxRows)));
+    return QStringLiteral("This list file holds %1 files; a list holds at most %2. Only the first %2 were opened.")
+        .arg(locale.toString(rowsInFile), locale.toString(rowsKept));
 }
 
 } // namespace
+
+ListFileLoad LoadListRows(FileList &list, const QString &path, qsizetype rowLimit)
+{
+    ListFileContents contents = readListFileAt(path, rowLimit);
+    if (QString refusal = listFileRefusal(path, contents); !refusal.isEmpty())
+        return {std::move(refusal), {}};
+    const qsizetype rowsKept = contents.rows.size();
+    const bool cut = contents.rowsInFile > rowsKept;
+    list.SetListType(contents.listType);
+    if (rowLimit > FileList::MaxRows)
+        list.setRowsBeyondLimit(std::move(contents.rows));
+    else
+        list.setRows(std::move(contents.rows));
+    list.setListPath(cut ? QString() : path);
+    return {{}, cut ? cutShortWarning(contents.rowsInFile, rowsKept) : QString()};
+}
 
 bool SaveListFile(ListWindow &window, bool ask)
 {
@@ -95,20 +108,16 @@ void OpenListFile(ListWindow &window)
 
 bool LoadListFile(ListWindow &window, const QString &path)
 {
-    ListFileContents contents = readListFileAt(path);
-    if (const QString refusal = listFileRefusal(path, contents); !refusal.isEmpty()) {
-        showWarning(window, refusal);
+    FileList &list = window.fileList();
+    const ListFileLoad load = LoadListRows(list, path);
+    if (!load.refusal.isEmpty()) {
+        showWarning(window, load.refusal);
         return false;
     }
-    FileList &list = window.fileList();
-    const bool cut = contents.rowsInFile > contents.rows.size();
-    list.SetListType(contents.listType);
-    list.setRows(std::move(contents.rows));
-    list.setListPath(cut ? QString() : path);
     list.UpdateListInfo();
     list.setUnmodified();
-    if (cut)
-        warnOfCutList(window, contents.rowsInFile);
+    if (!load.cutShortWarning.isEmpty())
+        showWarning(window, load.cutShortWarning);
     else
         RecentLists::add(path);
     return true;

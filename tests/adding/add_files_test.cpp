@@ -122,7 +122,6 @@ private:
 void AddFilesTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
-    AddingCancelled = false;
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
@@ -137,7 +136,7 @@ void AddFilesTest::init()
         const MainWindow &window = *m_window;
         m_snapshots.append({window.activityText(), !window.addFilesProgressBar()->isHidden(),
                             !window.cancelOverlay()->isHidden(), window.addFilesProgressBar()->maximum(),
-                            AddInProgress(window)});
+                            window.progressShown()});
     });
 }
 
@@ -178,7 +177,7 @@ void AddFilesTest::clickCancel()
 
 void AddFilesTest::verifyAddEnded()
 {
-    QVERIFY(!AddInProgress(*m_window));
+    QVERIFY(!m_window->progressShown());
     QVERIFY(m_window->cancelOverlay()->isHidden());
     QCOMPARE(m_window->activityText(), QString());
     QVERIFY(m_window->listView()->updatesEnabled());
@@ -202,7 +201,7 @@ void AddFilesTest::dialogAddsOneFileAtOnce()
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path}));
     // A pending event that would see the add in progress if events ran during a single-file add.
     bool eventSawAdd = false;
-    QMetaObject::invokeMethod(m_window.get(), [&] { eventSawAdd = AddInProgress(*m_window); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_window.get(), [&] { eventSawAdd = m_window->progressShown(); }, Qt::QueuedConnection);
 
     AddFilesFromDialog(*m_window);
     QCoreApplication::processEvents();
@@ -585,7 +584,7 @@ void AddFilesTest::cancelStopsAfterTheFileInHand()
     QFETCH(int, cancelAt);
     const QStringList paths = pathsIn(m_folder->path(), touchedFiles(m_folder->path(), files));
     // A cancel left over from an earlier add does not stop this one.
-    AddingCancelled = true;
+    m_window->setAddingCancelled(true);
     whenRowsReach(cancelAt, [this] { clickCancel(); });
 
     if (way == QLatin1String("dialog")) {
@@ -599,7 +598,7 @@ void AddFilesTest::cancelStopsAfterTheFileInHand()
     }
 
     QCOMPARE(listedPaths(), paths.mid(0, cancelAt));
-    QVERIFY(AddingCancelled);
+    QVERIFY(m_window->addingCancelled());
     verifyAddEnded();
     QCOMPARE(m_window->fileList().countText(), QString::number(cancelAt));
 }
@@ -613,7 +612,7 @@ void AddFilesTest::secondAddInTheMiddleOfTheFirst()
     bool shownAfterSecond = true;
     whenRowsReach(2, [&] {
         AddDroppedFiles(*m_window, second);
-        shownAfterSecond = AddInProgress(*m_window);
+        shownAfterSecond = m_window->progressShown();
     });
 
     AddFilesFromDialog(*m_window);

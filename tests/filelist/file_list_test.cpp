@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,8 @@ class FileListTest : public QObject {
 private Q_SLOTS:
     void pathBytesAsShown_data();
     void pathBytesAsShown();
+    void pathLinesNameTheFirstTen_data();
+    void pathLinesNameTheFirstTen();
     void sizeCellOfAFile_data();
     void sizeCellOfAFile();
     void rowOfMissingFileKeepsItsDate();
@@ -468,6 +471,13 @@ void FileListTest::listHoldsAtMost32767Rows()
     QCOMPARE(list.count(), FileList::MaxRows);
     QVERIFY(!list.AppendListItem(QStringLiteral("/one/more.txt")));
     QCOMPARE(list.count(), FileList::MaxRows);
+    // The message's figure reads the same in every locale, the C locale's ungrouped one included.
+    const QLocale userLocale;
+    const auto restoreLocale = qScopeGuard([userLocale] { QLocale::setDefault(userLocale); });
+    for (const QLocale::Language language : {QLocale::C, QLocale::German, QLocale::French}) {
+        QLocale::setDefault(QLocale(language));
+        QCOMPARE(FileList::fullListMessage(), QStringLiteral("The list is full: it holds at most 32,767 files."));
+    }
 }
 
 void FileListTest::removeDuplicatedFilesKeepsLastOfEachGroup_data()
@@ -626,6 +636,28 @@ void FileListTest::pathBytesAsShown()
     QFETCH(bool, opens);
     QCOMPARE(EscapedPath(bytes), shown);
     QCOMPARE(NameOpensAsText(bytes), opens);
+}
+
+void FileListTest::pathLinesNameTheFirstTen_data()
+{
+    QTest::addColumn<int>("paths");
+    QTest::addColumn<QString>("lines");
+    const QString ten = QStringLiteral("/1\r/2\r/3\r/4\r/5\r/6\r/7\r/8\r/9\r/10");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << QStringLiteral("/1");
+    QTest::newRow("ten") << 10 << ten;
+    QTest::newRow("eleven") << 11 << ten + QStringLiteral("\rand 1 more");
+    QTest::newRow("forty") << 40 << ten + QStringLiteral("\rand 30 more");
+}
+
+void FileListTest::pathLinesNameTheFirstTen()
+{
+    QFETCH(int, paths);
+    QFETCH(QString, lines);
+    QStringList escapedPaths;
+    for (int i = 1; i <= paths; ++i)
+        escapedPaths << QStringLiteral("/%1").arg(i);
+    QCOMPARE(PathLines(escapedPaths), lines);
 }
 
 QTEST_GUILESS_MAIN(FileListTest)
