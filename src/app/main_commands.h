@@ -44,22 +44,24 @@ enum class Command {
     OpenFile,
 };
 
-// A toolbar button of its own, numbered 1 to 7 from the left.
+// A toolbar button of its own, numbered 1 to 7 from the left; 0 when the command has none.
 struct ToolbarButtonPlace {
     int index = 0;
     const char *caption = nullptr;
     const char *picture = nullptr;
 };
 
-// An entry of a toolbar button's drop-down, dispatched by its key.
+// An entry of the drop-down of toolbar button number button, dispatched by its key; button 0
+// when the command has none.
 struct ToolbarEntryPlace {
     int button = 0;
     const char *key = nullptr;
     const char *text = nullptr;
 };
 
-// One command as the user meets it: its menu item (in the menu named menu, after a separator when
-// asked), its shortcuts, its toolbar button or drop-down entry, and what carries it out.
+// One command as the user meets it: its menu item (named objectName, in the menu named menu, after
+// a separator when asked; no item without a menu), its shortcuts, its toolbar button or drop-down
+// entry, and what carries it out.
 struct CommandEntry {
     Command command;
     const char *menu = nullptr;
@@ -72,7 +74,8 @@ struct CommandEntry {
     void (*run)(MainWindow &window) = nullptr;
 };
 
-// A menu of the menu bar (no parent) or a submenu; each opens where its first item stands.
+// A menu of the menu bar (no parent) or a submenu; each opens where its first item stands, after a
+// separator in its parent when asked.
 struct MenuEntry {
     const char *objectName;
     const char *caption;
@@ -80,7 +83,7 @@ struct MenuEntry {
     bool separatorBefore = false;
 };
 
-// The commands in menu order.
+// The commands in menu order, and the menus they stand in.
 std::span<const CommandEntry> MainCommands();
 std::span<const MenuEntry> MainMenus();
 
