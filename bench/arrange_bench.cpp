@@ -58,7 +58,7 @@ void BM_MoveAllSelectedDown(benchmark::State &state)
     FullWindow full;
     for (auto _ : state) {
         full.window.listView()->selectAll();
-        full.window.moveSelectedItemDown();
+        full.window.moveSelectedItemsTo(FileList::MoveTarget::Down);
         QCoreApplication::processEvents();
     }
 }
@@ -74,7 +74,7 @@ void BM_MoveAllButLastDown(benchmark::State &state)
         full.window.selectRows(positions);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        full.window.moveSelectedItemDown();
+        full.window.moveSelectedItemsTo(FileList::MoveTarget::Down);
         QCoreApplication::processEvents();
     }
 }

@@ -1,5 +1,8 @@
 #include "app/list_view.h"
 
+#include "filelist/missing_row_delegate.h"
+#include "filelist/path_bytes.h"
+
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -7,14 +10,45 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
 
 namespace {
+
 constexpr int dragScrollIntervalMs = 50;
+
+struct DroppedPaths {
+    QStringList openable;
+    QStringList notOpenable;
+    bool isEmpty() const { return openable.isEmpty() && notOpenable.isEmpty(); }
+};
+
+// The dropped local files; a name that is not valid UTF-8 comes percent-encoded in its URL.
+DroppedPaths localPathsOf(const QMimeData *mime)
+{
+    DroppedPaths paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (NameOpensAsText(bytes))
+            paths.openable << url.toLocalFile();
+        else
+            paths.notOpenable << EscapedPath(bytes);
+    }
+    return paths;
+}
+
 } // namespace
 
-ListView::ListView(QWidget *parent)
+ListView::ListView(QAbstractItemModel *model, QWidget *parent)
     : QTableView(parent)
 {
+    setObjectName(QStringLiteral("ListView"));
+    setAccessibleName(QStringLiteral("Files to join"));
+    setModel(model);
+    setUpLook();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setDragEnabled(true);
@@ -26,6 +60,25 @@ ListView::ListView(QWidget *parent)
     setDropIndicatorShown(false);
     m_dragScroll.setInterval(dragScrollIntervalMs);
     connect(&m_dragScroll, &QTimer::timeout, this, &ListView::scrollWhileDragging);
+    connect(this, &QAbstractItemView::doubleClicked, this, &ListView::openRequested);
+}
+
+void ListView::setUpLook()
+{
+    setItemDelegate(new MissingRowDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setShowGrid(false);
+    setWordWrap(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 QList<int> ListView::selectedPositions() const
@@ -40,6 +93,13 @@ QList<int> ListView::selectedPositions() const
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
+}
+
+void ListView::selectOnlyRow(int row)
+{
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void ListView::startDrag(Qt::DropActions)
@@ -107,7 +167,7 @@ void ListView::dragEnterEvent(QDragEnterEvent *event)
 void ListView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (!acceptsRows(event)) {
-        event->ignore();
+        takeFiles(event);
         return;
     }
     event->setDropAction(Qt::MoveAction);
@@ -124,7 +184,7 @@ void ListView::dragLeaveEvent(QDragLeaveEvent *event)
 void ListView::dropEvent(QDropEvent *event)
 {
     if (!acceptsRows(event)) {
-        event->ignore();
+        takeFiles(event);
         return;
     }
     const int before = dropRowAt(event->position().toPoint());
@@ -133,6 +193,21 @@ void ListView::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     setFocus();
+}
+
+// Files from outside are added, never moved: the drop copies them into the list, with no line
+// between the rows.
+void ListView::takeFiles(QDropEvent *event)
+{
+    const DroppedPaths paths = localPathsOf(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (event->type() == QEvent::Drop)
+        Q_EMIT filesDropped(paths.openable, paths.notOpenable);
 }
 
 void ListView::paintEvent(QPaintEvent *event)
@@ -165,6 +240,22 @@ void ListView::keyPressEvent(QKeyEvent *event)
     } else {
         QTableView::keyPressEvent(event);
     }
+}
+
+void ListView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // A right click on a selected row keeps the selection, as it does on the desktop.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (under.isValid() && !selectionModel()->isRowSelected(under.row(), {}))
+        selectOnlyRow(under.row());
+    else if (under.isValid())
+        selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+    Q_EMIT popupRequested(event->globalPosition().toPoint());
+    event->accept();
 }
 
 void ListView::contextMenuEvent(QContextMenuEvent *event)

@@ -1,26 +1,33 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
-// The main window's list: rows selected whole, several at once; selected rows dragged within
-// the list are moved (never copied) to the line drawn between the rows where they are dropped,
-// the list scrolling while the drag is near its top or bottom edge. Enter and the menu keys are
-// reported for the current row.
+// The main window's list, in report style, and all the input it takes: rows selected whole,
+// several at once; selected rows dragged within the list are moved (never copied) to the line
+// drawn between the rows where they are dropped, the list scrolling while the drag is near its
+// top or bottom edge; files dropped from outside are reported, as are Enter and a double click
+// (open the current row) and the right button and the menu keys (the popup).
 class ListView : public QTableView {
     Q_OBJECT
 public:
-    explicit ListView(QWidget *parent = nullptr);
+    explicit ListView(QAbstractItemModel *model, QWidget *parent = nullptr);
 
     // The selected rows' positions (1-based), ascending.
     QList<int> selectedPositions() const;
+    // Makes the row (0-based) current and the only one selected, and shows it.
+    void selectOnlyRow(int row);
     // The row (0-based) a drag would be dropped before, or -1 when no drag is over the list.
     int dropRow() const { return m_dropRow; }
 
 Q_SIGNALS:
     void openRequested();
     void popupRequested(const QPoint &globalPosition);
+    // Local files dropped from outside: the paths the program can open by name, and the escaped
+    // paths of those it cannot (names that are not valid UTF-8).
+    void filesDropped(const QStringList &openable, const QStringList &notOpenable);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -30,10 +37,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void setUpLook();
     bool acceptsRows(const QDropEvent *event) const;
+    void takeFiles(QDropEvent *event);
     int dropRowAt(const QPoint &position) const;
     void followDrag(const QPoint &position);
     void endDrag();

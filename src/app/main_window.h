@@ -1,25 +1,23 @@
 #pragma once
 
+#include "app/command_controls.h"
+#include "app/unsaved_changes.h"
 #include "filelist/file_list.h"
-#include "app/list_view.h"
 #include "filelist/list_window.h"
 
 #include <QMainWindow>
 
-#include <optional>
-
-class LinkLabel;
-
-class PictureButton;
-class QLabel;
+class ListView;
 class QMenu;
 class QProgressBar;
 class QSessionManager;
-class QToolButton;
 class QTableView;
+class StatusBar;
 
 // The program's one main window: the list view mirrors the FileList model, and every menu
 // item, toolbar button, picture button and link runs the routine that carries its command out.
+// The commands come from one table (main_commands.h); the info panel, the status bar and the
+// question about unsaved changes are classes of their own.
 class MainWindow : public QMainWindow, public ListWindow {
     Q_OBJECT
 public:
@@ -31,7 +29,7 @@ public:
 
     FileList &fileList() override { return m_fileList; }
     QString ListPath() const { return m_fileList.ListPath(); }
-    QTableView *listView() const { return m_listView; }
+    QTableView *listView() const;
 
     int selectedPosition() const override;
     QList<int> selectedPositions() const override;
@@ -52,20 +50,21 @@ public:
     void setCancelLinkShown(bool shown) override;
     void setListRepaintsEnabled(bool enabled) override;
     // The display's own controls, as the user sees them.
-    QProgressBar *addFilesProgressBar() const { return m_addFilesProgressBar; }
-    QWidget *cancelOverlay() const { return m_cancelOverlay; }
+    QProgressBar *addFilesProgressBar() const;
+    QWidget *cancelOverlay() const;
 
     int dialogFilterIndex() const override { return m_dialogFilterIndex; }
     void setDialogFilterIndex(int index) override { m_dialogFilterIndex = index; }
 
     QWidget *dialogParent() override { return this; }
 
+    // Runs the command of that identity, as its menu item, toolbar button or shortcut does.
+    void runCommand(Command command);
     // Commands dispatched by toolbar index (1 to 7) and drop-down entry key.
     void toolbarButtonClicked(int index);
     void toolbarEntryClicked(const QString &key);
 
     // The window's own commands.
-    void explainStatus();
     void openSelectedFile();
     void showSelectedFileProperties();
     void openReadMe();
@@ -73,72 +72,48 @@ public:
     void clearList();
     void removeDuplicatedFiles();
     void removeDeadFiles();
-    void moveSelectedItemUp();
-    void moveSelectedItemDown();
     void moveSelectedItemsTo(FileList::MoveTarget target);
     void showListPopup(const QPoint &globalPosition);
     void showRemovePopup();
 
-    // The commands that would replace a changed list ask first (askToSaveChanges).
+    // The commands that would replace a changed list ask first (UnsavedChanges).
     void newList();
     void openList();
     void openRecentList(const QString &path);
-    // The desktop session is ending: asks about changes when mayAsk (the session manager lets
-    // the program interact); false when the user cancelled the ending. Whatever was answered
-    // is not asked again when the session then closes the window.
+    // The desktop session is ending: see UnsavedChanges::letGoForSessionEnd.
     bool letListGoForSessionEnd(bool mayAsk);
 
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();
     void createToolbar();
+    QWidget *createCentralWidget();
     QWidget *createControlPanel();
-    QWidget *createInfoPanel();
     void createStatusBar();
+    void connectListView();
     void connectModel();
-    void onPreferencesItem();
-    void updateListTypePicture(const QString &type);
-    void updateListInfo();
     void fitMinimumSizeToTexts();
-    void showStatusMeaning();
-    void handleListViewDrop(QEvent *event);
     void showMovedRows(const QList<int> &positions);
-    // Arranging the list: undo and redo, moves to the top and bottom, sorting by a column header.
-    void createUndoItems(QMenu *editMenu, QAction *before);
-    void createMoveItems(QMenu *moveMenu);
+    // The undo and redo items name the step they would undo or redo.
+    void nameUndoSteps();
     void sortByHeader(int column);
     void showSortIndicator();
     // The window's size, place and column widths, remembered in Settings.ini.
     void restorePlacement();
     void savePlacement() const;
     void showCaption(const QString &caption);
-    // Asks "Save changes to the list before ...?" when the list is changed; true when the
-    // command may go on (unchanged, saved, or Don't Save), false on Cancel or a failed save.
-    bool askToSaveChanges(const QString &beforeWhat);
     void fillRecentListsMenu();
     void commitSessionData(QSessionManager &manager);
 
     FileList m_fileList;
+    UnsavedChanges m_unsavedChanges{*this};
+    CommandMenus m_menus;
+    // The entries of the Recent Lists menu, made afresh whenever the File menu opens.
+    QList<QAction *> m_recentListEntries;
     ListView *m_listView = nullptr;
-    QMenu *m_editMenu = nullptr;
-    QMenu *m_removeItemsMenu = nullptr;
-    QAction *m_saveListAs = nullptr;
-    QMenu *m_recentListsMenu = nullptr;
-    QAction *m_editPreferences = nullptr;
-    PictureButton *m_deleteButton = nullptr;
-    QLabel *m_listTypeValue = nullptr;
-    QLabel *m_listTypeImage = nullptr;
-    QLabel *m_listCountValue = nullptr;
-    QLabel *m_listSizeValue = nullptr;
-    QLabel *m_activityText = nullptr;
-    QLabel *m_statusIndicator = nullptr;
-    QProgressBar *m_addFilesProgressBar = nullptr;
-    QWidget *m_cancelOverlay = nullptr;
+    StatusBar *m_statusBar = nullptr;
     int m_dialogFilterIndex = 1;
-    // The list revision whose changes the user let go as the session ends.
-    std::optional<quint64> m_revisionLetGo;
 };

@@ -1,0 +1,116 @@
+#include "app/command_controls.h"
+
+#include "widgets/pictures.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const MenuEntry &menuEntry(const QString &objectName)
+{
+    const std::span<const MenuEntry> menus = MainMenus();
+    return *std::find_if(menus.begin(), menus.end(),
+                         [&objectName](const MenuEntry &menu) { return objectName == QLatin1String(menu.objectName); });
+}
+
+// The menu of that name, opened where it stands now in its parent when it is not there yet.
+QMenu *menuNamed(QMenuBar *bar, QHash<QString, QMenu *> &menus, const QString &objectName)
+{
+    if (QMenu *made = menus.value(objectName))
+        return made;
+    const MenuEntry &entry = menuEntry(objectName);
+    const QString caption = QString::fromLatin1(entry.caption);
+    QMenu *menu = nullptr;
+    if (entry.parent) {
+        QMenu *parent = menuNamed(bar, menus, QString::fromLatin1(entry.parent));
+        if (entry.separatorBefore)
+            parent->addSeparator();
+        menu = parent->addMenu(caption);
+    } else {
+        menu = bar->addMenu(caption);
+    }
+    menu->setObjectName(objectName);
+    menus.insert(objectName, menu);
+    return menu;
+}
+
+QAction *addMenuItem(QMenu *menu, const CommandEntry &command)
+{
+    if (command.separatorBefore)
+        menu->addSeparator();
+    QAction *item = menu->addAction(QString());
+    item->setObjectName(QString::fromLatin1(command.objectName));
+    item->setShortcuts(command.shortcuts);
+    ShowAsCommand(item, command);
+    return item;
+}
+
+QToolButton *makeToolbarButton(const CommandEntry &command, const QFont &captionFont)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("ToolbarButton%1").arg(command.button.index));
+    button->setText(QString::fromLatin1(command.button.caption));
+    button->setIcon(pictureIcon(QString::fromLatin1(command.button.picture)));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFont(captionFont);
+    return button;
+}
+
+// The button's drop-down, when commands name it as theirs; entries are told apart by key.
+QMenu *makeDropDown(int index, QToolButton *button)
+{
+    QMenu *dropDown = nullptr;
+    for (const CommandEntry &command : MainCommands()) {
+        if (command.entry.button != index)
+            continue;
+        if (!dropDown)
+            dropDown = new QMenu(button);
+        dropDown->addAction(QString::fromLatin1(command.entry.text))->setData(QString::fromLatin1(command.entry.key));
+    }
+    return dropDown;
+}
+
+} // namespace
+
+CommandMenus BuildCommandMenus(QMenuBar *bar, const std::function<void(Command)> &run)
+{
+    CommandMenus built;
+    for (const CommandEntry &command : MainCommands()) {
+        if (!command.menu)
+            continue;
+        QAction *item = addMenuItem(menuNamed(bar, built.menus, QString::fromLatin1(command.menu)), command);
+        QObject::connect(item, &QAction::triggered, bar, [item, run] { run(Command(item->data().toInt())); });
+        built.items.insert(command.command, item);
+    }
+    return built;
+}
+
+void ShowAsCommand(QAction *item, const CommandEntry &command)
+{
+    item->setText(QString::fromLatin1(command.caption));
+    item->setData(int(command.command));
+}
+
+void BuildToolbarButtons(QToolBar *toolbar, const std::function<void(int index)> &buttonClicked,
+                         const std::function<void(const QString &key)> &entryClicked)
+{
+    QFont captionFont = toolbar->font();
+    captionFont.setPointSizeF(7);
+    for (int index = 1; const CommandEntry *command = FindToolbarButton(index); ++index) {
+        QToolButton *button = makeToolbarButton(*command, captionFont);
+        QObject::connect(button, &QToolButton::clicked, toolbar, [buttonClicked, index] { buttonClicked(index); });
+        if (QMenu *dropDown = makeDropDown(index, button)) {
+            QObject::connect(dropDown, &QMenu::triggered, toolbar,
+                             [entryClicked](QAction *entry) { entryClicked(entry->data().toString()); });
+            button->setMenu(dropDown);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        toolbar->addWidget(button);
+    }
+}
