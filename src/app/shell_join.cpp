@@ -4,7 +4,7 @@
 #include "join/documents_as_text.h"
 #include "join/edited_copies.h"
 #include "join/join_engine.h"
-#include "join/join_progress_view.h"
+#include "join/join_progress.h"
 #include "persistence/list_file_format.h"
 #include "platform/console_platform.h"
 
@@ -279,7 +279,7 @@ int RunShellJoin(const ShellJoinRequest &request)
                       + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are."));
 
     const EditingOptions options = request.editingSettings ? StoredEditingOptions() : request.options;
-    JoinEngine engine(list, request.outputPath, [options] { return options; });
+    JoinEngine engine(list, request.outputPath, options);
     // No one to ask at a terminal: the command line says.
     engine.setSkipFailedDocuments(request.skipFailed);
     TerminalReport report(engine, !request.quiet && ::isatty(STDERR_FILENO));
