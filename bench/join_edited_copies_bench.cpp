@@ -108,7 +108,7 @@ JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const EditingOptions &opt
     JoinPlan plan;
     plan.folder = JoinFolder::create(QString::fromStdString(joinbench::workFolder(folders).string()), &failure);
     WindowCopiesDisplay display(mainWindow);
-    plan = MakeEditedCopies(mainWindow.fileList(), plan, options, display, &failure);
+    plan = MakeEditedCopies(mainWindow.fileList(), plan, [options] { return options; }, display, &failure);
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));
     return plan;

@@ -66,7 +66,7 @@ void BM_WizardPolling(benchmark::State &state)
     double wall = 0;
     platform.joinFolders = QString::fromStdString(joinbench::workFolder("wizard-poll-joins").string());
     for (auto _ : state) {
-        auto engine = std::make_unique<JoinEngine>(list, output, EditingOptions());
+        auto engine = std::make_unique<JoinEngine>(list, output, [] { return EditingOptions(); });
         class NoCopies : public EditedCopiesProgress {
             bool copying(int, int) override { return true; }
             void copiesDone() override {}

@@ -279,7 +279,7 @@ int RunShellJoin(const ShellJoinRequest &request)
                       + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are."));
 
     const EditingOptions options = request.editingSettings ? StoredEditingOptions() : request.options;
-    JoinEngine engine(list, request.outputPath, options);
+    JoinEngine engine(list, request.outputPath, [options] { return options; });
     // No one to ask at a terminal: the command line says.
     engine.setSkipFailedDocuments(request.skipFailed);
     TerminalReport report(engine, !request.quiet && ::isatty(STDERR_FILENO));

@@ -63,7 +63,7 @@ QString makeInsertCopy(const EditingOptions &options, const QByteArray &firstFil
 
 } // namespace
 
-JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptions &options,
+JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
                           EditedCopiesProgress &progress, QString *failure)
 {
     const int rows = list.count();
@@ -78,10 +78,10 @@ JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOpti
         if (!progress.copying(row, rows))
             failed = QStringLiteral("the join was cancelled");
         else
-            failed = makeCopyOfRow(list, row, options, firstFileMark, plan);
+            failed = makeCopyOfRow(list, row, readOptions(), firstFileMark, plan);
     }
     if (failed.isEmpty())
-        failed = makeInsertCopy(options, firstFileMark, plan);
+        failed = makeInsertCopy(readOptions(), firstFileMark, plan);
     progress.copiesDone();
 
     if (!failed.isEmpty()) {

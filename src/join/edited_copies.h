@@ -19,8 +19,8 @@ public:
 
 // Writes the edited copy of every listed file, each a new file of the plan's copies folder named
 // by its row, and returns the plan with the copies as its sources; when the insert file needs a
-// copy of its own, the plan's insert file becomes that copy. Stops at the first failure (or when
-// progress says so), deletes the copies it made and returns the plan with no sources; failure
-// receives what failed, or an empty text.
-JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptions &options,
+// copy of its own, the plan's insert file becomes that copy. The options are read afresh for
+// every row. Stops at the first failure (or when progress says so), deletes the copies it made
+// and returns the plan with no sources; failure receives what failed, or an empty text.
+JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
                           EditedCopiesProgress &progress, QString *failure);

@@ -128,7 +128,7 @@ void StartJoin(ListWindow &window)
     const QString outputPath = askOutputPath(window);
     if (outputPath.isEmpty())
         return;
-    auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, CurrentEditingOptions());
+    auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, CurrentEditingOptions);
     engine->setMessageOwner(window.dialogParent());
     WindowCopiesDisplay copiesDisplay(window);
     if (const QString refusal = engine->prepare(copiesDisplay); !refusal.isEmpty()) {

@@ -251,10 +251,10 @@ QString firstReportedFailure(const QString &reportPath)
 
 } // namespace
 
-JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, const EditingOptions &options)
+JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions)
     : m_list(list)
     , m_outputPath(outputPath)
-    , m_options(options)
+    , m_readOptions(std::move(readOptions))
     , m_textJoin(list.listType() == QLatin1String("TEXT"))
 {
     m_poll.setInterval(pollIntervalMs);
@@ -279,7 +279,7 @@ QString JoinEngine::listRefusal(const FileList &list)
 QString JoinEngine::prepare(EditedCopiesProgress &copies)
 {
     if (!m_textJoin) {
-        const QString refusal = wordJoinRefusal(m_list, m_options, m_outputPath, m_outputFolder);
+        const QString refusal = wordJoinRefusal(m_list, m_readOptions(), m_outputPath, m_outputFolder);
         return refusal.isEmpty() ? QString() : unableToJoin + refusal;
     }
     const QString refusal = prepareTextJoin(copies);
@@ -299,7 +299,7 @@ QString JoinEngine::prepare(EditedCopiesProgress &copies)
 // them), its script and its marker folder; or why there is none.
 QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
 {
-    const EditingOptions &options = m_options;
+    const EditingOptions options = m_readOptions();
     JoinPlan plan;
     plan.sources = listedPaths(m_list);
     plan.outputPath = m_outputPath;
@@ -316,7 +316,7 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.folder = makeJoinFolder(refusal);
     m_plan = std::move(plan);
     if (refusal.isEmpty() && EditedCopiesNeeded(options))
-        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), options, copies, &refusal);
+        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal);
     if (refusal.isEmpty() && !WriteJoinScript(*m_plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(m_plan->scriptPath());
     if (refusal.isEmpty() && !QDir().mkdir(m_plan->markerFolder()))
@@ -366,7 +366,7 @@ void JoinEngine::runWordJoin()
     WordJoinRequest request;
     request.outputPath = m_outputPath;
     request.outputFolder = m_outputFolder.get();
-    request.options = m_options;
+    request.readOptions = m_readOptions;
     request.skipFailedDocuments = m_skipFailedDocuments;
     request.cancelled = [this] { return m_cancelRequested; };
     const WordJoinResult result = JoinWordList(m_list, request, *m_observer);

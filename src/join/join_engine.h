@@ -27,8 +27,8 @@ class QWidget;
 class JoinEngine : public QObject {
     Q_OBJECT
 public:
-    // The list is read while the join runs; options are the editing options it follows.
-    JoinEngine(const FileList &list, const QString &outputPath, const EditingOptions &options);
+    // The list is read while the join runs; readOptions afresh at each use.
+    JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions);
     // Stops an interpreter still running and removes the join's folder.
     ~JoinEngine() override;
     JoinEngine(const JoinEngine &) = delete;
@@ -87,7 +87,7 @@ private:
 
     const FileList &m_list;
     const QString m_outputPath;
-    const EditingOptions m_options;
+    const EditingOptionsSource m_readOptions;
     const bool m_textJoin;
     std::optional<JoinPlan> m_plan;
     Descriptor m_outputFolder;

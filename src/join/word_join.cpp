@@ -226,11 +226,11 @@ private:
         reportStarting(true);
         startWordProcessor();
         reportStarting(false);
-        const EditingOptions &options = m_request.options;
         const int rowCount = m_list.count();
         for (int row = 1; row <= rowCount; ++row) {
             if (cancelled())
                 throw JoinCancelled{};
+            const EditingOptions options = m_request.readOptions();
             if (!m_leftOut.contains(row)) {
                 onDocument(row, [&] { joinDocument(row, options); });
                 // Between two documents that are joined, whichever were left out.

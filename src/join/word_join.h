@@ -17,7 +17,8 @@ struct WordJoinRequest {
     // The output's folder, opened when the join was prepared, where the output is made whatever
     // its path names by then; -1: the folder the path names when the output is put in place.
     int outputFolder = -1;
-    EditingOptions options;
+    // The editing options, read afresh before every document; by default none is on.
+    EditingOptionsSource readOptions = [] { return EditingOptions(); };
     // Whether to join the other documents without one that broke the word processor, answered
     // without asking (the shell); unset, the user is asked.
     std::optional<bool> skipFailedDocuments;

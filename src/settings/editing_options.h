@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The Editing options of the Preferences window, as its controls hold them right now.
 struct EditingOptions {
     bool stripFirstLines = false;
@@ -17,6 +19,10 @@ struct EditingOptions {
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };
+
+// Where a join reads its editing options, afresh for every file: the join command's reads the
+// Preferences window's (CurrentEditingOptions), the shell's returns the options it built.
+using EditingOptionsSource = std::function<EditingOptions()>;
 
 // Where Settings.ini keeps one option: its key in the Editing section, and the field it fills,
 // either a check box's state or a text.

@@ -205,7 +205,8 @@ private:
         list->StartNewList(QStringLiteral("TEXT"));
         auto *wizard = new JoinWizard(
             nullptr, *list,
-            std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")), EditingOptions()));
+            std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")),
+                                         [] { return EditingOptions(); }));
         list->setParent(wizard);
         owned(wizard);
         auto *options = wizard->findChild<QPushButton *>(QStringLiteral("OptionsButton"));

@@ -60,7 +60,7 @@ QByteArray referenceEditedCopy(const QByteArray &source, const CopyEdits &edits)
 JoinPlan makeCopies(ListWindowDouble &window, JoinPlan plan, const EditingOptions &options, QString *failure)
 {
     WindowCopiesDisplay display(window);
-    return MakeEditedCopies(window.fileList(), std::move(plan), options, display, failure);
+    return MakeEditedCopies(window.fileList(), std::move(plan), [options] { return options; }, display, failure);
 }
 
 } // namespace
@@ -500,6 +500,45 @@ private slots:
         QCOMPARE(readFile(plan.sources[0]), files[0].second);
         QCOMPARE(readFile(plan.sources[1]), le16("b1\n"));
         QCOMPARE(readFile(plan.sources[2]), utf16be + be16("c1\r\n"));
+    }
+
+    // The options are read afresh for every row, then once more for the insert file.
+    void readsTheOptionsBeforeEveryRow()
+    {
+        ScriptedPlatform platform;
+        QTemporaryDir temp;
+        ListWindowDouble window;
+        FileList &list = window.fileList();
+        list.StartNewList("TEXT");
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QVERIFY(writeFile(temp.filePath(name), "l1\r\nl2\r\nl3\r\n"));
+            list.AppendListItem(temp.filePath(name));
+        }
+        QVERIFY(writeFile(temp.filePath("sep.txt"), "--"));
+        int reads = 0;
+        // Read r strips r - 1 lines; only the fourth asks for a final line break.
+        const EditingOptionsSource readOptions = [&] {
+            ++reads;
+            EditingOptions options = editingOptions(QString::number(reads - 1), {}, false, temp.filePath("sep.txt"));
+            options.ensureFinalLineBreak = reads == 4;
+            return options;
+        };
+        JoinPlan plan;
+        plan.folder = JoinFolder::at(temp.path());
+        plan.insertFile = temp.filePath("sep.txt");
+        QString failure = "not run";
+        WindowCopiesDisplay display(window);
+
+        plan = MakeEditedCopies(list, plan, readOptions, display, &failure);
+
+        QCOMPARE(failure, QString());
+        QCOMPARE(reads, 4);
+        QCOMPARE(plan.sources.size(), 3);
+        QCOMPARE(readFile(plan.sources[0]), QByteArray("l1\r\nl2\r\nl3\r\n"));
+        QCOMPARE(readFile(plan.sources[1]), QByteArray("l2\r\nl3\r\n"));
+        QCOMPARE(readFile(plan.sources[2]), QByteArray("l3\r\n"));
+        QCOMPARE(plan.insertFile, std::optional<QString>(plan.insertCopyPath()));
+        QCOMPARE(readFile(plan.insertCopyPath()), QByteArray("--\r\n"));
     }
 
     void failureStopsAndRemovesTheCopies_data()

@@ -1110,7 +1110,8 @@ private slots:
     {
         FileList list;
         list.StartNewList("TEXT");
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), EditingOptions()));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("out"), [] { return EditingOptions(); }));
         const Qt::WindowFlags flags = wizard.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -1126,7 +1127,8 @@ private slots:
         list.StartNewList("TEXT");
         list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
         list.UpdateListInfo();
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), EditingOptions()));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("out"), [] { return EditingOptions(); }));
         QCOMPARE(wizard.progressMaximum(), qint64(6000000) * 1024);
         wizard.setProgressValue(wizard.progressMaximum() / 2);
         auto *bar = control<QProgressBar>(&wizard, "ProgressBar");

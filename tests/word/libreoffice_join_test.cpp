@@ -48,7 +48,7 @@ public:
     {
         WordJoinRequest request;
         request.outputPath = output;
-        request.options = options;
+        request.readOptions = [options] { return options; };
         const WordJoinResult result = JoinWordList(list, request, *this);
         leftOut = result.leftOut;
         ++finishedCount;
@@ -763,7 +763,8 @@ private Q_SLOTS:
         list.StartNewList(QStringLiteral("WORD"));
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("cancelled.doc"), EditingOptions()));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("cancelled.doc"), [] { return EditingOptions(); }));
         const CancelTiming timing = cancelAndTime(wizard, 300, 60000);
 
         QVERIFY2(timing.cancelledAfterMs >= 0 && timing.cancelledAfterMs < 1000,

@@ -118,7 +118,7 @@ private:
 
     void join(const EditingOptions &options = {})
     {
-        m_request.options = options;
+        m_request.readOptions = [options] { return options; };
         m_request.cancelled = [this] { return m_observer.cancelFlag; };
         m_result = JoinWordList(*m_list, m_request, m_observer);
     }
@@ -279,6 +279,25 @@ private Q_SLOTS:
         QVERIFY(!m_word->calls.join('|').contains("saveAs " + path("a.doc")));
         QCOMPARE(stored.size(), options.stripFirstLines || options.stripLastLines
                                     ? 2 - int(options.skipFirstFile) : 0);
+        checkFinished(JoinOutcome::Joined);
+    }
+
+    void readsTheOptionsBeforeEveryDocument()
+    {
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
+        m_word->files.insert(path("ins.doc"), {"| "});
+        int reads = 0;
+        m_request.readOptions = [&] {
+            EditingOptions options;
+            options.stripFirstLines = ++reads == 2;
+            options.stripFirstLinesValue = "1";
+            options.insertBetweenFiles = reads == 1;
+            options.insertBetweenFilesValue = path("ins.doc");
+            return options;
+        };
+        m_result = JoinWordList(*m_list, m_request, m_observer);
+        QCOMPARE(reads, 3);
+        QCOMPARE(joined(), QStringList({"A1. ", "A2.", "| ", "B2.", "C1. ", "C2."}));
         checkFinished(JoinOutcome::Joined);
     }
 
@@ -702,7 +721,8 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), EditingOptions()));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         const CancelTiming timing = cancelAndTime(wizard, 1300, 15000);
 
         QCOMPARE(timing.elapsedAtClick, QStringLiteral("00:00:01"));
@@ -723,7 +743,8 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), EditingOptions()));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         auto *line = wizard.findChild<QLabel *>("HeaderSubText");
         auto *bar = wizard.findChild<QProgressBar *>("ProgressBar");
         QCOMPARE(line->text(), QStringLiteral("Your files are being joined..."));
@@ -752,7 +773,8 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->files.remove(path("b.doc"));
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), EditingOptions()));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         wizard.show();
         auto *button = wizard.findChild<QPushButton *>("CancelButton");
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
@@ -773,7 +795,8 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         m_word->crashing.insert(path("b.doc"), 9);
         m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), EditingOptions()));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         wizard.show();
         auto *button = wizard.findChild<QPushButton *>("CancelButton");
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
