@@ -6,7 +6,8 @@
 // each against cat over the same files: --benchmark_filter='Marked|LineBreakAndMark'.
 #include "app/main_window.h"
 #include "join/edited_copies.h"
-#include "join/join_options.h"
+#include "join/edited_copy.h"
+#include "join/window_copies_display.h"
 #include "join/join_script.h"
 #include "join_bench_support.h"
 
@@ -100,13 +101,15 @@ void BM_CatOverTheFiles(benchmark::State &state)
 }
 
 // The edited copies of the listed files in a new join folder, as a join makes them.
-JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const char *folders, benchmark::State &state)
+JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const EditingOptions &options, const char *folders,
+                               benchmark::State &state)
 {
     QString failure;
     JoinPlan plan;
     plan.folder = OwnedFolder::create(QString::fromStdString(joinbench::workFolder(folders).string()), QStringLiteral("join"),
                                       OwnedFolder::Lifetime::KeptUntilRemoved, &failure, OwnedFolder::removePartialOutput);
-    plan = MakeEditedCopies(mainWindow, plan, &failure);
+    WindowCopiesDisplay display(mainWindow);
+    plan = MakeEditedCopies(mainWindow.fileList(), plan, [options] { return options; }, display, &failure);
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));
     return plan;
@@ -118,10 +121,8 @@ void BM_MakeEditedCopies(benchmark::State &state)
     mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
     for (const std::string &file : sourceFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
-    SetJoinEditingOptionsReader(bothStripOptions);
     for (auto _ : state)
-        makeCopiesInNewFolder(mainWindow, "edited-copies-joins", state).removeFolder();
-    SetJoinEditingOptionsReader({});
+        makeCopiesInNewFolder(mainWindow, bothStripOptions(), "edited-copies-joins", state).removeFolder();
 }
 
 void catInto(const std::vector<std::string> &files, const std::string &output)
@@ -152,10 +153,8 @@ void BM_LineBreakAndMarkCopies(benchmark::State &state)
 {
     MainWindow mainWindow;
     listMarkedFiles(mainWindow);
-    SetJoinEditingOptionsReader(lineBreakAndMarkOptions);
     for (auto _ : state)
-        makeCopiesInNewFolder(mainWindow, "edited-copies-joins", state).removeFolder();
-    SetJoinEditingOptionsReader({});
+        makeCopiesInNewFolder(mainWindow, lineBreakAndMarkOptions(), "edited-copies-joins", state).removeFolder();
 }
 
 // As a join runs: the copies, then the script through the interpreter; the join's folder is
@@ -164,10 +163,9 @@ void BM_JoinWithLineBreakAndMarkOptions(benchmark::State &state)
 {
     MainWindow mainWindow;
     listMarkedFiles(mainWindow);
-    SetJoinEditingOptionsReader(lineBreakAndMarkOptions);
     const std::filesystem::path output = joinbench::workFolder("edited-copies-out") / "joined.out";
     for (auto _ : state) {
-        JoinPlan plan = makeCopiesInNewFolder(mainWindow, "edited-copies-joins", state);
+        JoinPlan plan = makeCopiesInNewFolder(mainWindow, lineBreakAndMarkOptions(), "edited-copies-joins", state);
         plan.outputPath = QString::fromStdString(output.string());
         if (!WriteJoinScript(plan) || !QDir().mkdir(plan.markerFolder()))
             state.SkipWithError("the join script or its marker folder cannot be made");
@@ -177,7 +175,6 @@ void BM_JoinWithLineBreakAndMarkOptions(benchmark::State &state)
         plan.removeFolder();
         state.ResumeTiming();
     }
-    SetJoinEditingOptionsReader({});
     std::filesystem::remove(output);
 }
 

@@ -3,7 +3,7 @@
 // the same join as a whole `quillary --join` process, and the cost of one document once the
 // office has started.
 #include "filelist/file_list.h"
-#include "join/join_progress_view.h"
+#include "join/join_progress.h"
 #include "join/word_join.h"
 #include "platform/office/libreoffice_writer.h"
 #include "platform/qt_platform.h"
@@ -42,30 +42,18 @@ public:
 };
 
 // Notes when each document is done, counted from the start of the join.
-class TimingView : public JoinProgressView {
+class TimingView : public JoinObserver {
 public:
-    QString output;
-    qint64 maximum = 0;
-    qint64 value = 0;
-    QString writtenSize = QStringLiteral("0 KB");
     QElapsedTimer clock;
     QList<qint64> doneAtNs;
 
-    QString outputPath() const override { return output; }
-    qint64 progressMaximum() const override { return maximum; }
-    qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override
+    void progressed(const JoinProgress &progress) override
     {
-        value = progress;
-        doneAtNs << clock.nsecsElapsed();
+        // Every document counts at least 1 KB: a written size of 0 starts the join again.
+        if (progress.listedKilobytesDone > 0)
+            doneAtNs << clock.nsecsElapsed();
     }
-    void setCaption(const QString &) override {}
-    QString writtenSizeText() const override { return writtenSize; }
-    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
-    void setOptionsEnabled(bool) override {}
-    void setStartingWordProcessor(bool) override {}
-    bool cancelled() const override { return false; }
-    void ZetControls() override {}
+    void finished(JoinOutcome) override {}
 };
 
 // RTF documents of plain sentences, written directly.
@@ -117,10 +105,10 @@ void BM_JoinTwentyDocuments(benchmark::State &state)
     double perDocument = 0;
     for (auto _ : state) {
         TimingView view;
-        view.output = fixture.folder.filePath(QStringLiteral("joined.doc"));
-        view.maximum = list.count();
+        WordJoinRequest request;
+        request.outputPath = fixture.folder.filePath(QStringLiteral("joined.doc"));
         view.clock.start();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        JoinWordList(list, request, view);
         if (view.doneAtNs.size() != documentCount)
             break;
         firstDocument += view.doneAtNs.first() / 1e9;

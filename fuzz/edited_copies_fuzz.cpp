@@ -2,7 +2,7 @@
 // and block size.
 #include "edited_copy_reference.h"
 #include "fuzz_files.h"
-#include "join/edited_copies.h"
+#include "join/edited_copy.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,7 +4,7 @@
 #include "join/documents_as_text.h"
 #include "join/edited_copies.h"
 #include "join/join_engine.h"
-#include "join/join_progress_view.h"
+#include "join/join_progress.h"
 #include "persistence/list_file.h"
 #include "persistence/list_file_format.h"
 #include "platform/console_platform.h"

@@ -4,6 +4,7 @@
 #include "filelist/date_cell_format.h"
 #include "filelist/list_history.h"
 #include "filelist/row_order.h"
+#include "filelist/size_text.h"
 #include "filelist/visible_files.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QString kbSuffix = QStringLiteral(" KB");
 
 const QStringList &headers()
 {
@@ -348,16 +347,10 @@ QLocale FileList::listLocale()
     return locale;
 }
 
-QString FileList::formatSizeKB(qint64 kilobytes)
-{
-    // "#,###,###": grouped digits, and no digits at all for zero.
-    return (kilobytes == 0 ? QString() : listLocale().toString(kilobytes)) + kbSuffix;
-}
-
 QString FileList::sizeCellText(qint64 bytes)
 {
     const qint64 kilobytes = std::llround(double(bytes) / 1024.0);
-    return formatSizeKB(kilobytes == 0 ? 1 : kilobytes);
+    return KilobytesText(kilobytes == 0 ? 1 : kilobytes);
 }
 
 QString FileList::dateCellText(const QDateTime &moment)
@@ -366,23 +359,11 @@ QString FileList::dateCellText(const QDateTime &moment)
     return maker.text(moment);
 }
 
-std::optional<double> FileList::kilobytesInSizeText(const QString &text)
-{
-    QString figure = text;
-    figure.remove(kbSuffix);
-    bool ok = false;
-    static const QLocale locale = listLocale();
-    const double value = locale.toDouble(figure.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 void FileList::setValuesFromTexts(ListRow &row)
 {
     // Beyond this a figure is no file size and would not fit the byte count.
     constexpr double largestKilobytes = 1e15;
-    const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]);
+    const std::optional<double> kilobytes = KilobytesInText(row.cells[FilesizeCell]);
     row.sizeBytes = kilobytes && std::abs(*kilobytes) < largestKilobytes
                         ? std::optional<qint64>(std::llround(*kilobytes * 1024.0))
                         : std::nullopt;
@@ -441,9 +422,9 @@ void FileList::UpdateListInfo()
     m_countText = QString::number(count());
     qint64 total = 0;
     for (const ListRow &row : std::as_const(m_rows))
-        if (const std::optional<double> kilobytes = kilobytesInSizeText(row.cells[FilesizeCell]))
+        if (const std::optional<double> kilobytes = KilobytesInText(row.cells[FilesizeCell]))
             total += qint64(std::floor(*kilobytes));
-    m_sizeText = m_rows.isEmpty() ? QStringLiteral("0 KB") : formatSizeKB(total);
+    m_sizeText = m_rows.isEmpty() ? QStringLiteral("0 KB") : KilobytesText(total);
     markMissingRows();
     UpdateListStatus();
 }

@@ -172,13 +172,10 @@ public:
     };
 
     // The size text of a file length, and the date text of a moment, as the cells show them.
-    static QString formatSizeKB(qint64 kilobytes);
     static QString sizeCellText(qint64 bytes);
     static QString dateCellText(const QDateTime &moment);
     // The locale that writes and reads back the size texts.
     static QLocale listLocale();
-    // The kilobytes a size cell shows; empty when its figure is no number.
-    static std::optional<double> kilobytesInSizeText(const QString &text);
     // A row that has only its texts (read from a list file) takes its size and date values from
     // them, so that it sorts as it reads without a look at its file.
     static void setValuesFromTexts(ListRow &row);

@@ -2,11 +2,11 @@
 
 #include "filelist/list_window.h"
 #include "join/documents_as_text.h"
-#include "join/edited_copies.h"
 #include "join/join_engine.h"
-#include "join/join_options.h"
 #include "join/join_wizard.h"
+#include "join/window_copies_display.h"
 #include "platform/platform.h"
+#include "settings/editing_options.h"
 #include "settings/settings_file.h"
 
 #include <QFileInfo>
@@ -127,7 +127,7 @@ void StartJoin(ListWindow &window)
     const QString outputPath = askOutputPath(window);
     if (outputPath.isEmpty())
         return;
-    auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, JoinEditingOptions);
+    auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, CurrentEditingOptions);
     engine->setMessageOwner(window.dialogParent());
     WindowCopiesDisplay copiesDisplay(window);
     if (const QString refusal = engine->prepare(copiesDisplay); !refusal.isEmpty()) {

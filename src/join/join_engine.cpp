@@ -2,6 +2,7 @@
 
 #include "filelist/file_list.h"
 #include "filelist/path_bytes.h"
+#include "join/copy_edits.h"
 #include "join/edited_copies.h"
 #include "join/join_paths.h"
 #include "join/join_script.h"
@@ -247,71 +248,6 @@ QString firstReportedFailure(const QString &reportPath)
 
 } // namespace
 
-// The WORD join reports to a view with the Join wizard's controls; this one passes what it is
-// told on to the join's observer and asks the engine whether to stop.
-class WordJoinReport : public JoinProgressView {
-public:
-    WordJoinReport(JoinEngine &engine, const FileList &list, JoinObserver &observer)
-        : m_engine(engine), m_list(list), m_observer(observer)
-    {
-    }
-
-    void setFailure(const QString &reason) override
-    {
-        m_engine.m_failure = reason;
-        JoinProgress progress;
-        progress.filesDone = int(m_value);
-        progress.fileCount = m_list.count();
-        progress.failed = true;
-        m_observer.progressed(progress);
-    }
-    bool joinWithout(const QString &question) override
-    {
-        if (m_engine.m_skipFailedDocuments)
-            return *m_engine.m_skipFailedDocuments;
-        return JoinProgressView::joinWithout(question);
-    }
-    void setLeftOut(const QStringList &paths) override { m_engine.m_leftOut = paths; }
-
-    QString outputPath() const override { return m_engine.outputPath(); }
-    int outputFolder() const override { return m_engine.outputFolder(); }
-    qint64 progressMaximum() const override { return m_list.count(); }
-    qint64 progressValue() const override { return m_value; }
-    void setProgressValue(qint64 value) override { m_value = value; }
-    // The caption follows from the progress.
-    void setCaption(const QString &) override {}
-    QString writtenSizeText() const override { return m_writtenSize; }
-    void setWrittenSizeText(const QString &text) override
-    {
-        m_writtenSize = text;
-        JoinProgress progress;
-        progress.filesDone = int(m_value);
-        progress.fileCount = m_list.count();
-        progress.writtenSizeText = text;
-        m_observer.progressed(progress);
-    }
-    void setStartingWordProcessor(bool starting) override
-    {
-        JoinProgress progress;
-        progress.fileCount = m_list.count();
-        progress.startingWordProcessor = starting;
-        m_observer.progressed(progress);
-    }
-    // The outcome says whether the output may be offered.
-    void setOptionsEnabled(bool) override {}
-    bool cancelled() const override { return m_engine.cancelRequested(); }
-    // The join's end is told once JoinWordList returns.
-    void ZetControls() override {}
-
-private:
-    JoinEngine &m_engine;
-    const FileList &m_list;
-    JoinObserver &m_observer;
-    qint64 m_value = 0;
-    QString m_writtenSize = QStringLiteral("0 KB");
-};
-
-
 JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, EditingOptionsSource readOptions)
     : m_list(list)
     , m_outputPath(outputPath)
@@ -424,8 +360,16 @@ void JoinEngine::startTextJoin()
 
 void JoinEngine::runWordJoin()
 {
-    WordJoinReport report(*this, m_list, *m_observer);
-    finish(JoinWordList(report, m_list, m_readOptions));
+    WordJoinRequest request;
+    request.outputPath = m_outputPath;
+    request.outputFolder = m_outputFolder.get();
+    request.readOptions = m_readOptions;
+    request.skipFailedDocuments = m_skipFailedDocuments;
+    request.cancelled = [this] { return m_cancelRequested; };
+    const WordJoinResult result = JoinWordList(m_list, request, *m_observer);
+    m_failure = result.failure;
+    m_leftOut = result.leftOut;
+    finish(result.outcome);
 }
 
 void JoinEngine::pollOutput()
@@ -460,8 +404,6 @@ JoinProgress JoinEngine::textProgress(qint64 length) const
     progress.filesDone = int(std::upper_bound(m_sourceEnds.cbegin(), m_sourceEnds.cend(), length) - m_sourceEnds.cbegin());
     progress.bytesWritten = length;
     progress.bytesExpected = m_sourceEnds.isEmpty() ? 0 : m_sourceEnds.constLast();
-    if (length >= 0)
-        progress.writtenSizeText = FileList::sizeCellText(length);
     return progress;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "join/join_options.h"
 #include "join/join_plan.h"
-#include "join/join_progress_view.h"
+#include "join/join_progress.h"
+#include "settings/editing_options.h"
 
 #include "platform/files/descriptor.h"
 
@@ -18,31 +18,6 @@ class EditedCopiesProgress;
 class FileList;
 class QProcess;
 class QWidget;
-
-// Where a running join stands.
-struct JoinProgress {
-    int filesDone = 0;
-    int fileCount = 0;
-    // The output's length so far and the length it will have; -1 while not known (a WORD join
-    // writes its output at the end).
-    qint64 bytesWritten = -1;
-    qint64 bytesExpected = -1;
-    // The written size as the Join wizard shows it ("1,234 KB").
-    QString writtenSizeText;
-    // A WORD join is still starting its word processor: nothing is joined yet.
-    bool startingWordProcessor = false;
-    // The join has failed and is ending: nothing more is joined.
-    bool failed = false;
-};
-
-// Whoever shows a running join: the Join wizard or the terminal.
-class JoinObserver {
-public:
-    virtual ~JoinObserver() = default;
-    virtual void progressed(const JoinProgress &progress) = 0;
-    // Once, at the end, after the join's temporary files are gone.
-    virtual void finished(JoinOutcome outcome) = 0;
-};
 
 // One join of a list into an output file, with no window of its own: a TEXT list through its
 // edited copies, script and interpreter, a WORD list through a word processor session. The
@@ -93,7 +68,6 @@ public:
     QStringList leftOut() const { return m_leftOut; }
 
 private:
-    friend class WordJoinReport;
     QString prepareTextJoin(EditedCopiesProgress &copies);
     void startTextJoin();
     void runWordJoin();

@@ -1,6 +1,7 @@
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
+#include "filelist/size_text.h"
 #include "platform/platform.h"
 #include "widgets/pictures.h"
 #include "widgets/window_look.h"
@@ -54,11 +55,18 @@ QString fileNames(const QStringList &paths)
 // The list's total size in bytes as its size label shows it ("1,234 KB").
 qint64 listedBytes(const FileList &list)
 {
-    QString kilobytes = list.sizeText();
-    kilobytes.remove(QStringLiteral(" KB"));
-    bool ok = false;
-    const qint64 value = FileList::listLocale().toLongLong(kilobytes.trimmed(), &ok);
-    return ok ? value * 1024 : 0;
+    const std::optional<double> kilobytes = KilobytesInText(list.sizeText());
+    return kilobytes ? qint64(*kilobytes) * 1024 : 0;
+}
+
+// The written size the wizard shows, or an empty text when it has not changed.
+QString writtenSizeText(const JoinProgress &progress)
+{
+    if (progress.bytesWritten >= 0)
+        return FileList::sizeCellText(progress.bytesWritten);
+    if (progress.listedKilobytesDone >= 0)
+        return KilobytesText(progress.listedKilobytesDone, ZeroKilobytes::Digit);
+    return {};
 }
 
 } // namespace
@@ -254,8 +262,8 @@ void JoinWizard::progressed(const JoinProgress &progress)
         setProgressValue(progress.filesDone);
     }
     setWindowTitle(joinWizardCaption(m_value, m_maximum));
-    if (!progress.writtenSizeText.isEmpty())
-        m_writtenSizeLabel->setText(progress.writtenSizeText);
+    if (const QString written = writtenSizeText(progress); !written.isEmpty())
+        m_writtenSizeLabel->setText(written);
 }
 
 void JoinWizard::finished(JoinOutcome outcome)

@@ -1,9 +1,9 @@
 #include "join/word_join.h"
 
 #include "filelist/file_list.h"
+#include "filelist/size_text.h"
 #include "filelist/word_documents.h"
 #include "join/empty_document_notice.h"
-#include "join/join_progress_view.h"
 #include "join/word_session_thread.h"
 #include "platform/owned_folder.h"
 #include "platform/platform.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString kbSuffix = QStringLiteral(" KB");
 const QString temporarySuffix = QStringLiteral(".qly.tmp");
 
 // Numbers and texts of the conversion failures, as the user has always seen them.
@@ -95,16 +94,6 @@ int toInt16(const QString &text)
     return int(rounded);
 }
 
-// A size text ("1,234 KB") as its number in the user's locale.
-double sizeNumber(QString text)
-{
-    bool ok = false;
-    const double value = FileList::listLocale().toDouble(text.remove(kbSuffix).trimmed(), &ok);
-    if (!ok)
-        throw JoinFailure{typeMismatch};
-    return value;
-}
-
 const WordError cannotSave(const QString &path, const QString &reason)
 {
     return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1: %2").arg(path, reason)};
@@ -154,28 +143,29 @@ QString errorMessage(const WordError &error)
 
 class WordJoin {
 public:
-    WordJoin(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
-        : m_view(view), m_list(list), m_readOptions(readOptions)
+    WordJoin(const FileList &list, const WordJoinRequest &request, JoinObserver &observer)
+        : m_list(list), m_request(request), m_observer(observer)
     {
     }
 
-    JoinOutcome run()
+    WordJoinResult run()
     {
         try {
             makeOwnFolder();
             joinAll();
-            return JoinOutcome::Joined;
+            m_result.outcome = JoinOutcome::Joined;
         } catch (const JoinFailure &failure) {
             reportFailure(failure.error);
-            return JoinOutcome::Failed;
+            m_result.outcome = JoinOutcome::Failed;
         } catch (const JoinCancelled &) {
             finishCancelled();
-            return JoinOutcome::Cancelled;
+            m_result.outcome = JoinOutcome::Cancelled;
         }
+        return m_result;
     }
 
 private:
-    QString outputPath() const { return m_view.outputPath(); }
+    QString outputPath() const { return m_request.outputPath; }
     QString outputName() const { return FileList::GetFileNameFromPath(outputPath()); }
     // Both named after the output, so that the word processor picks the output's format for both.
     QString temporaryPath() const { return m_folder.filePath(outputName() + temporarySuffix); }
@@ -213,7 +203,8 @@ private:
                 endBrokenSession();
                 decideAfter(broke);
                 // The new session joins from the first document again.
-                m_view.setWrittenSizeText(QStringLiteral("0") + kbSuffix);
+                m_writtenKilobytes = 0;
+                report(m_writtenKilobytes);
             }
         }
         finishOutput();
@@ -221,14 +212,14 @@ private:
 
     void joinOnce()
     {
-        m_view.setStartingWordProcessor(true);
+        reportStarting(true);
         startWordProcessor();
-        m_view.setStartingWordProcessor(false);
+        reportStarting(false);
         const int rowCount = m_list.count();
         for (int row = 1; row <= rowCount; ++row) {
-            if (m_view.cancelled())
+            if (cancelled())
                 throw JoinCancelled{};
-            const EditingOptions options = m_readOptions();
+            const EditingOptions options = m_request.readOptions();
             if (!m_leftOut.contains(row)) {
                 onDocument(row, [&] { joinDocument(row, options); });
                 // Between two documents that are joined, whichever were left out.
@@ -238,9 +229,11 @@ private:
             showProgress(row);
             QCoreApplication::processEvents();
         }
-        if (m_view.cancelled())
+        if (cancelled())
             throw JoinCancelled{};
     }
+
+    bool cancelled() const { return m_request.cancelled && m_request.cancelled(); }
 
     int lastJoinedRow() const
     {
@@ -282,9 +275,17 @@ private:
         }
         const QString question = broke.error.description
                                  + QStringLiteral("\r\rJoin the other documents without it?");
-        if (!m_view.joinWithout(question))
+        if (!joinWithout(question))
             throw JoinFailure{broke.error};
         m_leftOut.insert(broke.row);
+    }
+
+    bool joinWithout(const QString &question) const
+    {
+        if (m_request.skipFailedDocuments)
+            return *m_request.skipFailedDocuments;
+        return Platform::instance().showMessage(nullptr, question, MessageIcon::Question, MessageButtons::YesNo)
+            == MessageAnswer::Yes;
     }
 
     // Stores the joined document, has the word processor open it again to check that its text
@@ -296,17 +297,16 @@ private:
                              outputPath()));
         checkStoredOutput(written);
         // A Cancel taken while the document was being stored keeps the previous output.
-        if (m_view.cancelled())
+        if (cancelled())
             throw JoinCancelled{};
-        publish(storedOutputPath(), outputPath(), m_view.outputFolder(),
+        publish(storedOutputPath(), outputPath(), m_request.outputFolder,
                 m_folder.filePath(OwnedFolder::partialOutputRecordName));
         m_savedOutput = true;
         check(m_word->quit());
         m_word.reset();
         m_folder = {};
-        m_view.setLeftOut(leftOutPaths());
+        m_result.leftOut = leftOutPaths();
         warnOfPlainText();
-        m_view.ZetControls();
     }
 
     // The stored document opened read-only as the output's format reads it; the session's quit
@@ -345,7 +345,7 @@ private:
     void startWordProcessor()
     {
         m_word = std::make_unique<WordSessionThread>([] { return Platform::instance().createWordApplication(); },
-                                                     [this] { return m_view.cancelled(); });
+                                                     [this] { return cancelled(); });
         const WordError error = m_word->create();
         // A session that failed to start is no session: there is nothing to quit.
         if (error.failed()) {
@@ -439,18 +439,31 @@ private:
         }
     }
 
+    // The written size grows by the row's listed size, whether or not it was joined; a size
+    // that is no number fails the join.
     void showProgress(int row)
     {
-        m_view.setProgressValue(row);
-        m_view.setCaption(joinWizardCaption(m_view.progressValue(), m_view.progressMaximum()));
-        QString written = m_view.writtenSizeText();
-        bool ok = false;
-        const qint64 writtenSoFar = FileList::listLocale().toLongLong(written.remove(kbSuffix).trimmed(), &ok);
-        if (!ok)
+        m_filesDone = row;
+        const std::optional<double> size = KilobytesInText(m_list.cell(row, FileList::FilesizeCell));
+        if (!size)
             throw JoinFailure{typeMismatch};
-        const double total = std::rint(double(writtenSoFar) + sizeNumber(m_list.cell(row, FileList::FilesizeCell)));
-        m_view.setWrittenSizeText(FileList::listLocale().toString(qint64(total)) + kbSuffix);
+        m_writtenKilobytes = qint64(std::rint(double(m_writtenKilobytes) + *size));
+        report(m_writtenKilobytes);
     }
+
+    void report(qint64 writtenKilobytes, bool startingWordProcessor = false, bool failed = false)
+    {
+        JoinProgress progress;
+        progress.filesDone = startingWordProcessor ? 0 : m_filesDone;
+        progress.fileCount = m_list.count();
+        progress.listedKilobytesDone = writtenKilobytes;
+        progress.startingWordProcessor = startingWordProcessor;
+        progress.failed = failed;
+        m_observer.progressed(progress);
+    }
+
+    // While the word processor starts, and once it has: nothing is joined yet.
+    void reportStarting(bool starting) { report(-1, starting); }
 
     // Ends a cancelled join: the session (aborted if it does not end at once) and the join's
     // folder go, the output stays as it was; nothing is reported but "[Cancelled]".
@@ -462,16 +475,14 @@ private:
             m_word.reset();
         }
         m_folder = {};
-        m_view.setWrittenSizeText(QStringLiteral("[Cancelled]"));
-        m_view.setOptionsEnabled(false);
-        m_view.ZetControls();
     }
 
     // The session ends before the user is told: a message waits for the user, and the word
     // processor should not outlive the join meanwhile.
     void reportFailure(const WordError &error)
     {
-        m_view.setFailure(qlyDescription(error));
+        m_result.failure = qlyDescription(error);
+        report(-1, false, true);
         if (m_word) {
             if (m_word->quit().failed())
                 m_word->abort();
@@ -485,13 +496,16 @@ private:
                                  QStringLiteral("Although this error occured, your file was saved successfully to:\r")
                                      + outputPath(),
                                  MessageIcon::Information);
-        m_view.ZetControls();
         m_folder = {};
     }
 
-    JoinProgressView &m_view;
     const FileList &m_list;
-    const EditingOptionsSource &m_readOptions;
+    const WordJoinRequest &m_request;
+    JoinObserver &m_observer;
+    WordJoinResult m_result;
+    // The last row whose progress was shown, and the written size shown with it.
+    int m_filesDone = 0;
+    qint64 m_writtenKilobytes = 0;
     OwnedFolder m_folder;
     std::unique_ptr<WordApplication> m_word;
     QStringList m_plainTextDocuments;
@@ -504,7 +518,7 @@ private:
 
 } // namespace
 
-JoinOutcome JoinWordList(JoinProgressView &view, const FileList &list, const EditingOptionsSource &readOptions)
+WordJoinResult JoinWordList(const FileList &list, const WordJoinRequest &request, JoinObserver &observer)
 {
-    return WordJoin(view, list, readOptions).run();
+    return WordJoin(list, request, observer).run();
 }

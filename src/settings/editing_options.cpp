@@ -8,29 +8,37 @@ namespace {
 bool storedTicked(const QString &key)
 {
     bool converted = false;
-    const short state = ReadIniString(EditingKeys::section, key).toShort(&converted);
+    const short state = ReadIniString(editingSection, key).toShort(&converted);
     return converted && state == 1;
-}
-
-QString storedText(const QString &key)
-{
-    return ReadIniString(EditingKeys::section, key);
 }
 
 } // namespace
 
+const QList<EditingSetting> &EditingSettings()
+{
+    static const QList<EditingSetting> settings{
+        {QStringLiteral("StripFirstLines"), &EditingOptions::stripFirstLines, nullptr},
+        {QStringLiteral("StripFirstLinesValue"), nullptr, &EditingOptions::stripFirstLinesValue},
+        {QStringLiteral("SkipFirstFile"), &EditingOptions::skipFirstFile, nullptr},
+        {QStringLiteral("StripLastLines"), &EditingOptions::stripLastLines, nullptr},
+        {QStringLiteral("StripLastLinesValue"), nullptr, &EditingOptions::stripLastLinesValue},
+        {QStringLiteral("InsertBetweenFiles"), &EditingOptions::insertBetweenFiles, nullptr},
+        {QStringLiteral("InsertBetweenFilesValue"), nullptr, &EditingOptions::insertBetweenFilesValue},
+        {QStringLiteral("EnsureFinalLineBreak"), &EditingOptions::ensureFinalLineBreak, nullptr},
+        {QStringLiteral("RemoveByteOrderMarks"), &EditingOptions::removeByteOrderMarks, nullptr},
+        {QStringLiteral("PageBreakBetweenFiles"), &EditingOptions::pageBreakBetweenFiles, nullptr},
+    };
+    return settings;
+}
+
 EditingOptions StoredEditingOptions()
 {
     EditingOptions options;
-    options.stripFirstLines = storedTicked(EditingKeys::stripFirstLines);
-    options.stripFirstLinesValue = storedText(EditingKeys::stripFirstLinesValue);
-    options.stripLastLines = storedTicked(EditingKeys::stripLastLines);
-    options.stripLastLinesValue = storedText(EditingKeys::stripLastLinesValue);
-    options.skipFirstFile = storedTicked(EditingKeys::skipFirstFile);
-    options.insertBetweenFiles = storedTicked(EditingKeys::insertBetweenFiles);
-    options.insertBetweenFilesValue = storedText(EditingKeys::insertBetweenFilesValue);
-    options.ensureFinalLineBreak = storedTicked(EditingKeys::ensureFinalLineBreak);
-    options.removeByteOrderMarks = storedTicked(EditingKeys::removeByteOrderMarks);
-    options.pageBreakBetweenFiles = storedTicked(EditingKeys::pageBreakBetweenFiles);
+    for (const EditingSetting &setting : EditingSettings()) {
+        if (setting.ticked)
+            options.*setting.ticked = storedTicked(setting.key);
+        else
+            options.*setting.text = ReadIniString(editingSection, setting.key);
+    }
     return options;
 }

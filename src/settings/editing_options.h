@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 // The Editing options of the Preferences window, as its controls hold them right now.
 struct EditingOptions {
@@ -17,20 +20,22 @@ struct EditingOptions {
     bool removeByteOrderMarks = false;
 };
 
-// Where Settings.ini keeps the options: the section and the key of each control.
-namespace EditingKeys {
-inline const QString section = QStringLiteral("Editing");
-inline const QString stripFirstLines = QStringLiteral("StripFirstLines");
-inline const QString stripFirstLinesValue = QStringLiteral("StripFirstLinesValue");
-inline const QString skipFirstFile = QStringLiteral("SkipFirstFile");
-inline const QString stripLastLines = QStringLiteral("StripLastLines");
-inline const QString stripLastLinesValue = QStringLiteral("StripLastLinesValue");
-inline const QString insertBetweenFiles = QStringLiteral("InsertBetweenFiles");
-inline const QString insertBetweenFilesValue = QStringLiteral("InsertBetweenFilesValue");
-inline const QString ensureFinalLineBreak = QStringLiteral("EnsureFinalLineBreak");
-inline const QString removeByteOrderMarks = QStringLiteral("RemoveByteOrderMarks");
-inline const QString pageBreakBetweenFiles = QStringLiteral("PageBreakBetweenFiles");
-} // namespace EditingKeys
+// Where a join reads its editing options, afresh for every file: the join command's reads the
+// Preferences window's (CurrentEditingOptions), the shell's returns the options it built.
+using EditingOptionsSource = std::function<EditingOptions()>;
+
+// Where Settings.ini keeps one option: its key in the Editing section, and the field it fills,
+// either a check box's state or a text.
+struct EditingSetting {
+    QString key;
+    bool EditingOptions::*ticked = nullptr;
+    QString EditingOptions::*text = nullptr;
+};
+
+// The Editing section of Settings.ini.
+inline const QString editingSection = QStringLiteral("Editing");
+// Every editing option's setting, in the order the Preferences window writes them.
+const QList<EditingSetting> &EditingSettings();
 
 // Reads the options from the Preferences window's controls, loading the window hidden first
 // when it is not loaded.

@@ -18,6 +18,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 const QString splashscreenSection = QStringLiteral("Splashscreen");
@@ -206,16 +210,12 @@ void PreferencesWindow::readSettings()
     ReadCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
     ReadCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
     ReadListType(*m_defaultListTypeWORD, newListSection, QStringLiteral("ListType"));
-    ReadCheckBox(*m_stripFirstLines, EditingKeys::section, EditingKeys::stripFirstLines);
-    ReadTextBox(*m_stripFirstLinesValue, EditingKeys::section, EditingKeys::stripFirstLinesValue);
-    ReadCheckBox(*m_skipFirstFile, EditingKeys::section, EditingKeys::skipFirstFile);
-    ReadCheckBox(*m_stripLastLines, EditingKeys::section, EditingKeys::stripLastLines);
-    ReadTextBox(*m_stripLastLinesValue, EditingKeys::section, EditingKeys::stripLastLinesValue);
-    ReadCheckBox(*m_insertBetweenFiles, EditingKeys::section, EditingKeys::insertBetweenFiles);
-    ReadTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
-    ReadCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
-    ReadCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
-    ReadCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
+    for (const EditingSetting &setting : EditingSettings()) {
+        if (setting.ticked)
+            ReadCheckBox(*editingCheckBox(setting.ticked), editingSection, setting.key);
+        else
+            ReadTextBox(*editingTextBox(setting.text), editingSection, setting.key);
+    }
 }
 
 void PreferencesWindow::saveSettings() const
@@ -223,16 +223,12 @@ void PreferencesWindow::saveSettings() const
     WriteCheckBox(*m_doNotShowSplashscreen, splashscreenSection, QStringLiteral("DoNotShowAtStartup"));
     WriteCheckBox(*m_doNotShowNewListDialog, newListSection, QStringLiteral("DoNotAskMeAgain"));
     WriteListType(*m_defaultListTypeTEXT, newListSection, QStringLiteral("ListType"));
-    WriteCheckBox(*m_stripFirstLines, EditingKeys::section, EditingKeys::stripFirstLines);
-    WriteTextBox(*m_stripFirstLinesValue, EditingKeys::section, EditingKeys::stripFirstLinesValue);
-    WriteCheckBox(*m_skipFirstFile, EditingKeys::section, EditingKeys::skipFirstFile);
-    WriteCheckBox(*m_stripLastLines, EditingKeys::section, EditingKeys::stripLastLines);
-    WriteTextBox(*m_stripLastLinesValue, EditingKeys::section, EditingKeys::stripLastLinesValue);
-    WriteCheckBox(*m_insertBetweenFiles, EditingKeys::section, EditingKeys::insertBetweenFiles);
-    WriteTextBox(*m_insertBetweenFilesValue, EditingKeys::section, EditingKeys::insertBetweenFilesValue);
-    WriteCheckBox(*m_ensureFinalLineBreak, EditingKeys::section, EditingKeys::ensureFinalLineBreak);
-    WriteCheckBox(*m_removeByteOrderMarks, EditingKeys::section, EditingKeys::removeByteOrderMarks);
-    WriteCheckBox(*m_pageBreakBetweenFiles, EditingKeys::section, EditingKeys::pageBreakBetweenFiles);
+    for (const EditingSetting &setting : EditingSettings()) {
+        if (setting.ticked)
+            WriteCheckBox(*editingCheckBox(setting.ticked), editingSection, setting.key);
+        else
+            WriteTextBox(*editingTextBox(setting.text), editingSection, setting.key);
+    }
 }
 
 bool PreferencesWindow::splashscreenSkipped() const
@@ -243,17 +239,40 @@ bool PreferencesWindow::splashscreenSkipped() const
 EditingOptions PreferencesWindow::editingOptions() const
 {
     EditingOptions options;
-    options.stripFirstLines = isTicked(*m_stripFirstLines);
-    options.stripFirstLinesValue = m_stripFirstLinesValue->text();
-    options.stripLastLines = isTicked(*m_stripLastLines);
-    options.stripLastLinesValue = m_stripLastLinesValue->text();
-    options.skipFirstFile = isTicked(*m_skipFirstFile);
-    options.insertBetweenFiles = isTicked(*m_insertBetweenFiles);
-    options.insertBetweenFilesValue = m_insertBetweenFilesValue->text();
-    options.ensureFinalLineBreak = isTicked(*m_ensureFinalLineBreak);
-    options.removeByteOrderMarks = isTicked(*m_removeByteOrderMarks);
-    options.pageBreakBetweenFiles = isTicked(*m_pageBreakBetweenFiles);
+    for (const EditingSetting &setting : EditingSettings()) {
+        if (setting.ticked)
+            options.*setting.ticked = isTicked(*editingCheckBox(setting.ticked));
+        else
+            options.*setting.text = editingTextBox(setting.text)->text();
+    }
     return options;
+}
+
+QCheckBox *PreferencesWindow::editingCheckBox(bool EditingOptions::*option) const
+{
+    const std::pair<bool EditingOptions::*, QCheckBox *> boxes[] = {
+        {&EditingOptions::stripFirstLines, m_stripFirstLines},
+        {&EditingOptions::skipFirstFile, m_skipFirstFile},
+        {&EditingOptions::stripLastLines, m_stripLastLines},
+        {&EditingOptions::insertBetweenFiles, m_insertBetweenFiles},
+        {&EditingOptions::ensureFinalLineBreak, m_ensureFinalLineBreak},
+        {&EditingOptions::removeByteOrderMarks, m_removeByteOrderMarks},
+        {&EditingOptions::pageBreakBetweenFiles, m_pageBreakBetweenFiles},
+    };
+    const auto found = std::find_if(std::begin(boxes), std::end(boxes),
+                                    [option](const auto &box) { return box.first == option; });
+    Q_ASSERT(found != std::end(boxes));
+    return found->second;
+}
+
+QLineEdit *PreferencesWindow::editingTextBox(QString EditingOptions::*option) const
+{
+    if (option == &EditingOptions::stripFirstLinesValue)
+        return m_stripFirstLinesValue;
+    if (option == &EditingOptions::stripLastLinesValue)
+        return m_stripLastLinesValue;
+    Q_ASSERT(option == &EditingOptions::insertBetweenFilesValue);
+    return m_insertBetweenFilesValue;
 }
 
 void PreferencesWindow::addTabKeys()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,9 @@ private:
     void showTab(int index);
     void applyEnablingRules();
     void chooseInsertBetweenFile();
+    // The control that holds an editing option.
+    QCheckBox *editingCheckBox(bool EditingOptions::*option) const;
+    QLineEdit *editingTextBox(QString EditingOptions::*option) const;
 
     QTabBar *m_tabStrip = nullptr;
     QFrame *m_generalFrame = nullptr;

@@ -9,7 +9,6 @@
 #include "filelist/list_info.h"
 #include "filelist/sort_wizard.h"
 #include "join/join_engine.h"
-#include "join/join_options.h"
 #include "join/join_wizard.h"
 #include "settings/about_window.h"
 #include "settings/preferences_window.h"
@@ -207,7 +206,8 @@ private:
         list->StartNewList(QStringLiteral("TEXT"));
         auto *wizard = new JoinWizard(
             nullptr, *list,
-            std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")), JoinEditingOptions));
+            std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")),
+                                         [] { return EditingOptions(); }));
         list->setParent(wizard);
         owned(wizard);
         auto *options = wizard->findChild<QPushButton *>(QStringLiteral("OptionsButton"));

@@ -2,6 +2,7 @@
 #include "filelist/date_cell_format.h"
 #include "filelist/file_list.h"
 #include "filelist/path_bytes.h"
+#include "filelist/size_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -399,7 +400,7 @@ void FileListTest::valuesFromTexts_data()
     QTest::addColumn<QString>("dateText");
     QTest::addColumn<std::optional<qint64>>("sizeBytes");
     QTest::addColumn<bool>("hasDate");
-    QTest::newRow("grouped size and a date") << FileList::formatSizeKB(1024) << FileList::dateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
+    QTest::newRow("grouped size and a date") << KilobytesText(1024) << FileList::dateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
                                              << std::optional<qint64>(1048576) << true;
     QTest::newRow("smallest size, no date") << "1 KB" << "" << std::optional<qint64>(1024) << false;
     QTest::newRow("unreadable") << "abc KB" << "soon" << std::optional<qint64>() << false;

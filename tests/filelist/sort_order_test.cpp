@@ -1,6 +1,7 @@
 #include "filelist/date_text.h"
 #include "filelist/file_list.h"
 #include "filelist/row_order.h"
+#include "filelist/size_text.h"
 #include "persistence/list_file_format.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ void SortOrderTest::bySizeInBytes()
         }
         QVERIFY(list.AppendListItem(path));
     }
-    QCOMPARE(list.cell(1, FileList::FilesizeCell), FileList::formatSizeKB(10));
+    QCOMPARE(list.cell(1, FileList::FilesizeCell), KilobytesText(10));
     QCOMPARE(sortedNames(list.rows(), FileList::FilesizeCell, descending), sorted);
 }
 

@@ -1,7 +1,9 @@
 #include "edited_copy_reference.h"
 #include "file_size_limit.h"
+#include "join/copy_edits.h"
 #include "join/edited_copies.h"
-#include "join/join_options.h"
+#include "join/edited_copy.h"
+#include "join/window_copies_display.h"
 #include "join_test_files.h"
 #include "list_window_double.h"
 #include "scripted_platform.h"
@@ -54,12 +56,18 @@ QByteArray referenceEditedCopy(const QByteArray &source, const CopyEdits &edits)
     return referenceEditedCopy(source, edits, emptyNotice("f.txt").chopped(2)).value();
 }
 
+// The copies of the window's list as the join command makes them, shown in the window.
+JoinPlan makeCopies(ListWindowDouble &window, JoinPlan plan, const EditingOptions &options, QString *failure)
+{
+    WindowCopiesDisplay display(window);
+    return MakeEditedCopies(window.fileList(), std::move(plan), [options] { return options; }, display, failure);
+}
+
 } // namespace
 
 class EditedCopiesTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetJoinEditingOptionsReader({}); }
 
     void lineModel_data()
     {
@@ -381,13 +389,12 @@ private slots:
         QVERIFY(writeFile(temp.filePath("b.txt"), "b1\rb2\rb3\r"));
         for (const char *name : {"a.txt", "b.txt", "a.txt"})
             list.AppendListItem(temp.filePath(name));
-        SetJoinEditingOptionsReader([] { return editingOptions("1", "1", true); });
 
         JoinPlan plan;
         plan.folder = OwnedFolder::at(temp.path());
         QString failure = "not run";
 
-        plan = MakeEditedCopies(window, plan, &failure);
+        plan = makeCopies(window, plan, editingOptions("1", "1", true), &failure);
 
         QCOMPARE(failure, QString());
         const QString folder = temp.path() + "/qly.tmp.files/";
@@ -443,14 +450,13 @@ private slots:
         }
         QVERIFY(writeFile(temp.filePath("sep.txt"), mark + "--"));
         options.insertBetweenFilesValue = temp.filePath("sep.txt");
-        SetJoinEditingOptionsReader([options] { return options; });
 
         JoinPlan plan;
         plan.folder = OwnedFolder::at(temp.path());
         plan.insertFile = options.insertBetweenFilesValue;
         QString failure = "not run";
 
-        plan = MakeEditedCopies(window, plan, &failure);
+        plan = makeCopies(window, plan, options, &failure);
 
         QCOMPARE(failure, QString());
         QCOMPARE(plan.sources.size(), 3);
@@ -484,17 +490,55 @@ private slots:
         EditingOptions options = editingOptions({}, {}, false);
         options.ensureFinalLineBreak = true;
         options.removeByteOrderMarks = true;
-        SetJoinEditingOptionsReader([options] { return options; });
         JoinPlan plan;
         plan.folder = OwnedFolder::at(temp.path());
         QString failure = "not run";
 
-        plan = MakeEditedCopies(window, plan, &failure);
+        plan = makeCopies(window, plan, options, &failure);
 
         QCOMPARE(failure, QString());
         QCOMPARE(readFile(plan.sources[0]), files[0].second);
         QCOMPARE(readFile(plan.sources[1]), le16("b1\n"));
         QCOMPARE(readFile(plan.sources[2]), utf16be + be16("c1\r\n"));
+    }
+
+    // The options are read afresh for every row, then once more for the insert file.
+    void readsTheOptionsBeforeEveryRow()
+    {
+        ScriptedPlatform platform;
+        QTemporaryDir temp;
+        ListWindowDouble window;
+        FileList &list = window.fileList();
+        list.StartNewList("TEXT");
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QVERIFY(writeFile(temp.filePath(name), "l1\r\nl2\r\nl3\r\n"));
+            list.AppendListItem(temp.filePath(name));
+        }
+        QVERIFY(writeFile(temp.filePath("sep.txt"), "--"));
+        int reads = 0;
+        // Read r strips r - 1 lines; only the fourth asks for a final line break.
+        const EditingOptionsSource readOptions = [&] {
+            ++reads;
+            EditingOptions options = editingOptions(QString::number(reads - 1), {}, false, temp.filePath("sep.txt"));
+            options.ensureFinalLineBreak = reads == 4;
+            return options;
+        };
+        JoinPlan plan;
+        plan.folder = OwnedFolder::at(temp.path());
+        plan.insertFile = temp.filePath("sep.txt");
+        QString failure = "not run";
+        WindowCopiesDisplay display(window);
+
+        plan = MakeEditedCopies(list, plan, readOptions, display, &failure);
+
+        QCOMPARE(failure, QString());
+        QCOMPARE(reads, 4);
+        QCOMPARE(plan.sources.size(), 3);
+        QCOMPARE(readFile(plan.sources[0]), QByteArray("l1\r\nl2\r\nl3\r\n"));
+        QCOMPARE(readFile(plan.sources[1]), QByteArray("l2\r\nl3\r\n"));
+        QCOMPARE(readFile(plan.sources[2]), QByteArray("l3\r\n"));
+        QCOMPARE(plan.insertFile, std::optional<QString>(plan.insertCopyPath()));
+        QCOMPARE(readFile(plan.insertCopyPath()), QByteArray("--\r\n"));
     }
 
     void failureStopsAndRemovesTheCopies_data()
@@ -522,12 +566,11 @@ private slots:
         if (secondFileMissing)
             QFile::remove(temp.filePath("b.txt"));
         // Row 1 is spared, so a bad count only shows at row 2, after a copy has been made.
-        SetJoinEditingOptionsReader([firstCount] { return editingOptions(firstCount, QString(), true); });
 
         JoinPlan plan;
         plan.folder = OwnedFolder::at(temp.path());
         QString failed;
-        plan = MakeEditedCopies(window, plan, &failed);
+        plan = makeCopies(window, plan, editingOptions(firstCount, QString(), true), &failed);
 
         QCOMPARE(failed, failure.arg(temp.filePath("b.txt")));
         QVERIFY(plan.sources.isEmpty());

@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 #include "join/join_command.h"
-#include "join/join_options.h"
 #include "join/join_paths.h"
 #include "join/join_wizard.h"
 #include "join_test_files.h"
@@ -8,6 +7,7 @@
 #include "platform/word_automation.h"
 #include "platform/qt_platform.h"
 #include "modal_driver.h"
+#include "preferred_editing_options.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
 #include "test_documents.h"
@@ -231,7 +231,7 @@ private slots:
     }
     void cleanup()
     {
-        SetJoinEditingOptionsReader({});
+        PreferencesWindow::discard();
         m_mainWindow.reset();
         m_temp.reset();
         m_platform.reset();
@@ -317,7 +317,7 @@ private slots:
         if (editing.insertBetweenFiles)
             editing.insertBetweenFilesValue = path(editing.insertBetweenFilesValue);
         QVERIFY(writeFile(path("sep.txt"), "--"));
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         makeList("TEXT", {{"a.txt", "a1\r\na2\na3\r"}, {"b.txt", "b1\r\nb2\r\n"}, {"c.txt", "c1\r\nc2"}});
         const QString output = path("joined"); // no extension added
 
@@ -355,7 +355,7 @@ private slots:
     // Copies are named by their row: no Filename cell steers a path, and any name works.
     void hostileFilenameCells()
     {
-        SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
+        SetPreferredEditingOptions(editingOptions("1", {}, false, {}));
         const QStringList cells{"../x", "a/b", "\"", QString(254, QLatin1Char('n')), "../../escape"};
         QList<ListRow> rows;
         QByteArray expected;
@@ -545,7 +545,7 @@ private slots:
         EditingOptions editing = editingOptions({}, {}, false, insert ? path("sep.txt") : QString());
         editing.ensureFinalLineBreak = on;
         editing.removeByteOrderMarks = on;
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         makeList("TEXT", {{"a.txt", "\xEF\xBB\xBFone"}, {"b.txt", "\xEF\xBB\xBFtwo\r\n"}});
         const QString output = path("joined.txt");
 
@@ -562,7 +562,7 @@ private slots:
     void cancelRemovesTheCopies()
     {
         m_platform->child = JoinPlatform::Child::Idle;
-        SetJoinEditingOptionsReader([] { return editingOptions("1", {}, false, {}); });
+        SetPreferredEditingOptions(editingOptions("1", {}, false, {}));
         makeList("TEXT", {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
         const QString output = path("out.txt");
         QString runningTitle;
@@ -760,7 +760,7 @@ private slots:
             expected = "Unable to join; the private folder for temporary files cannot be created (\"/home/u/.cache\" "
                        "belongs to another user; no runtime folder is set).";
         }
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         makeList("TEXT", files);
         m_mainWindow->fileList().setListPath(listFile);
 
@@ -821,7 +821,7 @@ private slots:
     {
         QFETCH(EditingOptions, editing);
         QFETCH(QByteArray, expected);
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         makeList("TEXT", {{"a.txt", "a1\r\na2\r\n"}, {"b.txt", "b1\r\nb2\r\n"}});
         QVERIFY(QDir().mkpath(path("shared/sub")));
         QVERIFY(QDir().mkpath(path("home")));
@@ -855,7 +855,7 @@ private slots:
     {
         QFETCH(EditingOptions, editing);
         QFETCH(bool, withAcl);
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         makeList("TEXT", {{"a.txt", "A\r\n"}, {"b.txt", "B\r\n"}});
         const QString output = path("out.txt");
         const QByteArray native = QFile::encodeName(output);
@@ -1074,7 +1074,7 @@ private slots:
         EditingOptions editing;
         editing.ensureFinalLineBreak = true;
         editing.removeByteOrderMarks = true;
-        SetJoinEditingOptionsReader([editing] { return editing; });
+        SetPreferredEditingOptions(editing);
         bool wordJoinRan = false;
         m_platform->wordFactory = [&] {
             wordJoinRan = true;
@@ -1111,7 +1111,8 @@ private slots:
     {
         FileList list;
         list.StartNewList("TEXT");
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), JoinEditingOptions));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("out"), [] { return EditingOptions(); }));
         const Qt::WindowFlags flags = wizard.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -1127,7 +1128,8 @@ private slots:
         list.StartNewList("TEXT");
         list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
         list.UpdateListInfo();
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("out"), JoinEditingOptions));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("out"), [] { return EditingOptions(); }));
         QCOMPARE(wizard.progressMaximum(), qint64(6000000) * 1024);
         wizard.setProgressValue(wizard.progressMaximum() / 2);
         auto *bar = control<QProgressBar>(&wizard, "ProgressBar");

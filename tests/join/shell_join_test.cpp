@@ -1,9 +1,9 @@
 #include "join/join_command.h"
-#include "join/join_options.h"
 #include "join/join_wizard.h"
 #include "platform/qt_platform.h"
 #include "join_test_files.h"
 #include "list_window_double.h"
+#include "preferred_editing_options.h"
 #include "processes.h"
 #include "scripted_platform.h"
 #include "temporary_settings.h"
@@ -129,7 +129,8 @@ private:
                                                   inherited);
         };
         platform.dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
-        SetJoinEditingOptionsReader([options] { return options; });
+        const TemporarySettings settings;
+        SetPreferredEditingOptions(options);
         ListWindowDouble window;
         window.fileList().StartNewList("TEXT");
         for (const QString &name : names)
@@ -146,7 +147,7 @@ private:
         });
         closer.start(5);
         StartJoin(window);
-        SetJoinEditingOptionsReader({});
+        PreferencesWindow::discard();
         QVERIFY(platform.messages.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "app/list_type_change.h"
 #include "app/main_window.h"
 #include "filelist/list_info.h"
+#include "filelist/size_text.h"
 #include "filelist/sort_wizard.h"
 #include "scripted_platform.h"
 
@@ -22,7 +23,7 @@ ListRow makeRow(const QString &name, const QString &size = {}, const QString &pa
 
 ListRow sizedRow(const QString &name, qint64 kilobytes)
 {
-    ListRow row = makeRow(name, FileList::formatSizeKB(kilobytes));
+    ListRow row = makeRow(name, KilobytesText(kilobytes));
     row.sizeBytes = kilobytes * 1024;
     return row;
 }

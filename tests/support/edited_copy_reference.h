@@ -1,6 +1,6 @@
 #pragma once
 
-#include "join/edited_copies.h"
+#include "join/edited_copy.h"
 
 #include <QByteArray>
 #include <QList>

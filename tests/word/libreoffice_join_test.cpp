@@ -6,11 +6,9 @@
 
 #include "app/main_window.h"
 #include "join/join_command.h"
-#include "join/join_options.h"
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
-#include "join/join_progress_view.h"
 #include "join/word_join.h"
 #include "platform/office/libreoffice_writer.h"
 
@@ -37,34 +35,33 @@
 
 namespace {
 
-class FinishingView : public JoinProgressView {
+// Runs a WORD join as the join engine does, with nothing that cancels it, and keeps its end.
+class FinishingView : public JoinObserver {
 public:
     QString output;
-    qint64 maximum = 0;
-    qint64 value = 0;
-    QString writtenSize = QStringLiteral("0 KB");
     int finishedCount = 0;
     QStringList leftOut;
-    // Runs after each document.
+    // Runs after each document, with the number of documents done.
     std::function<void(qint64 progress)> afterDocument;
 
-    QString outputPath() const override { return output; }
-    qint64 progressMaximum() const override { return maximum; }
-    qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override
+    JoinOutcome join(const FileList &list, const EditingOptions &options = {})
     {
-        value = progress;
-        if (afterDocument)
-            afterDocument(progress);
+        WordJoinRequest request;
+        request.outputPath = output;
+        request.readOptions = [options] { return options; };
+        const WordJoinResult result = JoinWordList(list, request, *this);
+        leftOut = result.leftOut;
+        ++finishedCount;
+        return result.outcome;
     }
-    void setCaption(const QString &) override {}
-    QString writtenSizeText() const override { return writtenSize; }
-    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
-    void setOptionsEnabled(bool) override {}
-    void setStartingWordProcessor(bool) override {}
-    bool cancelled() const override { return false; }
-    void setLeftOut(const QStringList &paths) override { leftOut = paths; }
-    void ZetControls() override { ++finishedCount; }
+
+    void progressed(const JoinProgress &progress) override
+    {
+        // A listed document counts at least 1 KB: a written size of 0 starts the join again.
+        if (afterDocument && progress.listedKilobytesDone > 0)
+            afterDocument(progress.filesDone);
+    }
+    void finished(JoinOutcome) override {}
 };
 
 // The markers ("Marker sentence DOCX.") in a document package's main part, in order, read by
@@ -213,7 +210,6 @@ int joinUntilKilled(const QString &folder)
     list.AppendListItem(folder + "/b.odt");
     FinishingView view;
     view.output = folder + "/out.doc";
-    view.maximum = list.count();
     view.afterDocument = [](qint64) {
         QFile standardOutput;
         if (standardOutput.open(stdout, QIODevice::WriteOnly))
@@ -222,7 +218,7 @@ int joinUntilKilled(const QString &folder)
         for (;;)
             ::pause();
     };
-    JoinWordList(view, list, [] { return EditingOptions(); });
+    view.join(list);
     return 1;
 }
 
@@ -398,8 +394,7 @@ private:
         QVERIFY(list.AppendListItem(path("c.doc")));
         FinishingView view;
         view.output = output;
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
         QCOMPARE(m_platform->messages.size(), 0);
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         for (const QString &socket : sockets)
@@ -472,7 +467,6 @@ private Q_SLOTS:
         const QStringList entriesBefore = folderEntries();
         FinishingView view;
         view.output = path("out/joined.doc");
-        view.maximum = list.count();
         QVERIFY(QDir().mkpath(path("out")));
         QVERIFY(QDir().mkpath(path("insert")));
         QVERIFY(QFile::copy(path("ins.csv"), path("insert/ins.csv")));
@@ -491,7 +485,7 @@ private Q_SLOTS:
         options.stripLastLines = true;
         options.stripLastLinesValue = "1";
         options.skipFirstFile = true;
-        JoinWordList(view, list, [options] { return options; });
+        view.join(list, options);
 
         QCOMPARE(m_platform->messages.size(), 0);
         QCOMPARE(view.finishedCount, 1);
@@ -535,8 +529,7 @@ private Q_SLOTS:
             QVERIFY(list.AppendListItem(path(name)));
         FinishingView view;
         view.output = path(output);
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
 
         QCOMPARE(m_platform->messages.size(), 0);
         const QString text = mainPartText(view.output, mainPart);
@@ -575,8 +568,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path(name)));
         FinishingView view;
         view.output = path("failed.odt");
-        view.maximum = list.count();
-        QCOMPARE(JoinWordList(view, list, [] { return EditingOptions(); }), JoinOutcome::Failed);
+        QCOMPARE(view.join(list), JoinOutcome::Failed);
 
         QCOMPARE(m_platform->messages.size(), 1);
         const QString &message = m_platform->messages[0].text;
@@ -597,13 +589,12 @@ private Q_SLOTS:
             QVERIFY(list.AppendListItem(source));
         FinishingView view;
         view.output = path("without.odt");
-        view.maximum = list.count();
         int kills = 0;
         view.afterDocument = [&](qint64 progress) {
             if (progress == 1 && kills < 2 && killProcessesMentioning(m_platform->tempFolder) > 0)
                 ++kills;
         };
-        const JoinOutcome outcome = JoinWordList(view, list, [] { return EditingOptions(); });
+        const JoinOutcome outcome = view.join(list);
 
         QCOMPARE(m_platform->messages.value(0).text, "LibreOffice Writer crashed while reading the document "
                                                          + path("b.odt") + ".\r\rJoin the other documents without it?");
@@ -625,13 +616,12 @@ private Q_SLOTS:
             QVERIFY(list.AppendListItem(source));
         FinishingView killed;
         killed.output = path("killed.doc");
-        killed.maximum = list.count();
         int officesKilled = 0;
         killed.afterDocument = [&](qint64 progress) {
             if (progress == 1)
                 officesKilled = killProcessesMentioning(m_platform->tempFolder);
         };
-        JoinWordList(killed, list, [] { return EditingOptions(); });
+        killed.join(list);
         QVERIFY(officesKilled > 0);
         // The office died at b.odt, and again on the other route: asked whether to go on
         // without it (no), the join fails naming it.
@@ -646,8 +636,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         FinishingView view;
         view.output = path("killed.doc");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
         QCOMPARE(m_platform->messages.size(), 0);
         QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
         QCOMPARE(lockFiles({m_folder.path()}), QStringList({path(".~lock.b.odt#")}));
@@ -728,8 +717,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("linking/source.odt")));
         FinishingView view;
         view.output = path("joined/linked.odt");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
 
         QCOMPARE(m_platform->messages.size(), 0);
         QCOMPARE(server.connections(), 0);
@@ -756,8 +744,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(path("victim2"), path("linked.doc")));
         FinishingView view;
         view.output = path("linked.doc");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
         QCOMPARE(m_platform->messages.size(), 0);
         QCOMPARE(readFile(path("victim1")), QByteArray("mine 1"));
         QCOMPARE(readFile(path("victim2")), QByteArray("mine 2"));
@@ -776,10 +763,9 @@ private Q_SLOTS:
         list.StartNewList(QStringLiteral("WORD"));
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
-        SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, list, std::make_unique<JoinEngine>(list, path("cancelled.doc"), JoinEditingOptions));
+        JoinWizard wizard(nullptr, list,
+                          std::make_unique<JoinEngine>(list, path("cancelled.doc"), [] { return EditingOptions(); }));
         const CancelTiming timing = cancelAndTime(wizard, 300, 60000);
-        SetJoinEditingOptionsReader({});
 
         QVERIFY2(timing.cancelledAfterMs >= 0 && timing.cancelledAfterMs < 1000,
                  qPrintable(QString::number(timing.cancelledAfterMs)));
@@ -807,8 +793,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("garbage.doc")));
         FinishingView view;
         view.output = path("whole.fodt");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
 
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY2(m_platform->messages[0].text.endsWith("\r\r" + path("garbage.doc")),
@@ -843,14 +828,13 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("b.odt")));
         FinishingView view;
         view.output = path("stripped.fodt");
-        view.maximum = list.count();
         EditingOptions options;
         options.stripFirstLines = true;
         options.stripFirstLinesValue = "1";
         options.stripLastLines = true;
         options.stripLastLinesValue = "1";
         options.pageBreakBetweenFiles = true;
-        JoinWordList(view, list, [options] { return options; });
+        view.join(list, options);
 
         QCOMPARE(m_platform->messages.size(), 0);
         const QByteArray joined = readFile(view.output);
@@ -867,8 +851,7 @@ private Q_SLOTS:
         QVERIFY(list.AppendListItem(path("missing.doc")));
         FinishingView view;
         view.output = path("failed.docx");
-        view.maximum = list.count();
-        JoinWordList(view, list, [] { return EditingOptions(); });
+        view.join(list);
 
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text, QStringLiteral("Unexpected Error Occured!\r\rError Information:\r"

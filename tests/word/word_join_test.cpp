@@ -1,4 +1,5 @@
 #include "fake_word_application.h"
+#include "preferred_editing_options.h"
 #include "scripted_platform.h"
 #include "file_size_limit.h"
 #include "wizard_cancel_timing.h"
@@ -7,8 +8,6 @@
 #include "app/main_window.h"
 #include "filelist/file_list.h"
 #include "join/join_command.h"
-#include "join/join_options.h"
-#include "join/join_progress_view.h"
 #include "join/join_wizard.h"
 #include "join/word_join.h"
 
@@ -32,52 +31,38 @@ Q_DECLARE_METATYPE(WordError)
 
 namespace {
 
-// The wizard as the join sees it; ZetControls resets the caption as the real window does.
-class RecordingView : public JoinProgressView {
+// What the join reports, as the engine passes it on; a cancel asked for after a given document.
+class RecordingObserver : public JoinObserver {
 public:
-    QString output;
-    qint64 maximum = 0;
-    qint64 value = 0;
-    QStringList captions;
-    QString writtenSize = QStringLiteral("0 KB");
-    bool optionsEnabled = true;
+    QList<JoinProgress> reports;
     bool cancelFlag = false;
     int cancelAtProgress = 0;
-    int finishedCount = 0;
-    QString failure;
-    QStringList leftOut;
-    QList<bool> startingStates;
-    std::function<void(bool starting)> onStarting;
-    // The output's folder as the join engine opens it when it prepares the join.
-    int folder = -1;
+    std::function<void(const JoinProgress &progress)> onProgress;
 
-    QString outputPath() const override { return output; }
-    int outputFolder() const override { return folder; }
-    qint64 progressMaximum() const override { return maximum; }
-    qint64 progressValue() const override { return value; }
-    void setProgressValue(qint64 progress) override
+    void progressed(const JoinProgress &progress) override
     {
-        value = progress;
-        if (progress == cancelAtProgress)
+        reports << progress;
+        // Each document here counts at least 1 KB: a written size of 0 starts the join again.
+        if (progress.listedKilobytesDone > 0 && progress.filesDone == cancelAtProgress)
             cancelFlag = true;
+        if (onProgress)
+            onProgress(progress);
     }
-    void setCaption(const QString &caption) override { captions << caption; }
-    QString writtenSizeText() const override { return writtenSize; }
-    void setWrittenSizeText(const QString &text) override { writtenSize = text; }
-    void setOptionsEnabled(bool enabled) override { optionsEnabled = enabled; }
-    void setStartingWordProcessor(bool starting) override
+    // The engine tells the end once the WORD join has returned.
+    void finished(JoinOutcome) override { QFAIL("a WORD join does not tell its own end"); }
+
+    // The states told before the first document: starting, then started.
+    QList<bool> startingStates() const
     {
-        startingStates << starting;
-        if (onStarting)
-            onStarting(starting);
+        QList<bool> states;
+        for (const JoinProgress &progress : reports)
+            if (progress.listedKilobytesDone < 0 && !progress.failed)
+                states << progress.startingWordProcessor;
+        return states;
     }
-    bool cancelled() const override { return cancelFlag; }
-    void setFailure(const QString &reason) override { failure = reason; }
-    void setLeftOut(const QStringList &paths) override { leftOut = paths; }
-    void ZetControls() override
+    bool toldFailure() const
     {
-        ++finishedCount;
-        captions << QStringLiteral("Join Wizard");
+        return std::any_of(reports.cbegin(), reports.cend(), [](const JoinProgress &progress) { return progress.failed; });
     }
 };
 
@@ -112,7 +97,9 @@ private:
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::shared_ptr<FakeWordState> m_word;
     std::unique_ptr<FileList> m_list;
-    RecordingView m_view;
+    RecordingObserver m_observer;
+    WordJoinRequest m_request;
+    WordJoinResult m_result;
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
     QString output() const { return path(QStringLiteral("out.doc")); }
@@ -127,12 +114,13 @@ private:
             rows.append(ListRow{{document.name, document.size, QString(), path(document.name)}});
         }
         m_list->setRows(rows);
-        m_view.maximum = rows.size();
     }
 
     void join(const EditingOptions &options = {})
     {
-        JoinWordList(m_view, *m_list, [options] { return options; });
+        m_request.readOptions = [options] { return options; };
+        m_request.cancelled = [this] { return m_observer.cancelFlag; };
+        m_result = JoinWordList(*m_list, m_request, m_observer);
     }
 
     // Where the word processor saved a document of that name in the join's own folder, or nothing.
@@ -147,11 +135,13 @@ private:
     }
     QStringList joined() const { return m_word->saved.value(savedInJoinFolder(QStringLiteral("document.doc"))); }
 
-    // Every join, whatever its end, finishes the wizard once and leaves no temporary document
-    // and nothing in the private folder.
-    void checkFinished()
+    // Every join, whatever its end, ends as expected, says why when it failed, and leaves no
+    // temporary document and nothing in the private folder.
+    void checkFinished(JoinOutcome outcome)
     {
-        QCOMPARE(m_view.finishedCount, 1);
+        QCOMPARE(m_result.outcome, outcome);
+        QCOMPARE(m_observer.toldFailure(), outcome == JoinOutcome::Failed);
+        QCOMPARE(m_result.failure.isEmpty(), outcome != JoinOutcome::Failed);
         QVERIFY(!QFile::exists(temporary()));
         QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
@@ -165,8 +155,10 @@ private Q_SLOTS:
         m_word = std::make_shared<FakeWordState>();
         m_platform->wordFactory = [state = m_word] { return std::make_unique<FakeWordApplication>(state); };
         m_list = std::make_unique<FileList>();
-        m_view = RecordingView();
-        m_view.output = output();
+        m_observer = RecordingObserver();
+        m_request = WordJoinRequest();
+        m_request.outputPath = output();
+        m_result = WordJoinResult();
         QFile::remove(output());
         m_platform->tempFolder = path("private");
         QVERIFY(QDir().mkpath(m_platform->tempFolder));
@@ -193,9 +185,8 @@ private Q_SLOTS:
         QVERIFY(!savedInJoinFolder(QStringLiteral("out.doc.qly.tmp")).isEmpty());
         QCOMPARE(m_word->calls.filter("documentsOpen"),
                  QStringList{"documentsOpen " + savedInJoinFolder(QStringLiteral("document.doc"))});
-        QCOMPARE(m_view.writtenSize, QStringLiteral("2 KB"));
-        QVERIFY(m_view.optionsEnabled);
-        checkFinished();
+        QCOMPARE(m_observer.reports.last().listedKilobytesDone, 2);
+        checkFinished(JoinOutcome::Joined);
     }
 
     void startsEachDocumentAfterTheFirstOnANewPageWhenAsked()
@@ -212,7 +203,7 @@ private Q_SLOTS:
         join(options);
         QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", pageBreak, "B2.", "--- ", pageBreak, "C2."}));
         QVERIFY(m_platform->messages.isEmpty());
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // Named as documents, read as plain text: joined, and the user is told which ones at the end.
@@ -230,7 +221,7 @@ private Q_SLOTS:
                      + path("a.doc") + "\r" + path("c.RTF"));
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Exclamation);
         QVERIFY(QFile::exists(output()));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     void stripsSentences_data()
@@ -288,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(!m_word->calls.join('|').contains("saveAs " + path("a.doc")));
         QCOMPARE(stored.size(), options.stripFirstLines || options.stripLastLines
                                     ? 2 - int(options.skipFirstFile) : 0);
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     void readsTheOptionsBeforeEveryDocument()
@@ -296,27 +287,36 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
         m_word->files.insert(path("ins.doc"), {"| "});
         int reads = 0;
-        JoinWordList(m_view, *m_list, [&] {
+        m_request.readOptions = [&] {
             EditingOptions options;
             options.stripFirstLines = ++reads == 2;
             options.stripFirstLinesValue = "1";
             options.insertBetweenFiles = reads == 1;
             options.insertBetweenFilesValue = path("ins.doc");
             return options;
-        });
+        };
+        m_result = JoinWordList(*m_list, m_request, m_observer);
         QCOMPARE(reads, 3);
         QCOMPARE(joined(), QStringList({"A1. ", "A2.", "| ", "B2.", "C1. ", "C2."}));
+        checkFinished(JoinOutcome::Joined);
     }
 
     void showsProgressAfterEveryDocument()
     {
         setDocuments({{"a.doc", {"A."}, "2.5 KB"}, {"b.doc", {"B."}, "1,000 KB"}, {"c.doc", {"C."}, "0.5 KB"}});
         join();
+        QList<QPair<int, qint64>> shown;
+        QStringList captions;
+        for (const JoinProgress &progress : std::as_const(m_observer.reports)) {
+            if (progress.listedKilobytesDone < 0)
+                continue;
+            QCOMPARE(progress.fileCount, 3);
+            shown << qMakePair(progress.filesDone, progress.listedKilobytesDone);
+            captions << joinWizardCaption(progress.filesDone, progress.fileCount);
+        }
         // Halves round to even: 2.5 -> 2, 1002.5 -> 1002.
-        QCOMPARE(m_view.captions, QStringList({"Join Wizard (33.33%)", "Join Wizard (66.67%)",
-                                               "Join Wizard (100%)", "Join Wizard"}));
-        QCOMPARE(m_view.value, 3);
-        QCOMPARE(m_view.writtenSize, QStringLiteral("1,002 KB"));
+        QCOMPARE(shown, (QList<QPair<int, qint64>>{{1, 2}, {2, 1002}, {3, 1002}}));
+        QCOMPARE(captions, QStringList({"Join Wizard (33.33%)", "Join Wizard (66.67%)", "Join Wizard (100%)"}));
     }
 
     void cancelStopsBeforeTheNextDocumentAndSavesNothing()
@@ -324,16 +324,14 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         // A file from an earlier join is not this join's output: a cancelled join leaves it.
         writeFile(output(), "from an earlier join");
-        m_view.cancelAtProgress = 2;
+        m_observer.cancelAtProgress = 2;
         join();
         QVERIFY(!m_word->calls.contains("insertFile " + path("c.doc")));
         QVERIFY(joined().isEmpty());
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
-        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
-        QVERIFY(!m_view.optionsEnabled);
         QVERIFY(m_word->quitCalled);
         QVERIFY(m_platform->messages.isEmpty());
-        checkFinished();
+        checkFinished(JoinOutcome::Cancelled);
     }
 
     // The window says the word processor is starting until the first document goes in.
@@ -341,16 +339,16 @@ private Q_SLOTS:
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         QStringList callsWhenStarted;
-        m_view.onStarting = [this, &callsWhenStarted](bool starting) {
-            if (!starting)
+        m_observer.onProgress = [this, &callsWhenStarted](const JoinProgress &progress) {
+            if (!progress.startingWordProcessor && progress.listedKilobytesDone < 0)
                 callsWhenStarted = m_word->calls;
         };
         join();
-        QCOMPARE(m_view.startingStates, QList<bool>({true, false}));
+        QCOMPARE(m_observer.startingStates(), QList<bool>({true, false}));
         QVERIFY(callsWhenStarted.contains(QStringLiteral("create")));
         QVERIFY(!callsWhenStarted.join(QLatin1Char('\n')).contains(QStringLiteral("insertFile")));
         QVERIFY(m_word->calls.contains(QStringLiteral("insertFile ") + path("a.doc")));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // A request that never returns: Cancel ends the session and the join at once.
@@ -369,15 +367,13 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         writeFile(output(), "from an earlier join");
         m_word->hanging = hangingCall;
-        QTimer::singleShot(100, [this] { m_view.cancelFlag = true; });
+        QTimer::singleShot(100, [this] { m_observer.cancelFlag = true; });
         join();
         QVERIFY(m_word->calls.last().endsWith(hangingCall));
         QVERIFY(m_word->aborted);
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
-        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
-        QVERIFY(!m_view.optionsEnabled);
         QVERIFY(m_platform->messages.isEmpty());
-        checkFinished();
+        checkFinished(JoinOutcome::Cancelled);
     }
 
     void failuresTakeTheErrorPath_data()
@@ -420,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[0].icon, MessageIcon::Error);
         QVERIFY(!QFile::exists(output()));
         QCOMPARE(m_word->quitCalled, failingOperation != "create");
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     // The word processor crashes on b.doc as often as asked: once, and the other route (a stored
@@ -453,7 +449,7 @@ private Q_SLOTS:
         if (crashes == 1) {
             QVERIFY(m_platform->messages.isEmpty());
             QCOMPARE(joined(), expected);
-            QVERIFY(m_view.leftOut.isEmpty());
+            QVERIFY(m_result.leftOut.isEmpty());
         } else {
             QVERIFY(m_platform->messages.size() >= 1);
             QCOMPARE(m_platform->messages[0].text, crashed + "\r\rJoin the other documents without it?");
@@ -461,17 +457,17 @@ private Q_SLOTS:
             if (joinTheOthers) {
                 QCOMPARE(m_platform->messages.size(), 1);
                 QCOMPARE(readFile(output()), expected.join(QString()).toUtf8());
-                QCOMPARE(m_view.leftOut, QStringList{path("b.doc")});
+                QCOMPARE(m_result.leftOut, QStringList{path("b.doc")});
             } else {
                 QCOMPARE(m_platform->messages.size(), 2);
                 QCOMPARE(m_platform->messages[1].text, unexpectedError.arg("462", crashed));
-                QCOMPARE(m_view.failure, crashed);
+                QCOMPARE(m_result.failure, crashed);
                 QVERIFY(!QFile::exists(output()));
             }
         }
         // Each crash ended its session and started a new one.
         QCOMPARE(m_word->calls.count("create"), crashes == 1 || !joinTheOthers ? 2 : 3);
-        checkFinished();
+        checkFinished(crashes == 1 || joinTheOthers ? JoinOutcome::Joined : JoinOutcome::Failed);
     }
 
     // The joined document is opened again before it is published: one that lost text fails.
@@ -485,7 +481,7 @@ private Q_SLOTS:
                  unexpectedError.arg("75", "The joined document lost text when it was stored as out.doc: 2 of its 4 "
                                            "characters were read back; it was not saved."));
         QVERIFY(!QFile::exists(output()));
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     void noWordProcessorTakesTheErrorPath()
@@ -498,7 +494,7 @@ private Q_SLOTS:
                  unexpectedError.arg("429", "No word processor is available: LibreOffice Writer is needed to join "
                                             "WORD lists."));
         QVERIFY(!QFile::exists(output()));
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     void anOlderOutputIsNotClaimedAsSaved()
@@ -514,7 +510,7 @@ private Q_SLOTS:
         // The earlier file is left as it was.
         QVERIFY(older.open(QIODevice::ReadOnly));
         QCOMPARE(older.readAll(), QByteArray("from an earlier join"));
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     void anErrorAfterSavingTellsWhereTheOutputIs()
@@ -529,20 +525,19 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[1].icon, MessageIcon::Information);
         QCOMPARE(joined(), QStringList({"A.", "B."}));
         QVERIFY(QFile::exists(output()));
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     void aSessionThatDoesNotQuitAfterACancelIsAborted()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        m_view.cancelAtProgress = 1;
+        m_observer.cancelAtProgress = 1;
         m_word->failing.insert("quit", {440, "Quit failed"});
         join();
         QVERIFY(m_word->aborted);
         QVERIFY(m_platform->messages.isEmpty());
-        QCOMPARE(m_view.writtenSize, QStringLiteral("[Cancelled]"));
         QVERIFY(!QFile::exists(output()));
-        checkFinished();
+        checkFinished(JoinOutcome::Cancelled);
     }
 
     // What a killed program left: its join's folder goes with the temporary document in it; a
@@ -560,7 +555,7 @@ private Q_SLOTS:
         join();
         QCOMPARE(readFile(notOurs), QByteArray("mine"));
         QCOMPARE(joined(), QStringList({"A.", "B."}));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // Links planted where the documents used to be written (the temporary document beside the
@@ -580,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(output()), QByteArray("A.B."));
         QVERIFY(QFileInfo(temporary()).isSymLink());
         QVERIFY(QFile::remove(temporary()));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // Another user who can write the output's parent folder swaps the output's folder for a link
@@ -595,10 +590,10 @@ private Q_SLOTS:
         writeFile(path("home/out.doc"), "private");
         const int folder = ::open(QFile::encodeName(path("shared/sub")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0);
-        m_view.folder = folder;
-        m_view.output = path("shared/sub/out.doc");
-        m_view.onStarting = [this](bool starting) {
-            if (!starting)
+        m_request.outputFolder = folder;
+        m_request.outputPath = path("shared/sub/out.doc");
+        m_observer.onProgress = [this](const JoinProgress &progress) {
+            if (!progress.startingWordProcessor)
                 return;
             QVERIFY(QDir().rename(path("shared/sub"), path("shared/moved")));
             QVERIFY(QFile::link(path("home"), path("shared/sub")));
@@ -608,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->messages.isEmpty());
         QCOMPARE(readFile(path("home/out.doc")), QByteArray("private"));
         QCOMPARE(readFile(path("shared/moved/out.doc")), QByteArray("A.B."));
-        QCOMPARE(m_view.finishedCount, 1);
+        QCOMPARE(m_result.outcome, JoinOutcome::Joined);
     }
 
     // A replaced output keeps its mode, as writing over it in place would.
@@ -623,7 +618,7 @@ private Q_SLOTS:
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(output()).constData(), &info) == 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0600));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // A join killed while it published its output (on a file system without unnamed files) left
@@ -652,7 +647,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(notALeftover), QByteArray("mine"));
         QVERIFY(QFile::remove(notALeftover));
         QCOMPARE(readFile(output()), QByteArray("A.B."));
-        checkFinished();
+        checkFinished(JoinOutcome::Joined);
     }
 
     // A final save that fails (the disk full, as a file size limit) leaves the previous output
@@ -670,7 +665,7 @@ private Q_SLOTS:
                  qPrintable(m_platform->messages[0].text));
         QCOMPARE(readFile(output()), QByteArray("from an earlier join"));
         QCOMPARE(QDir(m_folder.path()).entryList({".quillary-*"}, QDir::Files | QDir::Hidden), QStringList());
-        checkFinished();
+        checkFinished(JoinOutcome::Failed);
     }
 
     // The whole road: Join Files! on a WORD list whose output is one of the documents it reads.
@@ -701,10 +696,10 @@ private Q_SLOTS:
         EditingOptions options;
         options.insertBetweenFiles = insertOn;
         options.insertBetweenFilesValue = path("ins.doc");
-        SetJoinEditingOptionsReader([options] { return options; });
+        SetPreferredEditingOptions(options);
         m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(outputName)}));
         StartJoin(window);
-        SetJoinEditingOptionsReader({});
+        PreferencesWindow::discard();
 
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text,
@@ -726,16 +721,17 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
-        SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         const CancelTiming timing = cancelAndTime(wizard, 1300, 15000);
-        SetJoinEditingOptionsReader({});
 
         QCOMPARE(timing.elapsedAtClick, QStringLiteral("00:00:01"));
         QVERIFY2(timing.cancelledAfterMs >= 0 && timing.cancelledAfterMs < 1000,
                  qPrintable(QString::number(timing.cancelledAfterMs)));
         QVERIFY(m_word->aborted);
         QCOMPARE(wizard.findChild<QPushButton *>("CancelButton")->text(), QStringLiteral("&Close"));
+        QCOMPARE(wizard.findChild<QLabel *>("WrittenSizeLabel")->text(), QStringLiteral("[Cancelled]"));
+        QVERIFY(!wizard.findChild<QPushButton *>("OptionsButton")->isEnabled());
         QVERIFY(!QFile::exists(output()));
         QVERIFY(!QFile::exists(temporary()));
     }
@@ -747,8 +743,8 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
-        SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         auto *line = wizard.findChild<QLabel *>("HeaderSubText");
         auto *bar = wizard.findChild<QProgressBar *>("ProgressBar");
         QCOMPARE(line->text(), QStringLiteral("Your files are being joined..."));
@@ -764,7 +760,6 @@ private Q_SLOTS:
         });
         look.start(20);
         const CancelTiming timing = cancelAndTime(wizard, 600, 15000);
-        SetJoinEditingOptionsReader({});
 
         QVERIFY(sawStarting);
         QVERIFY(timing.cancelledAfterMs >= 0);
@@ -778,12 +773,11 @@ private Q_SLOTS:
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->files.remove(path("b.doc"));
-        SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         wizard.show();
         auto *button = wizard.findChild<QPushButton *>("CancelButton");
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
-        SetJoinEditingOptionsReader({});
 
         QCOMPARE(wizard.findChild<QLabel *>("HeaderSubText")->text(),
                  "The join failed: QLY cannot find " + path("b.doc"));
@@ -793,22 +787,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(output()));
     }
 
-    // The others joined without a document that broke the word processor: the finished wizard names it.
+    // The others joined without a document that broke the word processor, as the user agreed: the
+    // finished wizard names it, and its written size counts every listed size.
     void theWizardNamesWhatWasLeftOut()
     {
         m_list->StartNewList(QStringLiteral("WORD"));
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         m_word->crashing.insert(path("b.doc"), 9);
         m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
-        SetJoinEditingOptionsReader([] { return EditingOptions(); });
-        JoinWizard wizard(nullptr, *m_list, std::make_unique<JoinEngine>(*m_list, output(), JoinEditingOptions));
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
         wizard.show();
         auto *button = wizard.findChild<QPushButton *>("CancelButton");
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
-        SetJoinEditingOptionsReader({});
 
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, "The word processor crashed while reading the document " + path("b.doc")
+                                                   + ".\r\rJoin the other documents without it?");
+        QCOMPARE(m_platform->messages[0].buttons, MessageButtons::YesNo);
         QCOMPARE(wizard.findChild<QLabel *>("HeaderSubText")->text(),
                  QStringLiteral("Joined without b.doc. You may now close this wizard..."));
+        QCOMPARE(wizard.findChild<QLabel *>("WrittenSizeLabel")->text(), QStringLiteral("3 KB"));
         QVERIFY(wizard.findChild<QPushButton *>("OptionsButton")->isEnabled());
         QCOMPARE(readFile(output()), QByteArray("A.C."));
     }

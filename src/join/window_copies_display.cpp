@@ -1,7 +1,6 @@
-#include "join/edited_copies.h"
+#include "join/window_copies_display.h"
 
 #include "filelist/list_window.h"
-#include "join/join_options.h"
 
 #include <QCoreApplication>
 
@@ -20,10 +19,4 @@ void WindowCopiesDisplay::copiesDone()
 {
     m_window.setActivityText(QString());
     m_window.hideProgress();
-}
-
-JoinPlan MakeEditedCopies(ListWindow &window, JoinPlan plan, QString *failure)
-{
-    WindowCopiesDisplay display(window);
-    return MakeEditedCopies(window.fileList(), std::move(plan), JoinEditingOptions, display, failure);
 }

@@ -1,16 +1,8 @@
-#include "join/join_progress_view.h"
-
-#include "platform/platform.h"
+#include "join/join_progress.h"
 
 #include <QLocale>
 
 #include <cmath>
-
-bool JoinProgressView::joinWithout(const QString &question)
-{
-    return Platform::instance().showMessage(nullptr, question, MessageIcon::Question, MessageButtons::YesNo)
-        == MessageAnswer::Yes;
-}
 
 QString joinWizardCaption(qint64 value, qint64 maximum)
 {
