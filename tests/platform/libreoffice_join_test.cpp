@@ -430,9 +430,9 @@ private Q_SLOTS:
                       flatDocument("<text:p>Marker sentence " + QByteArray(format).toUpper() + ".</text:p>"));
         QVERIFY(QFile::rename(path("m-fodt.fodt"), path("marker.fodt")));
         writeFile(path("m-ooxml.fodt"), flatDocument("<text:p>Marker sentence OOXML.</text:p>"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("word-made.docx"), path("word-made.docx")));
-        QVERIFY(QFile::copy(QFINDTESTDATA("word-hyperlinks.docx"), path("word-hyperlinks.docx")));
-        QVERIFY(QFile::copy(QFINDTESTDATA("password.odt"), path("password.odt")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/word-made.docx"), path("word-made.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/word-hyperlinks.docx"), path("word-hyperlinks.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/password.odt"), path("password.odt")));
         writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
         QList<std::pair<QString, QString>> conversions{
             {path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}, {path("five.fodt"), path("five.docx")}};
