@@ -114,7 +114,7 @@ JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const char *folders, benc
 void BM_MakeEditedCopies(benchmark::State &state)
 {
     MainWindow mainWindow;
-    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow.fileList().StartNewList(ListType::Text);
     for (const std::string &file : sourceFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
     SetJoinEditingOptionsReader(bothStripOptions);
@@ -142,7 +142,7 @@ void BM_CatOverMarkedFiles(benchmark::State &state)
 
 void listMarkedFiles(MainWindow &mainWindow)
 {
-    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow.fileList().StartNewList(ListType::Text);
     for (const std::string &file : markedFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
 }

@@ -1,6 +1,7 @@
 // Clipboard texts: any text read as an entry, an entry written and read back for every path it
 // can carry, and the list text of any rows.
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "fuzz_files.h"
 #include "persistence/clipboard_format.h"
 
@@ -38,7 +39,7 @@ void entryRoundTrip(FuzzedDataProvider &input)
 {
     const QString path = consumeText(input);
     ListRow row;
-    row.cells = {FileList::GetFileNameFromPath(path), without(consumeText(input), QStringLiteral("|")),
+    row.cells = {FileNameOfPath(path), without(consumeText(input), QStringLiteral("|")),
                  without(consumeText(input), QStringLiteral("|")), path};
     const std::optional<QString> pasted = clipboardEntryPath(clipboardEntry(row));
     if (path.contains(QLatin1Char('|')))

@@ -436,7 +436,7 @@ QWidget *MainWindow::createInfoPanel()
     m_listTypeImage = new QLabel;
     m_listTypeImage->setObjectName(QStringLiteral("ListTypeImage"));
     m_listTypeImage->setFixedSize(typePictureSize);
-    m_listTypeValue = infoLabel(m_fileList.listType(), false, QStringLiteral("ListTypeValue"));
+    m_listTypeValue = infoLabel(ListTypeText(m_fileList.listType()), false, QStringLiteral("ListTypeValue"));
     m_listSizeValue = infoLabel(m_fileList.sizeText(), false, QStringLiteral("ListSizeValue"));
     m_listCountValue = infoLabel(m_fileList.countText(), false, QStringLiteral("ListCountValue"));
 
@@ -543,10 +543,10 @@ void MainWindow::connectModel()
     connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::showSortIndicator);
 }
 
-void MainWindow::updateListTypePicture(const QString &type)
+void MainWindow::updateListTypePicture(ListType type)
 {
-    m_listTypeValue->setText(type);
-    const bool text = type == QLatin1String("TEXT");
+    m_listTypeValue->setText(ListTypeText(type));
+    const bool text = type == ListType::Text;
     m_listTypeImage->setPixmap(picture(text ? QStringLiteral("TEXTIcon") : QStringLiteral("WORDIcon"),
                                        typePictureSize));
 }
@@ -564,11 +564,11 @@ void MainWindow::updateListInfo()
 {
     m_listCountValue->setText(m_fileList.countText());
     m_listSizeValue->setText(m_fileList.sizeText());
-    const QString status = m_fileList.ListStatus();
+    const ListStatus status = m_fileList.status();
     QString dot = QStringLiteral("RoodBolletje");
-    if (status == QLatin1String("Green"))
+    if (status == ListStatus::Green)
         dot = QStringLiteral("GroenBolletje");
-    else if (status == QLatin1String("Orange"))
+    else if (status == ListStatus::Orange)
         dot = QStringLiteral("OranjeBolletje");
     m_statusIndicator->setPixmap(picture(dot, dotSize));
     showStatusMeaning();
@@ -577,7 +577,7 @@ void MainWindow::updateListInfo()
 void MainWindow::showStatusMeaning()
 {
     // The colour is said in words too.
-    const QString meaning = StatusIndicatorText(m_fileList.ListStatus());
+    const QString meaning = StatusIndicatorText(m_fileList.status());
     m_statusIndicator->setToolTip(meaning);
     m_statusIndicator->setAccessibleName(meaning);
 }
@@ -726,18 +726,18 @@ void MainWindow::toolbarEntryClicked(const QString &key)
 
 void MainWindow::explainStatus()
 {
-    const QString status = m_fileList.ListStatus();
-    if (status == QLatin1String("Green")) {
+    const ListStatus status = m_fileList.status();
+    if (status == ListStatus::Green) {
         Platform::instance().showMessage(
             this, QStringLiteral("Status: Green\r\rThis status indicates that there is nothing wrong with your list."),
             MessageIcon::Information);
-    } else if (status == QLatin1String("Red")) {
+    } else if (status == ListStatus::Red) {
         Platform::instance().showMessage(
             this,
             QStringLiteral("Status: Red\r\rThis status indicates that your list cannot be merged this way.\r\r"
                            "Possible Reasons:\r-There are not enough items in your list."),
             MessageIcon::Error);
-    } else if (status == QLatin1String("Orange")) {
+    } else if (status == ListStatus::Orange) {
         const int missing = m_fileList.missingCount();
         const QString what = missing == 1 ? QStringLiteral("1 listed file is missing. Use Remove Dead Files, or add it again.")
                                           : QStringLiteral("%1 listed files are missing. Use Remove Dead Files, or add them again.")

@@ -101,7 +101,7 @@ private:
     void createStatusBar();
     void connectModel();
     void onPreferencesItem();
-    void updateListTypePicture(const QString &type);
+    void updateListTypePicture(ListType type);
     void updateListInfo();
     void fitMinimumSizeToTexts();
     void showStatusMeaning();

@@ -1,6 +1,7 @@
 #include "filelist/date_text.h"
 #include "filelist/date_cell_format.h"
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/path_bytes.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ void FileListTest::sizeCellOfAFile()
     fill(list, {path});
     QCOMPARE(list.cell(1, FileList::FilesizeCell), cell);
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("file.txt"));
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(path).lastModified()));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), DateCellText(QFileInfo(path).lastModified()));
     QCOMPARE(list.sizeText(), cell);
     QCOMPARE(list.rows().at(0).sizeBytes, std::optional<qint64>(bytes));
     QCOMPARE(list.rows().at(0).modifiedSecs, std::optional<qint64>(QFileInfo(path).lastModified().toSecsSinceEpoch()));
@@ -157,7 +158,7 @@ void FileListTest::folderRowHasItsDate()
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("sub"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
     QVERIFY(!list.cell(1, FileList::DateModifiedCell).isEmpty());
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(folder).lastModified()));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), DateCellText(QFileInfo(folder).lastModified()));
 }
 
 void FileListTest::fileNameFromPath_data()
@@ -174,7 +175,7 @@ void FileListTest::fileNameFromPath()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(FileList::GetFileNameFromPath(path), name);
+    QCOMPARE(FileNameOfPath(path), name);
 }
 
 void FileListTest::totals_data()
@@ -212,13 +213,12 @@ void FileListTest::statusFollowsRowCount()
     ListRow present;
     present.cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("present.txt"), 10);
     FileList list;
-    QCOMPARE(list.ListStatus(), QString());
-    const QStringList expected{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Green"),
-                               QStringLiteral("Green")};
+    QCOMPARE(list.status(), ListStatus::Unset);
+    const QList<ListStatus> expected{ListStatus::Red, ListStatus::Red, ListStatus::Green, ListStatus::Green};
     for (int rows = 0; rows < expected.size(); ++rows) {
         list.setRows(QList<ListRow>(rows, present));
         list.UpdateListInfo();
-        QCOMPARE(list.ListStatus(), expected.at(rows));
+        QCOMPARE(list.status(), expected.at(rows));
     }
 }
 
@@ -232,7 +232,7 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     list.RemoveListItem(4);
     list.RemoveListItem(3);
     QCOMPARE(list.missingCount(), 0);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     QSignalSpy infoChanged(&list, &FileList::listInfoChanged);
     QSignalSpy rowsChanged(&list, &FileList::dataChanged);
 
@@ -244,7 +244,7 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     QVERIFY(QFile::remove(second));
     list.CheckMissingFiles();
     QCOMPARE(list.missingCount(), 1);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.status(), ListStatus::Orange);
     QCOMPARE(infoChanged.size(), 1);
     QCOMPARE(rowsChanged.size(), 1);
     QCOMPARE(rowsChanged.at(0).at(0).toModelIndex().row(), 1);
@@ -255,13 +255,13 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
 
     // Too few rows outweighs a missing file.
     list.RemoveListItem(1);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list.status(), ListStatus::Red);
     // The file comes back: the row is drawn as before.
     makeFile(dir, QStringLiteral("second.txt"), 10);
     list.AppendListItem(first);
     list.UpdateListInfo();
     QCOMPARE(list.missingCount(), 0);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     QCOMPARE(list.index(0, 0).data(FileList::MissingRole).toBool(), false);
 }
 
@@ -284,8 +284,8 @@ void FileListTest::changesMarkTheListModified_data()
     }) << true;
     QTest::newRow("remove duplicates") << Change([](FileList &l) { l.RemoveDuplicatedFiles(); }) << true;
     QTest::newRow("remove dead files") << Change([](FileList &l) { l.RemoveDeadFiles(); }) << true;
-    QTest::newRow("type switched") << Change([](FileList &l) { l.SetListType(QStringLiteral("WORD")); }) << true;
-    QTest::newRow("same type") << Change([](FileList &l) { l.SetListType(QStringLiteral("TEXT")); }) << false;
+    QTest::newRow("type switched") << Change([](FileList &l) { l.SetListType(ListType::Word); }) << true;
+    QTest::newRow("same type") << Change([](FileList &l) { l.SetListType(ListType::Text); }) << false;
     QTest::newRow("totals and check") << Change([](FileList &l) {
         l.UpdateListInfo();
         l.CheckMissingFiles();
@@ -297,7 +297,7 @@ void FileListTest::changesMarkTheListModified()
     QFETCH(ListChange, change);
     QFETCH(bool, changes);
     FileList list;
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     fill(list, {QStringLiteral("/a"), QStringLiteral("/a"), QStringLiteral("/b")});
     QVERIFY(list.isModified());
     list.setUnmodified();
@@ -309,7 +309,7 @@ void FileListTest::changesMarkTheListModified()
     QCOMPARE(list.revision() != revision, changes);
     QCOMPARE(modified.size(), changes ? 1 : 0);
     // A new list starts unchanged.
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     QVERIFY(!list.isModified());
     QCOMPARE(modified.constLast().at(0).toBool(), false);
 }
@@ -336,12 +336,12 @@ void FileListTest::dateCellLeavesOutMidnight()
 {
     const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0));
     const QDateTime afternoon(QDate(2024, 3, 9), QTime(14, 5, 7));
-    const QString dateOnly = FileList::dateCellText(midnight);
+    const QString dateOnly = DateCellText(midnight);
     const QLocale locale = FileList::listLocale();
     QCOMPARE(dateOnly, locale.toString(midnight.date(), shortDateFormatWithFullYear(locale)));
     QVERIFY(dateOnly.contains(QStringLiteral("2024")));
-    QVERIFY(FileList::dateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
-    QVERIFY(FileList::dateCellText(afternoon).contains(QStringLiteral("05:07")));
+    QVERIFY(DateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
+    QVERIFY(DateCellText(afternoon).contains(QStringLiteral("05:07")));
 }
 
 void FileListTest::dateTextReadsBack_data()
@@ -387,7 +387,7 @@ void FileListTest::dateCellReadsBackAsItsMoment()
     const DateTextReader reader(FileList::listLocale());
     for (const QDateTime &moment : {QDateTime({2024, 3, 9}, {0, 0}), QDateTime({2024, 3, 9}, {14, 5, 7}),
                                     QDateTime({1999, 12, 31}, {23, 59, 59})})
-        QCOMPARE(reader.moment(FileList::dateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));
+        QCOMPARE(reader.moment(DateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));
 }
 
 void FileListTest::valuesFromTexts_data()
@@ -396,7 +396,7 @@ void FileListTest::valuesFromTexts_data()
     QTest::addColumn<QString>("dateText");
     QTest::addColumn<std::optional<qint64>>("sizeBytes");
     QTest::addColumn<bool>("hasDate");
-    QTest::newRow("grouped size and a date") << FileList::formatSizeKB(1024) << FileList::dateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
+    QTest::newRow("grouped size and a date") << FileList::formatSizeKB(1024) << DateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
                                              << std::optional<qint64>(1048576) << true;
     QTest::newRow("smallest size, no date") << "1 KB" << "" << std::optional<qint64>(1024) << false;
     QTest::newRow("unreadable") << "abc KB" << "soon" << std::optional<qint64>() << false;
@@ -446,19 +446,19 @@ void FileListTest::dateTextsInEveryLocale()
 void FileListTest::startNewListResetsEverything()
 {
     FileList list;
-    QCOMPARE(list.listType(), QStringLiteral("?"));
+    QCOMPARE(list.listType(), ListType::Unset);
     QCOMPARE(list.caption(), QStringLiteral("Quillary"));
     list.setRows(QList<ListRow>(3));
     list.setListPath(QStringLiteral("/lists/mine.qly"));
     QCOMPARE(list.caption(), QStringLiteral("Quillary - (mine.qly)"));
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.ListPath(), QString());
     QCOMPARE(list.caption(), QStringLiteral("Quillary - (Untitled List)"));
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
     QCOMPARE(list.countText(), QStringLiteral("0"));
     QCOMPARE(list.sizeText(), QStringLiteral("0 KB"));
-    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list.status(), ListStatus::Red);
 }
 
 void FileListTest::listHoldsAtMost32767Rows()

@@ -1,4 +1,5 @@
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/list_history.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ QStringList state(const FileList &list)
     QStringList lines;
     for (const ListRow &row : list.rows())
         lines << rowText(row);
-    lines << list.countText() + QLatin1Char('/') + list.sizeText() + QLatin1Char('/') + list.ListStatus();
+    lines << list.countText() + QLatin1Char('/') + list.sizeText() + QLatin1Char('/') + ListStatusText(list.status());
     return lines;
 }
 
@@ -48,7 +49,7 @@ QList<ListRow> storedRows(const QStringList &paths)
     QList<ListRow> rows;
     int i = 0;
     for (const QString &path : paths) {
-        ListRow row{{FileList::GetFileNameFromPath(path), QStringLiteral("%1 KB").arg(++i), QStringLiteral("1/2/2020"), path}};
+        ListRow row{{FileNameOfPath(path), QStringLiteral("%1 KB").arg(++i), QStringLiteral("1/2/2020"), path}};
         FileList::setValuesFromTexts(row);
         row.eightBitText = i % 2 == 0;
         rows << row;
@@ -152,7 +153,7 @@ void ListHistoryTest::undoAndRedoRestoreEveryCommand()
     // Rows as a list file stored them: their texts differ from what the files now show, so a
     // move that reads them again changes them, and undo must bring the stored texts back.
     FileList list;
-    list.SetListType(QStringLiteral("TEXT"));
+    list.SetListType(ListType::Text);
     list.setRows(storedRows({file(QStringLiteral("b.txt"), 9000), QStringLiteral("/gone/a.txt"),
                              file(QStringLiteral("c.txt"), 3000), QStringLiteral("/gone/a.txt"),
                              file(QStringLiteral("e.txt"), 500), file(QStringLiteral("d.txt"), 20000)}));
@@ -218,10 +219,10 @@ void ListHistoryTest::historyStartsEmptyForANewList()
         QVERIFY(list.canUndo());
     };
     edit();
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     QVERIFY(!list.canUndo());
     edit();
-    list.SetListType(QStringLiteral("WORD"));
+    list.SetListType(ListType::Word);
     QVERIFY(!list.canUndo());
     edit();
     list.setRows(storedRows({QStringLiteral("/x")}));

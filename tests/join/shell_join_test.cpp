@@ -130,7 +130,7 @@ private:
         platform.dialogAnswers.enqueue(ScriptedPlatform::chosen({output}));
         SetJoinEditingOptionsReader([options] { return options; });
         ListWindowDouble window;
-        window.fileList().StartNewList("TEXT");
+        window.fileList().StartNewList(ListType::Text);
         for (const QString &name : names)
             window.fileList().AppendListItem(path(name));
         window.fileList().UpdateListInfo();

@@ -691,7 +691,7 @@ private Q_SLOTS:
         QFETCH(bool, insertOn);
         TemporarySettings settings;
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString name : {"a.doc", "b.doc", "ins.doc"})
             writeFile(path(name), name.toUtf8());
         QVERIFY(QFile::link(path("b.doc"), path("link.doc")));
@@ -723,7 +723,7 @@ private Q_SLOTS:
     // ends the join within a second.
     void theWizardStaysAliveAndCancelsAHangingJoin()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
@@ -744,7 +744,7 @@ private Q_SLOTS:
     // and the finished wizard shows its usual bar and line.
     void theWizardShowsTheWordProcessorStarting()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
@@ -775,7 +775,7 @@ private Q_SLOTS:
     // A failed join ends in the failed state: why, naming the document, and no output offered.
     void theWizardShowsAFailedJoin()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->files.remove(path("b.doc"));
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
@@ -796,7 +796,7 @@ private Q_SLOTS:
     // The others joined without a document that broke the word processor: the finished wizard names it.
     void theWizardNamesWhatWasLeftOut()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         m_word->crashing.insert(path("b.doc"), 9);
         m_platform->messageAnswers.enqueue(MessageAnswer::Yes);

@@ -60,7 +60,7 @@ void ClipboardTransferTest::init()
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<ListWindowDouble>();
-    list().StartNewList(QStringLiteral("TEXT"));
+    list().StartNewList(ListType::Text);
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
         writeFile(fileIn(name), 1024);
         QVERIFY(list().AppendListItem(fileIn(name)));
@@ -188,7 +188,7 @@ void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied()
     QFETCH(QString, path);
     QFETCH(bool, copied);
     for (const bool cut : {false, true}) {
-        list().StartNewList(QStringLiteral("TEXT"));
+        list().StartNewList(ListType::Text);
         QVERIFY(list().AppendListItem(path));
         m_platform->clipboard = QStringLiteral("kept");
         m_platform->messages.clear();

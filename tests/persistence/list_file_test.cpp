@@ -99,7 +99,7 @@ void ListFileTest::init()
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
-    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_window->fileList().StartNewList(ListType::Text);
 }
 
 void ListFileTest::cleanup()
@@ -118,11 +118,11 @@ void ListFileTest::writerIsByteExact()
         makeRow(QStringLiteral("é b.log"), QStringLiteral("1,028 KB"), QString(),
                 QStringLiteral("/docs/é b.log")),
     };
-    QCOMPARE(listFileBytes(QStringLiteral("WORD"), rows),
+    QCOMPARE(listFileBytes(ListType::Word, rows),
              QByteArray("QLY List v1.0\r\n<WORD>\r\n"
                         "a.txt|1 KB|1/2/2004|/docs/a.txt\r\n"
                         "\xc3\xa9 b.log|1,028 KB||/docs/\xc3\xa9 b.log\r\n"));
-    QCOMPARE(listFileBytes(QStringLiteral("TEXT"), {}), QByteArray("QLY List v1.0\r\n<TEXT>\r\n"));
+    QCOMPARE(listFileBytes(ListType::Text, {}), QByteArray("QLY List v1.0\r\n<TEXT>\r\n"));
 }
 
 void ListFileTest::readerGivesBackWhatTheWriterWrote()
@@ -133,7 +133,7 @@ void ListFileTest::readerGivesBackWhatTheWriterWrote()
         makeRow(QString(), QString(), QString(), QString()),
         makeRow(QStringLiteral("ü.doc"), QStringLiteral("1 KB"), QString(), QStringLiteral("/x/ü.doc")),
     };
-    for (const QString &type : {QStringLiteral("TEXT"), QStringLiteral("WORD")}) {
+    for (const ListType type : {ListType::Text, ListType::Word}) {
         const ListFileContents contents = readListFileBytes(listFileBytes(type, rows));
         QCOMPARE(contents.status, Status::Ok);
         QCOMPARE(contents.listType, type);
@@ -145,52 +145,52 @@ void ListFileTest::readerLeniency_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ListType>("type");
     QTest::addColumn<QStringList>("rowLines");
 
     const QByteArray header = "QLY List v1.0\r\n";
-    QTest::newRow("doubled brackets") << header + "<<WORD>>\r\n" << Status::Ok << "WORD" << QStringList{};
-    QTest::newRow("bare type") << header + "TEXT\r\n" << Status::Ok << "TEXT" << QStringList{};
-    QTest::newRow("brackets anywhere") << header + "T<EX>T>\r\n" << Status::Ok << "TEXT" << QStringList{};
-    QTest::newRow("five fields") << header + "<TEXT>\r\na|b|c|d|e\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("doubled brackets") << header + "<<WORD>>\r\n" << Status::Ok << ListType::Word << QStringList{};
+    QTest::newRow("bare type") << header + "TEXT\r\n" << Status::Ok << ListType::Text << QStringList{};
+    QTest::newRow("brackets anywhere") << header + "T<EX>T>\r\n" << Status::Ok << ListType::Text << QStringList{};
+    QTest::newRow("five fields") << header + "<TEXT>\r\na|b|c|d|e\r\n" << Status::Ok << ListType::Text
                                  << QStringList{"a|b|c|d"};
-    QTest::newRow("one field") << header + "<TEXT>\r\nname\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("one field") << header + "<TEXT>\r\nname\r\n" << Status::Ok << ListType::Text
                                << QStringList{"name|||"};
     QTest::newRow("blank lines") << header + "<TEXT>\r\n\r\na|b|c|d\r\n\r\n\r\ne|f|g|h\r\n" << Status::Ok
-                                 << "TEXT" << QStringList{"a|b|c|d", "e|f|g|h"};
-    QTest::newRow("LF line ends") << QByteArray("QLY List v1.0\n<WORD>\na|b|c|d\n") << Status::Ok << "WORD"
+                                 << ListType::Text << QStringList{"a|b|c|d", "e|f|g|h"};
+    QTest::newRow("LF line ends") << QByteArray("QLY List v1.0\n<WORD>\na|b|c|d\n") << Status::Ok << ListType::Word
                                   << QStringList{"a|b|c|d"};
-    QTest::newRow("last line without end") << header + "<TEXT>\r\na|b|c|d" << Status::Ok << "TEXT"
+    QTest::newRow("last line without end") << header + "<TEXT>\r\na|b|c|d" << Status::Ok << ListType::Text
                                            << QStringList{"a|b|c|d"};
-    QTest::newRow("lower-case type") << header + "<text>\r\na|b|c|d\r\n" << Status::InvalidListType << ""
+    QTest::newRow("lower-case type") << header + "<text>\r\na|b|c|d\r\n" << Status::InvalidListType << ListType::Unset
                                      << QStringList{};
-    QTest::newRow("other type") << header + "<DOC>\r\n" << Status::InvalidListType << "" << QStringList{};
-    QTest::newRow("empty type line") << header + "\r\n<TEXT>\r\n" << Status::InvalidListType << ""
+    QTest::newRow("other type") << header + "<DOC>\r\n" << Status::InvalidListType << ListType::Unset << QStringList{};
+    QTest::newRow("empty type line") << header + "\r\n<TEXT>\r\n" << Status::InvalidListType << ListType::Unset
                                      << QStringList{};
     QTest::newRow("header in other case") << QByteArray("QLY LIST V1.0\r\n<TEXT>\r\n") << Status::InvalidFile
-                                          << "" << QStringList{};
+                                          << ListType::Unset << QStringList{};
     QTest::newRow("header with a blank") << QByteArray("QLY List v1.0 \r\n<TEXT>\r\n") << Status::InvalidFile
-                                         << "" << QStringList{};
+                                         << ListType::Unset << QStringList{};
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFQLY List v1.0\r\n<TEXT>\r\na|b|c|d\r\n")
-                                     << Status::Ok << "TEXT" << QStringList{"a|b|c|d"};
-    QTest::newRow("8-bit row") << header + "<TEXT>\r\n\xe9|b|c|/\xe9\r\n" << Status::Ok << "TEXT"
+                                     << Status::Ok << ListType::Text << QStringList{"a|b|c|d"};
+    QTest::newRow("8-bit row") << header + "<TEXT>\r\n\xe9|b|c|/\xe9\r\n" << Status::Ok << ListType::Text
                                << QStringList{QString::fromUtf8("\xc3\xa9|b|c|/\xc3\xa9")};
-    QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << "" << QStringList{};
-    QTest::newRow("header alone") << header << Status::InvalidFile << "" << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << ListType::Unset << QStringList{};
+    QTest::newRow("header alone") << header << Status::InvalidFile << ListType::Unset << QStringList{};
     const QByteArray longestRow = "a|b|c|/" + QByteArray(ListRowLineLimit - 7, 'x');
-    QTest::newRow("longest row") << header + "<TEXT>\r\n" + longestRow + "\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("longest row") << header + "<TEXT>\r\n" + longestRow + "\r\n" << Status::Ok << ListType::Text
                                  << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("longest row, LF") << header + "<TEXT>\n" + longestRow + "\n" << Status::Ok << "TEXT"
+    QTest::newRow("longest row, LF") << header + "<TEXT>\n" + longestRow + "\n" << Status::Ok << ListType::Text
                                      << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("longest row, no line end") << header + "<TEXT>\r\n" + longestRow << Status::Ok << "TEXT"
+    QTest::newRow("longest row, no line end") << header + "<TEXT>\r\n" + longestRow << Status::Ok << ListType::Text
                                               << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("a byte too long") << header + "<TEXT>\r\n" + longestRow + "x\r\n" << Status::LineTooLong << ""
+    QTest::newRow("a byte too long") << header + "<TEXT>\r\n" + longestRow + "x\r\n" << Status::LineTooLong << ListType::Unset
                                      << QStringList{};
     QTest::newRow("a byte too long, no line end") << header + "<TEXT>\r\n" + longestRow + "x" << Status::LineTooLong
-                                                  << "" << QStringList{};
+                                                  << ListType::Unset << QStringList{};
     // Only the fields that make cells are split off: a line of separators is one empty row.
     QTest::newRow("line of separators") << header + "<TEXT>\r\n" + QByteArray(ListRowLineLimit, '|') + "\r\n"
-                                        << Status::Ok << "TEXT" << QStringList{"|||"};
+                                        << Status::Ok << ListType::Text << QStringList{"|||"};
 }
 
 void ListFileTest::longLineIsFoundWhereverItStands_data()
@@ -233,7 +233,7 @@ void ListFileTest::readerLeniency()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
-    QFETCH(QString, type);
+    QFETCH(ListType, type);
     QFETCH(QStringList, rowLines);
 
     const ListFileContents contents = readListFileBytes(bytes);
@@ -270,7 +270,7 @@ void ListFileTest::changedEightBitRowsReadBackAsWritten()
         row.eightBitText = true;
         rows << row;
     }
-    const QByteArray bytes = listFileBytes(QStringLiteral("TEXT"), rows);
+    const QByteArray bytes = listFileBytes(ListType::Text, rows);
     // The first still fits 8-bit text and keeps its bytes; the others need UTF-8.
     QVERIFY(bytes.contains("/d/caf\xe9 \x80.txt\r\n"));
     const ListFileContents contents = readListFileBytes(bytes);
@@ -294,7 +294,7 @@ void ListFileTest::headerIsCheckedBeforeTheRest()
 void ListFileTest::savedListOpensAgainAsItWas()
 {
     FileList &list = m_window->fileList();
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     for (const QString &name : {QStringLiteral("one.doc"), QStringLiteral("two.rtf")}) {
         writeFile(fileIn(name), QByteArray(3000, 'x'));
         QVERIFY(list.AppendListItem(fileIn(name)));
@@ -302,7 +302,7 @@ void ListFileTest::savedListOpensAgainAsItWas()
     list.UpdateListInfo();
     const QList<ListRow> rows = list.rows();
     const QString count = list.countText(), size = list.sizeText();
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
 
     const QString listPath = fileIn(QStringLiteral("work.qly"));
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
@@ -314,16 +314,16 @@ void ListFileTest::savedListOpensAgainAsItWas()
 
     // Rows come back as stored, not refreshed: the listed files may be gone meanwhile.
     QVERIFY(QFile::remove(fileIn(QStringLiteral("one.doc"))));
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
     OpenListFile(*m_window);
     QVERIFY(m_platform->messages.isEmpty());
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
     QCOMPARE(list.rows(), rows);
     QCOMPARE(list.countText(), count);
     QCOMPARE(list.sizeText(), size);
     // The row of the deleted file is loaded all the same, and the status shows it is missing.
-    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.status(), ListStatus::Orange);
     QCOMPARE(list.missingCount(), 1);
     QCOMPARE(list.ListPath(), listPath);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
@@ -360,7 +360,7 @@ void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
              (QStringList{QStringLiteral("QLY Files (*.qly)"), QStringLiteral("All Files (*)")}));
     QVERIFY(!QFile::exists(listPath));
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list.listType(), ListType::Text);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -564,7 +564,7 @@ void ListFileTest::invalidFileLeavesListAsItWas()
     QCOMPARE(m_platform->messages.at(0).text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(list.rows(), rows);
-    QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list.listType(), ListType::Text);
     QCOMPARE(list.ListPath(), fileIn(QStringLiteral("current.qly")));
     QCOMPARE(list.countText(), QStringLiteral("1"));
 }

@@ -773,7 +773,7 @@ private Q_SLOTS:
     {
         m_platform->messages.clear();
         FileList list;
-        list.StartNewList(QStringLiteral("WORD"));
+        list.StartNewList(ListType::Word);
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
         SetJoinEditingOptionsReader([] { return EditingOptions(); });
@@ -886,7 +886,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         TemporarySettings settings; // every editing option off
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
             QVERIFY(window.fileList().AppendListItem(source));
         window.fileList().UpdateListInfo();
@@ -928,7 +928,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         TemporarySettings settings;
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString &source : {path("c.doc"), path("c.txt")})
             QVERIFY(window.fileList().AppendListItem(source));
         QVERIFY(QDir().mkpath(path("formats")));
