@@ -319,9 +319,9 @@ void ListArgumentTest::optionLikeNamesNeverReachQt()
 {
     const QString plugins = m_folder.filePath(QStringLiteral("plugins"));
     QVERIFY(QDir().mkdir(plugins));
-    writeFile(m_folder.filePath(QStringLiteral("-display")), "x");
-    writeFile(m_folder.path() + QStringLiteral("/:77"), "x");
-    writeFile(m_folder.filePath(QStringLiteral("-platformpluginpath")), "x");
+    writeFileOrFail(m_folder.filePath(QStringLiteral("-display")), "x");
+    writeFileOrFail(m_folder.path() + QStringLiteral("/:77"), "x");
+    writeFileOrFail(m_folder.filePath(QStringLiteral("-platformpluginpath")), "x");
     QProcess program;
     program.setWorkingDirectory(m_folder.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -126,7 +126,7 @@ void MainWindowTest::cleanup()
 QString MainWindowTest::makeFile(const QString &name) const
 {
     const QString path = fileIn(name);
-    writeFile(path, "text\n");
+    writeFileOrFail(path, "text\n");
     return path;
 }
 
@@ -837,7 +837,7 @@ void MainWindowTest::recentLists()
     QStringList lists;
     for (int number = 1; number <= 10; ++number) {
         lists << fileIn(QStringLiteral("list%1.qly").arg(number));
-        writeFile(lists.constLast(), "QLY List v1.0\r\n<TEXT>\r\n");
+        writeFileOrFail(lists.constLast(), "QLY List v1.0\r\n<TEXT>\r\n");
     }
     QCOMPARE(recentListCaptions(), QStringList{QStringLiteral("&Clear Recent Lists")});
     QVERIFY(!m_window->findChild<QMenu *>(QStringLiteral("FileRecentLists"))->isEnabled());

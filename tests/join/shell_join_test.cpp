@@ -68,7 +68,7 @@ private:
         for (const QString &name : names)
             paths << path(name);
         const QString list = path("book.qly");
-        writeFile(list, listFile(type, paths));
+        writeFileOrFail(list, listFile(type, paths));
         return list;
     }
 

@@ -3,6 +3,7 @@
 #include "persistence/clipboard_transfer.h"
 #include "list_window_double.h"
 #include "scripted_platform.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@ ListRow makeRow(const QString &name, const QString &size, const QString &date, c
     return ListRow{{name, size, date, path}};
 }
 
-void writeFile(const QString &path, qsizetype bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(bytes, 'x'));
-}
 
 } // namespace
 
@@ -62,7 +57,7 @@ void ClipboardTransferTest::init()
     m_window = std::make_unique<ListWindowDouble>();
     list().StartNewList(ListType::Text);
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
-        writeFile(fileIn(name), 1024);
+        writeFileOrFail(fileIn(name), QByteArray(1024, 'x'));
         QVERIFY(list().AppendListItem(fileIn(name)));
     }
     list().UpdateListInfo();
@@ -123,7 +118,7 @@ void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
     QCOMPARE(list().countText(), QStringLiteral("2"));
 
     // The pasted row is read afresh from disk, not taken from the entry.
-    writeFile(fileIn(QStringLiteral("b.txt")), 5 * 1024);
+    writeFileOrFail(fileIn(QStringLiteral("b.txt")), QByteArray(5 * 1024, 'x'));
     m_window->selectRow(1);
     PasteListItem(*m_window);
 

@@ -296,7 +296,7 @@ void ListFileTest::savedListOpensAgainAsItWas()
     FileList &list = m_window->fileList();
     list.StartNewList(ListType::Word);
     for (const QString &name : {QStringLiteral("one.doc"), QStringLiteral("two.rtf")}) {
-        writeFile(fileIn(name), QByteArray(3000, 'x'));
+        writeFileOrFail(fileIn(name), QByteArray(3000, 'x'));
         QVERIFY(list.AppendListItem(fileIn(name)));
     }
     list.UpdateListInfo();
@@ -370,7 +370,7 @@ void ListFileTest::dialogsRememberTheirFolders()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("opened")));
     const QString savedFolder = fileIn(QStringLiteral("saved/"));
     const QString openedFolder = fileIn(QStringLiteral("opened/"));
-    writeFile(openedFolder + QStringLiteral("in.qly"), "QLY List v1.0\r\n<TEXT>\r\n");
+    writeFileOrFail(openedFolder + QStringLiteral("in.qly"), "QLY List v1.0\r\n<TEXT>\r\n");
 
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({savedFolder + QStringLiteral("out.qly")}));
     SaveListFile(*m_window, true);
@@ -414,7 +414,7 @@ void ListFileTest::failedWriteKeepsTheOldFile()
     FileList &list = m_window->fileList();
     const QString listPath = fileIn(QStringLiteral("kept.qly"));
     const QByteArray old = listOfRows(3);
-    writeFile(listPath, old);
+    writeFileOrFail(listPath, old);
     QVERIFY(LoadListFile(*m_window, listPath));
     list.setRows(readListFileBytes(listOfRows(2000)).rows);
 
@@ -459,7 +459,7 @@ void ListFileTest::openThenSaveKeepsEveryByte()
     QFETCH(QString, firstPath);
     const QString listPath = fileIn(QStringLiteral("round.qly"));
     const QByteArray bytes = "QLY List v1.0\r\n<WORD>\r\n" + rowLines;
-    writeFile(listPath, bytes);
+    writeFileOrFail(listPath, bytes);
     QVERIFY(LoadListFile(*m_window, listPath));
     QCOMPARE(m_window->fileList().cell(1, FileList::FilepathCell), firstPath);
     QVERIFY(QFile::remove(listPath));
@@ -488,7 +488,7 @@ void ListFileTest::longListFileOpensCutAndUntitled()
     FileList &list = m_window->fileList();
     const QString listPath = fileIn(QStringLiteral("long.qly"));
     const QByteArray bytes = listOfRows(rows);
-    writeFile(listPath, bytes);
+    writeFileOrFail(listPath, bytes);
     QVERIFY(LoadListFile(*m_window, listPath));
     QCOMPARE(list.count(), FileList::MaxRows);
     QCOMPARE(list.countText(), QStringLiteral("32767"));
@@ -556,7 +556,7 @@ void ListFileTest::invalidFileLeavesListAsItWas()
 
     const QString path = fileIn(QStringLiteral("candidate.qly"));
     if (!bytes.isEmpty())
-        writeFile(path, bytes);
+        writeFileOrFail(path, bytes);
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path}));
     OpenListFile(*m_window);
 
@@ -679,9 +679,9 @@ void ListFileTest::onlyRegularFilesAreOpened()
 void ListFileTest::relativeRowsAreReadAgainstTheListsFolder()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
-    writeFile(fileIn(QStringLiteral("sub/a.txt")), "a");
+    writeFileOrFail(fileIn(QStringLiteral("sub/a.txt")), "a");
     const QString listPath = fileIn(QStringLiteral("rel.qly"));
-    writeFile(listPath, "QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||sub/a.txt\r\nb|1 KB||/abs/b\r\n");
+    writeFileOrFail(listPath, "QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||sub/a.txt\r\nb|1 KB||/abs/b\r\n");
 
     QVERIFY(LoadListFile(*m_window, listPath));
 
@@ -709,7 +709,7 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
     QFETCH(QString, chosen);
     QFETCH(int, questionsAsked);
     const QString existing = fileIn(QStringLiteral("old.qly"));
-    writeFile(existing, "kept");
+    writeFileOrFail(existing, "kept");
     QStringList questions;
     bool defaultIsNo = true;
     // Types the name and accepts; answers the first question No, the second Yes.
@@ -741,7 +741,7 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
 void ListFileTest::savedListGetsTheListSuffix()
 {
     const QString existing = fileIn(QStringLiteral("book.qly"));
-    writeFile(existing, "kept");
+    writeFileOrFail(existing, "kept");
     m_window->fileList().AppendListItem(fileIn(QStringLiteral("a.txt")));
     // The name typed is "book": the question is about book.qly; No, then a new name.
     m_platform->dialogAnswers << ScriptedPlatform::chosen({fileIn(QStringLiteral("book"))})

@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 #include "file_size_limit.h"
 #include "temporary_settings.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,19 +36,6 @@ int finishedWriter(QProcess *process)
     const int code = finished ? process->exitCode() : -1;
     delete process;
     return code;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray tipsOfSize(int count)
@@ -402,7 +390,7 @@ void PrivateProfileTest::failedWriteSaysWhy()
         written = write(QString(PrivateProfileValueLimit, QLatin1Char('v')).repeated(8));
     } else if (cause == QLatin1String("huge file")) {
         // A value line of 2 MiB: no settings file of ours, and it is not taken whole.
-        writeFile(path, "[S]\r\nK=" + QByteArray(2 << 20, 'v') + "\r\n");
+        writeFileOrFail(path, "[S]\r\nK=" + QByteArray(2 << 20, 'v') + "\r\n");
         QCOMPARE(ReadPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), path), QString());
         written = write();
         QCOMPARE(QFileInfo(path).size(), qint64(7 + (2 << 20) + 2));
@@ -508,8 +496,8 @@ void PrivateProfileTest::tipsOfANewerReleaseReachTheUsersCopy()
     QTemporaryDir folder;
     const QString distributed = folder.filePath(QStringLiteral("distributed.ini"));
     const QString path = folder.filePath(QStringLiteral("Settings.ini"));
-    writeFile(distributed, "[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n");
-    writeFile(path, userCopy);
+    writeFileOrFail(distributed, "[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n");
+    writeFileOrFail(path, userCopy);
     RefreshDistributedTips(distributed, path);
     QCOMPARE(readFile(path), expected);
 }
