@@ -333,21 +333,6 @@ void FileList::fillFromDisk(ListRow &row)
     }
 }
 
-void FileList::RefreshListItem(int &position)
-{
-    if (position == 0)
-        position = count();
-    if (!isValidPosition(position))
-        return;
-    const Step step(*this, QStringLiteral("Refresh Item"));
-    QList<int> indexes;
-    QList<ListRow> before;
-    refillRecorded(position - 1, false, indexes, before);
-    if (m_openStep && !indexes.isEmpty())
-        m_openStep->add(ListChange::RowsRefilled{indexes, before});
-    Q_EMIT dataChanged(index(position - 1, 0), index(position - 1, DateModifiedCell));
-}
-
 bool FileList::AppendListItem(const QString &path)
 {
     if (isFull())
@@ -426,11 +411,6 @@ void FileList::StartNewList(ListType type)
     setUnmodified();
 }
 
-void FileList::RemoveListItem(int position)
-{
-    RemoveListItems({position});
-}
-
 void FileList::RemoveListItems(const QList<int> &positions)
 {
     const Step step(*this, QStringLiteral("Remove Item"));
@@ -488,18 +468,6 @@ int FileList::RemoveDeadFiles()
     removeRowsWhere(remove);
     UpdateListInfo();
     return before - count();
-}
-
-int FileList::MoveItemUp(int position)
-{
-    const QList<int> moved = MoveItems({position}, MoveTarget::Up);
-    return moved.isEmpty() ? 0 : moved.constFirst();
-}
-
-int FileList::MoveItemDown(int position)
-{
-    const QList<int> moved = MoveItems({position}, MoveTarget::Down);
-    return moved.isEmpty() ? 0 : moved.constFirst();
 }
 
 QList<int> FileList::MoveItems(const QList<int> &positions, MoveTarget target)

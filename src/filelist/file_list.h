@@ -106,13 +106,11 @@ public:
 
     // The operations on the list.
     void SetListType(ListType type);
-    void RefreshListItem(int &position);
     // Appends a row for path and fills it from disk; false when the list is full.
     bool AppendListItem(const QString &path);
     void UpdateListInfo();
     void UpdateListStatus();
     void StartNewList(ListType type);
-    void RemoveListItem(int position);
     void ClearList();
     // Both return how many rows they removed.
     int RemoveDuplicatedFiles();
@@ -120,11 +118,6 @@ public:
     // Looks again which rows name a file that is gone (the test Remove Dead Files uses), marks
     // them and recomputes the status when that changed the count.
     void CheckMissingFiles();
-    // Both return the moved row's new position (its old one when it could not move),
-    // or 0 when the position names no row.
-    int MoveItemUp(int position);
-    int MoveItemDown(int position);
-
     // Several rows at once (positions 1-based, in any order; positions naming no row are left
     // out). Removes them all and recomputes the totals.
     void RemoveListItems(const QList<int> &positions);

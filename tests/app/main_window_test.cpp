@@ -713,7 +713,7 @@ void MainWindowTest::askBeforeLosingChanges()
     QVERIFY(SaveListFile(*m_window, false));
     const QByteArray saved = readFile(listPath);
     if (changed)
-        list.MoveItemDown(1);
+        list.MoveItems({1}, FileList::MoveTarget::Down);
     m_platform->messageAnswers.enqueue(MessageAnswer(answer));
 
     bool wentOn = false;

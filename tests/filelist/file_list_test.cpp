@@ -73,7 +73,6 @@ private Q_SLOTS:
     void missingFilesAreMarkedAndTurnTheStatusOrange();
     void changesMarkTheListModified_data();
     void changesMarkTheListModified();
-    void refreshOfLastRowUpdatesCallersPosition();
     void dateCellLeavesOutMidnight();
     void dateTextReadsBack_data();
     void dateTextReadsBack();
@@ -128,18 +127,18 @@ void FileListTest::rowOfMissingFileKeepsItsDate()
     QTemporaryDir dir;
     const QString path = makeFile(dir, QStringLiteral("gone.log"), 5000);
     FileList list;
-    fill(list, {path});
+    fill(list, {path, makeFile(dir, QStringLiteral("other.log"), 10)});
     const QString date = list.cell(1, FileList::DateModifiedCell);
     QVERIFY(!date.isEmpty());
     QFile::remove(path);
-    int position = 1;
-    list.RefreshListItem(position);
-    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("gone.log"));
-    QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), date);
+    // The row that a one-place move passes is read again from disk.
+    QCOMPARE(list.MoveItems({2}, FileList::MoveTarget::Up), QList<int>{1});
+    QCOMPARE(list.cell(2, FileList::FilenameCell), QStringLiteral("gone.log"));
+    QCOMPARE(list.cell(2, FileList::FilesizeCell), QStringLiteral("1 KB"));
+    QCOMPARE(list.cell(2, FileList::DateModifiedCell), date);
     // Its size is no longer known; its date, like the cell, stays.
-    QCOMPARE(list.rows().at(0).sizeBytes, std::nullopt);
-    QVERIFY(list.rows().at(0).modifiedSecs.has_value());
+    QCOMPARE(list.rows().at(1).sizeBytes, std::nullopt);
+    QVERIFY(list.rows().at(1).modifiedSecs.has_value());
 
     FileList fresh;
     fill(fresh, {dir.filePath(QStringLiteral("never.txt"))});
@@ -229,8 +228,8 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     const QString second = makeFile(dir, QStringLiteral("second.txt"), 10);
     FileList list;
     fill(list, {first, second, dir.filePath(QStringLiteral(".hidden")), dir.filePath(QStringLiteral("folder"))});
-    list.RemoveListItem(4);
-    list.RemoveListItem(3);
+    list.RemoveListItems({4});
+    list.RemoveListItems({3});
     QCOMPARE(list.missingCount(), 0);
     QCOMPARE(list.status(), ListStatus::Green);
     QSignalSpy infoChanged(&list, &FileList::listInfoChanged);
@@ -254,7 +253,7 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     QVERIFY(list.index(0, 0).data(Qt::ToolTipRole).isNull());
 
     // Too few rows outweighs a missing file.
-    list.RemoveListItem(1);
+    list.RemoveListItems({1});
     QCOMPARE(list.status(), ListStatus::Red);
     // The file comes back: the row is drawn as before.
     makeFile(dir, QStringLiteral("second.txt"), 10);
@@ -271,12 +270,12 @@ void FileListTest::changesMarkTheListModified_data()
     QTest::addColumn<bool>("changes");
     using Change = ListChange;
     QTest::newRow("append") << Change([](FileList &l) { l.AppendListItem(QStringLiteral("/new")); }) << true;
-    QTest::newRow("remove") << Change([](FileList &l) { l.RemoveListItem(1); }) << true;
-    QTest::newRow("remove no row") << Change([](FileList &l) { l.RemoveListItem(9); }) << false;
+    QTest::newRow("remove") << Change([](FileList &l) { l.RemoveListItems({1}); }) << true;
+    QTest::newRow("remove no row") << Change([](FileList &l) { l.RemoveListItems({9}); }) << false;
     QTest::newRow("clear") << Change([](FileList &l) { l.ClearList(); }) << true;
-    QTest::newRow("move up") << Change([](FileList &l) { l.MoveItemUp(2); }) << true;
-    QTest::newRow("move top row up") << Change([](FileList &l) { l.MoveItemUp(1); }) << false;
-    QTest::newRow("move down") << Change([](FileList &l) { l.MoveItemDown(1); }) << true;
+    QTest::newRow("move up") << Change([](FileList &l) { l.MoveItems({2}, FileList::MoveTarget::Up); }) << true;
+    QTest::newRow("move top row up") << Change([](FileList &l) { l.MoveItems({1}, FileList::MoveTarget::Up); }) << false;
+    QTest::newRow("move down") << Change([](FileList &l) { l.MoveItems({1}, FileList::MoveTarget::Down); }) << true;
     QTest::newRow("rows replaced (sort, paste)") << Change([](FileList &l) {
         QList<ListRow> rows = l.rows();
         std::reverse(rows.begin(), rows.end());
@@ -312,24 +311,6 @@ void FileListTest::changesMarkTheListModified()
     list.StartNewList(ListType::Word);
     QVERIFY(!list.isModified());
     QCOMPARE(modified.constLast().at(0).toBool(), false);
-}
-
-void FileListTest::refreshOfLastRowUpdatesCallersPosition()
-{
-    QTemporaryDir dir;
-    FileList list;
-    QList<ListRow> rows(5);
-    rows[4].cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("five.txt"), 3000);
-    list.setRows(rows);
-    int position = 0;
-    list.RefreshListItem(position);
-    QCOMPARE(position, 5);
-    QCOMPARE(list.cell(5, FileList::FilenameCell), QStringLiteral("five.txt"));
-    QCOMPARE(list.cell(5, FileList::FilesizeCell), QStringLiteral("3 KB"));
-
-    int nowhere = 9;
-    list.RefreshListItem(nowhere);
-    QCOMPARE(list.count(), 5);
 }
 
 void FileListTest::dateCellLeavesOutMidnight()
@@ -540,12 +521,12 @@ void FileListTest::removeListItem()
 {
     FileList list;
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    list.RemoveListItem(2);
+    list.RemoveListItems({2});
     QCOMPARE(pathsOf(list), (QStringList{"a", "c"}));
     QCOMPARE(list.countText(), QStringLiteral("2"));
     // A position naming no row removes nothing but still recomputes the totals.
     list.setRows(list.rows() + QList<ListRow>{rowWithSize(QStringLiteral("4 KB"))});
-    list.RemoveListItem(7);
+    list.RemoveListItems({7});
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.countText(), QStringLiteral("3"));
 }
@@ -573,8 +554,9 @@ void FileListTest::moveItems()
     QFETCH(int, selected);
     FileList list;
     fill(list, {"1", "2", "3", "4", "5"});
-    const int result = up ? list.MoveItemUp(position) : list.MoveItemDown(position);
-    QCOMPARE(result, selected);
+    const QList<int> moved = list.MoveItems({position}, up ? FileList::MoveTarget::Up : FileList::MoveTarget::Down);
+    // A position that names no row moves nothing.
+    QCOMPARE(moved.value(0), selected);
     QCOMPARE(pathsOf(list), order);
 }
 
@@ -589,7 +571,7 @@ void FileListTest::moveRefreshesBothRowsButNotTotals()
     QFile::resize(first, 10240);
     QFile::remove(second);
 
-    QCOMPARE(list.MoveItemUp(2), 1);
+    QCOMPARE(list.MoveItems({2}, FileList::MoveTarget::Up), QList<int>{1});
     // The moved row is made anew: its file is gone, so it has 1 KB and no date.
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("second.txt"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));

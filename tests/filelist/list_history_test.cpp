@@ -127,7 +127,7 @@ void ListHistoryTest::undoAndRedoRestoreEveryCommand_data()
     QTest::newRow("move up") << "Move Item Up" << Command([](FileList &list) { list.MoveItems({2, 6}, FileList::MoveTarget::Up); });
     QTest::newRow("move to bottom")
         << "Move to Bottom" << Command([](FileList &list) { list.MoveItems({1, 3}, FileList::MoveTarget::Bottom); });
-    QTest::newRow("one row down") << "Move Item Down" << Command([](FileList &list) { list.MoveItemDown(1); });
+    QTest::newRow("one row down") << "Move Item Down" << Command([](FileList &list) { list.MoveItems({1}, FileList::MoveTarget::Down); });
     QTest::newRow("sort by size descending")
         << "Sort List" << Command([](FileList &list) { list.SortRows(FileList::FilesizeCell, true); });
     QTest::newRow("sort by a header")
@@ -254,7 +254,7 @@ void ListHistoryTest::cleanStateFollowsUndo()
     list.AppendListItem(QStringLiteral("/a"));
     list.undoStack()->setClean();
     QSignalSpy clean(list.undoStack(), &QUndoStack::cleanChanged);
-    list.RemoveListItem(1);
+    list.RemoveListItems({1});
     QVERIFY(!list.undoStack()->isClean());
     list.undo();
     QVERIFY(list.undoStack()->isClean());

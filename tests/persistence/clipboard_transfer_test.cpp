@@ -113,7 +113,7 @@ void ClipboardTransferTest::entryPath()
 void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
 {
     const ListRow cutRow = list().rows().at(1);
-    CopyListItem(*m_window, 2, true);
+    CopyListItems(*m_window, {2}, true);
     QCOMPARE(m_platform->clipboard, clipboardEntry(cutRow));
     QCOMPARE(list().countText(), QStringLiteral("2"));
 
@@ -136,7 +136,7 @@ void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
 
 void ClipboardTransferTest::copyAndPasteAddsADuplicate()
 {
-    CopyListItem(*m_window, 1, false);
+    CopyListItems(*m_window, {1}, false);
     QCOMPARE(list().count(), 3);
     PasteListItem(*m_window);
     PasteListItem(*m_window);
@@ -187,7 +187,7 @@ void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied()
         QVERIFY(list().AppendListItem(path));
         m_platform->clipboard = QStringLiteral("kept");
         m_platform->messages.clear();
-        CopyListItem(*m_window, 1, cut);
+        CopyListItems(*m_window, {1}, cut);
         if (!copied) {
             QCOMPARE(m_platform->messages.size(), 1);
             QCOMPARE(m_platform->messages.at(0).text,
@@ -215,7 +215,7 @@ void ClipboardTransferTest::pasteIntoFullListSaysSo()
 {
     QFETCH(int, rowsBefore);
     QFETCH(int, entries);
-    CopyListItem(*m_window, 1, false);
+    CopyListItems(*m_window, {1}, false);
     m_platform->clipboard = QStringList(entries, m_platform->clipboard).join(QStringLiteral("\r\n"));
     list().setRows(QList<ListRow>(rowsBefore));
     PasteListItem(*m_window);
@@ -227,7 +227,7 @@ void ClipboardTransferTest::pasteIntoFullListSaysSo()
 void ClipboardTransferTest::nothingToCopyLeavesClipboard()
 {
     m_platform->clipboard = QStringLiteral("kept");
-    CopyListItem(*m_window, 0, true); // no selected row
+    CopyListItems(*m_window, {0}, true); // no selected row
     QCOMPARE(list().count(), 3);
     list().ClearList();
     CopyListToClipboard(*m_window);
