@@ -104,10 +104,11 @@ void ClipboardTransferTest::entryPath()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QString, path);
-    const std::optional<QString> found = clipboardEntryPath(text);
+    // A text of one line is one entry.
+    const std::optional<QStringList> found = clipboardEntryPaths(text, FileList::MaxRows);
     QCOMPARE(found.has_value(), valid);
     if (valid)
-        QCOMPARE(*found, path);
+        QCOMPARE(*found, QStringList{path});
 }
 
 void ClipboardTransferTest::cutAndPasteMovesRowToBottom()

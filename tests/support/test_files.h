@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTest>
 
-// Whole files, as the tests, benchmarks and fuzz targets read and write them.
+// Whole files, as the tests and the fuzz targets read and write them.
 
 // A whole file's bytes, or "<missing>" when it cannot be read: a comparison with any content the
 // file should have fails, and says why.
