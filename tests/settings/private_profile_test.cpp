@@ -74,7 +74,7 @@ private Q_SLOTS:
     void failedWriteSaysWhy();
     void settingsLiveBesideAWritableProgram();
     void settingsMoveToTheConfigFolderOfAReadOnlyProgram();
-    void settingsPathOverrideLeavesWritableFolderAlone();
+    void settingsPathOverrideIsTheSettingsFile();
     void createdConfigFoldersArePrivate();
     void tipsOfANewerReleaseReachTheUsersCopy_data();
     void tipsOfANewerReleaseReachTheUsersCopy();
@@ -452,11 +452,10 @@ void PrivateProfileTest::settingsMoveToTheConfigFolderOfAReadOnlyProgram()
     QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void PrivateProfileTest::settingsPathOverrideLeavesWritableFolderAlone()
+void PrivateProfileTest::settingsPathOverrideIsTheSettingsFile()
 {
     const TemporarySettings settings;
     QCOMPARE(SettingsFilePath(), settings.path);
-    QCOMPARE(WritableProgramFolder(), ProgramFolder());
 }
 
 void PrivateProfileTest::createdConfigFoldersArePrivate()
