@@ -49,7 +49,7 @@ void BM_AddDirectory(benchmark::State &state)
     Platform *previous = Platform::install(&platform);
     MainWindow window;
     window.setVisible(shown);
-    window.fileList().StartNewList(QStringLiteral("TEXT"));
+    window.fileList().StartNewList(ListType::Text);
 
     for (auto _ : state) {
         state.PauseTiming();

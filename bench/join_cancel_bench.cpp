@@ -120,7 +120,7 @@ void BM_CancelLargeJoin(benchmark::State &state)
     platform.output = QString::fromStdString((folder / "joined.txt").string());
     platform.privateFolder = QString::fromStdString(joinbench::workFolder("cancel-private").string());
     MainWindow mainWindow;
-    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow.fileList().StartNewList(ListType::Text);
     for (const std::string &source : sources)
         mainWindow.fileList().AppendListItem(QString::fromStdString(source));
     mainWindow.fileList().UpdateListInfo();

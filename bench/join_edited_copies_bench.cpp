@@ -118,7 +118,7 @@ JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const EditingOptions &opt
 void BM_MakeEditedCopies(benchmark::State &state)
 {
     MainWindow mainWindow;
-    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow.fileList().StartNewList(ListType::Text);
     for (const std::string &file : sourceFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
     for (auto _ : state)
@@ -144,7 +144,7 @@ void BM_CatOverMarkedFiles(benchmark::State &state)
 
 void listMarkedFiles(MainWindow &mainWindow)
 {
-    mainWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow.fileList().StartNewList(ListType::Text);
     for (const std::string &file : markedFiles())
         mainWindow.fileList().AppendListItem(QString::fromStdString(file));
 }

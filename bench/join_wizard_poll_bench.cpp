@@ -59,7 +59,7 @@ void BM_WizardPolling(benchmark::State &state)
     const QString source = QString::fromStdString((folder / "a.txt").string());
 
     FileList list;
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     list.setRows({ListRow{{"a.txt", "5,120 KB", "", source}}, ListRow{{"a.txt", "5,120 KB", "", source}}});
     list.UpdateListInfo();
     double cpu = 0;

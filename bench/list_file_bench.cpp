@@ -1,6 +1,7 @@
 // Save, open (with the view refresh) and Copy List of a full list: 32,767 rows; and reading a list
 // file of 40 million tiny rows, far past what a list holds.
 #include "app/main_window.h"
+#include "filelist/list_cells.h"
 #include "filelist/size_text.h"
 #include "persistence/clipboard_transfer.h"
 #include "persistence/list_file.h"
@@ -32,12 +33,12 @@ MainWindow &fullListWindow()
         for (int i = 0; i < FileList::MaxRows; ++i) {
             const QString name = QStringLiteral("report_%1.txt").arg(i, 5, 10, QLatin1Char('0'));
             // Dates an hour apart, as this locale writes them: reading them back is part of opening.
-            const QString date = FileList::dateCellText(QDateTime({2004, 1, 2}, {10, 11, 12}).addSecs(i * 3607));
+            const QString date = DateCellText(QDateTime({2004, 1, 2}, {10, 11, 12}).addSecs(i * 3607));
             rows.append(ListRow{{name, KilobytesText(1234), date,
                                  QStringLiteral("/home/user/documents/projects/2004/") + name}});
         }
         FileList &list = created->fileList();
-        list.StartNewList(QStringLiteral("TEXT"));
+        list.StartNewList(ListType::Text);
         list.setRows(std::move(rows));
         list.UpdateListInfo();
         list.setListPath(benchListPath());

@@ -1,10 +1,13 @@
 // Clipboard texts: any text read as an entry, an entry written and read back for every path it
 // can carry, and the list text of any rows.
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "fuzz_files.h"
 #include "persistence/clipboard_format.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <QRegularExpression>
 
 #include <cstdint>
 
@@ -22,15 +25,19 @@ QString without(QString text, const QString &characters)
     return text;
 }
 
-// Any text from another program: an entry's path never holds the field separator.
+// Any text from another program: paths come only from a text whose every line is an entry or
+// empty, and an entry's path never holds the field separator.
 void readAnyText(const QString &text)
 {
-    const std::optional<QString> path = clipboardEntryPath(text);
-    if (!path)
+    const std::optional<QStringList> paths = clipboardEntryPaths(text, FileList::MaxRows);
+    if (!paths)
         return;
-    expect(text.startsWith(QLatin1String("QLY:")) && text.count(QLatin1Char('|')) >= 3,
-           "a text that is no entry gave a path", text);
-    expect(!path->contains(QLatin1Char('|')), "an entry's path holds a field separator", *path);
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    for (const QString &line : text.split(lineBreak, Qt::SkipEmptyParts))
+        expect(line.startsWith(QLatin1String("QLY:")) && line.count(QLatin1Char('|')) >= 3,
+               "a text that is no entry gave a path", text);
+    for (const QString &path : *paths)
+        expect(!path.contains(QLatin1Char('|')), "an entry's path holds a field separator", path);
 }
 
 // The row the list makes for a path: its name, then size and date texts, which hold no "|".
@@ -38,12 +45,13 @@ void entryRoundTrip(FuzzedDataProvider &input)
 {
     const QString path = consumeText(input);
     ListRow row;
-    row.cells = {FileList::GetFileNameFromPath(path), without(consumeText(input), QStringLiteral("|")),
+    row.cells = {FileNameOfPath(path), without(consumeText(input), QStringLiteral("|")),
                  without(consumeText(input), QStringLiteral("|")), path};
-    const std::optional<QString> pasted = clipboardEntryPath(clipboardEntry(row));
-    if (path.contains(QLatin1Char('|')))
-        return; // no entry can carry it
-    expect(pasted == path, "an entry does not give back its path", path);
+    const std::optional<QStringList> pasted = clipboardEntryPaths(clipboardEntry(row), FileList::MaxRows);
+    // No entry can carry the field separator, and an entry is one line.
+    if (path.contains(QLatin1Char('|')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
+        return;
+    expect(pasted == QStringList{path}, "an entry does not give back its path", path);
 }
 
 // Cells never hold quotes or line breaks; such cells come back from the text unchanged.

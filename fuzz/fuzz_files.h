@@ -1,16 +1,17 @@
 #pragma once
 
+#include "test_files.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 
-// What the fuzz targets share: a failed expectation that libFuzzer reports as a crash, and a
-// throwaway folder for the files a target writes.
+// What the fuzz targets share: a failed expectation that libFuzzer reports as a crash, a
+// throwaway folder for the files a target writes, and the tests' whole-file reading and writing.
 
 // Reports what went wrong and aborts, so that libFuzzer keeps the input that did it.
 [[noreturn]] inline void fuzzFailure(const char *what, const QString &detail = {})
@@ -31,16 +32,4 @@ inline const QString &throwawayFolder()
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillary-fuzz-XXXXXX"));
     static const QString path = folder.isValid() ? folder.path() : (fuzzFailure("no throwaway folder"), QString());
     return path;
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }

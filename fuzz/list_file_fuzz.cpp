@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         expect(read.rows.isEmpty(), "a file that is refused gives rows");
         return 0;
     }
-    expect(read.listType == QLatin1String("TEXT") || read.listType == QLatin1String("WORD"),
-           "an unknown list type was accepted", read.listType);
+    expect(read.listType == ListType::Text || read.listType == ListType::Word, "an unknown list type was accepted",
+           ListTypeText(read.listType));
 
     expect(read.rows.size() == std::min<qsizetype>(read.rowsInFile, FileList::MaxRows),
            "rows within the limit are not all kept");

@@ -1,5 +1,6 @@
 #include "adding/add_files.h"
 
+#include "filelist/list_cells.h"
 #include "filelist/list_window.h"
 #include "filelist/natural_order.h"
 #include "filelist/path_bytes.h"
@@ -20,8 +21,6 @@
 namespace {
 
 const QString dialogFolderKey = QStringLiteral("AddFiles");
-const QString textType = QStringLiteral("TEXT");
-const QString wordType = QStringLiteral("WORD");
 const QString textWildcards = QStringLiteral("*.txt;*.log;*.csv");
 
 // Kept from one use to the next: a list of any other type reuses what was used last.
@@ -30,22 +29,22 @@ QString lastFolderPattern = QStringLiteral("*.*");
 // The folder browser starts where the last Add Directory was made.
 QString lastChosenFolder;
 
-QString dialogFilterFor(const QString &listType)
+QString dialogFilterFor(ListType listType)
 {
-    if (listType == textType)
+    if (listType == ListType::Text)
         lastDialogFilter = QStringLiteral("TEXT Files|") + textWildcards + QStringLiteral("|All Files|*.*");
-    else if (listType == wordType)
+    else if (listType == ListType::Word)
         // Every word-processor document first; then the classic pair, which keeps the text files.
         lastDialogFilter = QStringLiteral("Word documents|") + WordDocumentWildcards()
             + QStringLiteral("|WORD Files|*.doc;*.rtf;*.dot;") + textWildcards + QStringLiteral("|All Files|*.*");
     return lastDialogFilter;
 }
 
-QString folderPatternFor(const QString &listType)
+QString folderPatternFor(ListType listType)
 {
-    if (listType == textType)
+    if (listType == ListType::Text)
         lastFolderPattern = textWildcards;
-    else if (listType == wordType)
+    else if (listType == ListType::Word)
         lastFolderPattern = WordDocumentWildcards() + QLatin1Char(';') + textWildcards;
     return lastFolderPattern;
 }
@@ -62,7 +61,7 @@ int startingFilterIndex(const QString &filter, int remembered)
 QString folderToRemember(const QStringList &paths)
 {
     const QString &first = paths.constFirst();
-    const QString withSeparator = first.chopped(FileList::GetFileNameFromPath(first).size());
+    const QString withSeparator = first.chopped(FileNameOfPath(first).size());
     if (paths.size() == 1 || withSeparator.size() <= 1)
         return withSeparator;
     return withSeparator.chopped(1);
@@ -268,9 +267,9 @@ void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &n
     run.finish();
 }
 
-QString ListTypeForFiles(const QStringList &paths)
+ListType ListTypeForFiles(const QStringList &paths)
 {
-    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), IsWordDocument) ? wordType : textType;
+    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), IsWordDocument) ? ListType::Word : ListType::Text;
 }
 
 void AddFilesFromDirectory(ListWindow &window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/list_state.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ void AddFilesFromDialog(ListWindow &window);
 void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
 // WORD when every file is a word-processor document (by its bytes; by its name when it cannot be
 // read), else TEXT.
-QString ListTypeForFiles(const QStringList &paths);
+ListType ListTypeForFiles(const QStringList &paths);
 void AddFilesFromDirectory(ListWindow &window);
 // Adds dropped local files and folders in the drop's order; notAdded are the escaped paths of
 // dropped files the program cannot open by their names, which the user is told about.

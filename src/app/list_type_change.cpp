@@ -20,5 +20,5 @@ void ChangeListType(MainWindow &mainWindow)
             return;
         list.ClearList();
     }
-    list.SetListType(list.listType() == QLatin1String("TEXT") ? QStringLiteral("WORD") : QStringLiteral("TEXT"));
+    list.SetListType(list.listType() == ListType::Text ? ListType::Word : ListType::Text);
 }

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "filelist/list_state.h"
 #include "settings/setting_controls.h"
 #include "widgets/window_look.h"
 
@@ -49,10 +50,10 @@ NewList::NewList(MainWindow &mainWindow)
     QFont bold = font;
     bold.setBold(true);
     question->setFont(bold);
-    m_optionTEXT = new QRadioButton(QStringLiteral("TEXT"));
+    m_optionTEXT = new QRadioButton(ListTypeText(ListType::Text));
     m_optionTEXT->setObjectName(QStringLiteral("OptionTEXT"));
     m_optionTEXT->setChecked(true);
-    m_optionWORD = new QRadioButton(QStringLiteral("WORD"));
+    m_optionWORD = new QRadioButton(ListTypeText(ListType::Word));
     m_optionWORD->setObjectName(QStringLiteral("OptionWORD"));
     for (QRadioButton *option : {m_optionTEXT, m_optionWORD})
         option->setAccessibleDescription(question->text());
@@ -119,7 +120,7 @@ void NewList::saveSettings() const
 void NewList::create()
 {
     StartingUp = false;
-    m_mainWindow.fileList().StartNewList(m_optionTEXT->isChecked() ? QStringLiteral("TEXT") : QStringLiteral("WORD"));
+    m_mainWindow.fileList().StartNewList(m_optionTEXT->isChecked() ? ListType::Text : ListType::Word);
     close();
 }
 

@@ -1,7 +1,7 @@
 #include "filelist/file_list.h"
 
 #include "filelist/date_text.h"
-#include "filelist/date_cell_format.h"
+#include "filelist/list_cells.h"
 #include "filelist/list_history.h"
 #include "filelist/row_order.h"
 #include "filelist/size_text.h"
@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMimeData>
@@ -25,53 +24,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QStringList &headers()
-{
-    static const QStringList texts{QStringLiteral("Filename"), QStringLiteral("Filesize"),
-                                   QStringLiteral("Date Modified"), QStringLiteral("Filepath")};
-    return texts;
-}
-
-// Writes the date cells. Formatting a date through a format string is slow, and a list holds
-// many files of the same day: the texts of each day and each time of day are kept once made.
-class DateTextMaker {
-public:
-    explicit DateTextMaker(const QLocale &locale)
-        : m_locale(locale)
-        , m_dateFormat(shortDateFormatWithFullYear(locale))
-        , m_timeFormat(longTimeFormatWithoutZone(locale))
-    {
-    }
-
-    QString text(const QDateTime &moment)
-    {
-        const QTime time = moment.time();
-        const QString &date = cached(m_dates, moment.date().toJulianDay(),
-                                     [&] { return m_locale.toString(moment.date(), m_dateFormat); });
-        if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-            return date;
-        const QString &clock = cached(m_times, time.msecsSinceStartOfDay() / 1000,
-                                      [&] { return m_locale.toString(time, m_timeFormat); });
-        return date + QLatin1Char(' ') + clock;
-    }
-
-private:
-    template<typename Make>
-    static const QString &cached(QHash<qint64, QString> &texts, qint64 key, Make make)
-    {
-        auto found = texts.find(key);
-        if (found == texts.end())
-            found = texts.insert(key, make());
-        return *found;
-    }
-
-    QLocale m_locale;
-    QString m_dateFormat;
-    QString m_timeFormat;
-    QHash<qint64, QString> m_dates;
-    QHash<qint64, QString> m_times;
-};
 
 // What a row shows of its file, read with one system call: adding thousands of files is
 // mostly this.
@@ -249,12 +201,7 @@ QVariant FileList::headerData(int section, Qt::Orientation orientation, int role
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= CellCount)
         return {};
-    return headers().at(section);
-}
-
-QStringList FileList::columnHeaders()
-{
-    return headers();
+    return ListColumnHeaders().at(section);
 }
 
 QString FileList::cell(int position, int cellIndex) const
@@ -316,16 +263,11 @@ void FileList::setListPath(const QString &path)
 {
     m_listPath = path;
     m_caption = path.isEmpty() ? QStringLiteral("Quillary - (Untitled List)")
-                               : QStringLiteral("Quillary - (%1)").arg(GetFileNameFromPath(path));
+                               : QStringLiteral("Quillary - (%1)").arg(FileNameOfPath(path));
     Q_EMIT captionChanged(m_caption);
 }
 
-QString FileList::GetFileNameFromPath(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QDir::separator()) + 1);
-}
-
-void FileList::SetListType(const QString &type)
+void FileList::SetListType(ListType type)
 {
     if (type != m_listType)
         markChangedOutsideHistory();
@@ -353,12 +295,6 @@ QString FileList::sizeCellText(qint64 bytes)
     return KilobytesText(kilobytes == 0 ? 1 : kilobytes);
 }
 
-QString FileList::dateCellText(const QDateTime &moment)
-{
-    static DateTextMaker maker(listLocale());
-    return maker.text(moment);
-}
-
 void FileList::setValuesFromTexts(ListRow &row)
 {
     // Beyond this a figure is no file size and would not fit the byte count.
@@ -374,30 +310,15 @@ void FileList::setValuesFromTexts(ListRow &row)
 void FileList::fillFromDisk(ListRow &row)
 {
     const QString &path = row.cells[FilepathCell];
-    row.cells[FilenameCell] = GetFileNameFromPath(path);
+    row.cells[FilenameCell] = FileNameOfPath(path);
     // A missing or unreadable file shows 1 KB, has no size to sort by and keeps the date it had.
     const std::optional<FileFacts> facts = readFileFacts(path);
     row.cells[FilesizeCell] = sizeCellText(facts ? facts->size : 0);
     row.sizeBytes = facts ? std::optional<qint64>(facts->size) : std::nullopt;
     if (facts) {
-        row.cells[DateModifiedCell] = dateCellText(localWallClock(facts->modifiedSecs));
+        row.cells[DateModifiedCell] = DateCellText(localWallClock(facts->modifiedSecs));
         row.modifiedSecs = facts->modifiedSecs;
     }
-}
-
-void FileList::RefreshListItem(int &position)
-{
-    if (position == 0)
-        position = count();
-    if (!isValidPosition(position))
-        return;
-    const Step step(*this, QStringLiteral("Refresh Item"));
-    QList<int> indexes;
-    QList<ListRow> before;
-    refillRecorded(position - 1, false, indexes, before);
-    if (m_openStep && !indexes.isEmpty())
-        m_openStep->add(ListChange::RowsRefilled{indexes, before});
-    Q_EMIT dataChanged(index(position - 1, 0), index(position - 1, DateModifiedCell));
 }
 
 bool FileList::AppendListItem(const QString &path)
@@ -433,9 +354,9 @@ void FileList::UpdateListStatus()
 {
     // Too few rows to join outweighs missing files: a join would not even start.
     if (count() < 2)
-        m_listStatus = QStringLiteral("Red");
+        m_listStatus = ListStatus::Red;
     else
-        m_listStatus = m_missingCount > 0 ? QStringLiteral("Orange") : QStringLiteral("Green");
+        m_listStatus = m_missingCount > 0 ? ListStatus::Orange : ListStatus::Green;
     Q_EMIT listInfoChanged();
 }
 
@@ -469,18 +390,13 @@ void FileList::CheckMissingFiles()
         UpdateListStatus();
 }
 
-void FileList::StartNewList(const QString &type)
+void FileList::StartNewList(ListType type)
 {
     setListPath(QString());
     setRows({});
     SetListType(type);
     UpdateListInfo();
     setUnmodified();
-}
-
-void FileList::RemoveListItem(int position)
-{
-    RemoveListItems({position});
 }
 
 void FileList::RemoveListItems(const QList<int> &positions)
@@ -542,18 +458,6 @@ int FileList::RemoveDeadFiles()
     return before - count();
 }
 
-int FileList::MoveItemUp(int position)
-{
-    const QList<int> moved = MoveItems({position}, MoveTarget::Up);
-    return moved.isEmpty() ? 0 : moved.constFirst();
-}
-
-int FileList::MoveItemDown(int position)
-{
-    const QList<int> moved = MoveItems({position}, MoveTarget::Down);
-    return moved.isEmpty() ? 0 : moved.constFirst();
-}
-
 QList<int> FileList::MoveItems(const QList<int> &positions, MoveTarget target)
 {
     const QList<int> indexes = validIndexes(positions, count());
@@ -602,7 +506,7 @@ void FileList::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= CellCount)
         return;
-    const Step step(*this, QStringLiteral("Sort by ") + headers().at(column));
+    const Step step(*this, QStringLiteral("Sort by ") + ListColumnHeaders().at(column));
     SortRows(column, order == Qt::DescendingOrder);
 }
 
@@ -953,15 +857,4 @@ bool FileList::dropMimeData(const QMimeData *data, Qt::DropAction action, int ro
     const Step step(*this, QStringLiteral("Drag and Drop"));
     MoveItemsBefore(*positions, before + 1);
     return true;
-}
-
-QString StatusIndicatorText(const QString &listStatus)
-{
-    if (listStatus == QLatin1String("Green"))
-        return QStringLiteral("Status Indicator: Green, nothing wrong with your list");
-    if (listStatus == QLatin1String("Red"))
-        return QStringLiteral("Status Indicator: Red, your list cannot be merged this way");
-    if (listStatus == QLatin1String("Orange"))
-        return QStringLiteral("Status Indicator: Orange, files of your list are missing");
-    return QStringLiteral("Status Indicator");
 }

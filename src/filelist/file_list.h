@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/list_state.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QLocale>
@@ -57,7 +59,6 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    static QStringList columnHeaders();
     // Rows are dragged within the list to reorder it: the drag carries their positions, and a
     // drop moves them (never copies them) to where they were dropped.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -88,13 +89,13 @@ public:
     void setRowsBeyondLimit(QList<ListRow> rows);
 
     // List state.
-    QString listType() const { return m_listType; }
+    ListType listType() const { return m_listType; }
     QString ListPath() const { return m_listPath; }
     void setListPath(const QString &path);
     QString caption() const { return m_caption; }
     QString countText() const { return m_countText; }
     QString sizeText() const { return m_sizeText; }
-    QString ListStatus() const { return m_listStatus; }
+    ListStatus status() const { return m_listStatus; }
     // How many rows name a file that was not found when the list last looked.
     int missingCount() const { return m_missingCount; }
 
@@ -106,15 +107,12 @@ public:
     quint64 revision() const { return m_revision; }
 
     // The operations on the list.
-    static QString GetFileNameFromPath(const QString &path);
-    void SetListType(const QString &type);
-    void RefreshListItem(int &position);
+    void SetListType(ListType type);
     // Appends a row for path and fills it from disk; false when the list is full.
     bool AppendListItem(const QString &path);
     void UpdateListInfo();
     void UpdateListStatus();
-    void StartNewList(const QString &type);
-    void RemoveListItem(int position);
+    void StartNewList(ListType type);
     void ClearList();
     // Both return how many rows they removed.
     int RemoveDuplicatedFiles();
@@ -122,11 +120,6 @@ public:
     // Looks again which rows name a file that is gone (the test Remove Dead Files uses), marks
     // them and recomputes the status when that changed the count.
     void CheckMissingFiles();
-    // Both return the moved row's new position (its old one when it could not move),
-    // or 0 when the position names no row.
-    int MoveItemUp(int position);
-    int MoveItemDown(int position);
-
     // Several rows at once (positions 1-based, in any order; positions naming no row are left
     // out). Removes them all and recomputes the totals.
     void RemoveListItems(const QList<int> &positions);
@@ -171,17 +164,16 @@ public:
         FileList &m_list;
     };
 
-    // The size text of a file length, and the date text of a moment, as the cells show them.
+    // The size text of a file length, as the cells show it.
     static QString sizeCellText(qint64 bytes);
-    static QString dateCellText(const QDateTime &moment);
-    // The locale that writes and reads back the size texts.
+    // The locale that writes and reads back the size and date texts.
     static QLocale listLocale();
     // A row that has only its texts (read from a list file) takes its size and date values from
     // them, so that it sorts as it reads without a look at its file.
     static void setValuesFromTexts(ListRow &row);
 
 Q_SIGNALS:
-    void listTypeChanged(const QString &type);
+    void listTypeChanged(ListType type);
     void listInfoChanged();
     void captionChanged(const QString &caption);
     // An undo or redo put these rows (1-based positions) back or moved them: worth selecting.
@@ -222,12 +214,12 @@ private:
     bool markMissingRows();
 
     QList<ListRow> m_rows;
-    QString m_listType = QStringLiteral("?");
+    ListType m_listType = ListType::Unset;
     QString m_listPath;
     QString m_caption = QStringLiteral("Quillary");
     QString m_countText = QStringLiteral("0");
     QString m_sizeText = QStringLiteral("0 KB");
-    QString m_listStatus;
+    ListStatus m_listStatus = ListStatus::Unset;
     QUndoStack m_history;
     std::unique_ptr<ListStep> m_openStep;
     int m_stepDepth = 0;
@@ -237,7 +229,3 @@ private:
     bool m_modified = false;
     quint64 m_revision = 0;
 };
-
-// What the status indicator means, in words as well as its colour: "Status Indicator" followed
-// by the status and what it says ("Status Indicator" alone before there is a status).
-QString StatusIndicatorText(const QString &listStatus);

@@ -57,7 +57,7 @@ using Any = std::variant<RowsInOut, RowsRefilled, RowsMoved, RowsReordered>;
 struct ListInfoTexts {
     QString count;
     QString size;
-    QString status;
+    ListStatus status = ListStatus::Unset;
 };
 
 // The order a sort left the list in, so that the window can show it on its column header.

@@ -1,5 +1,6 @@
 #include "filelist/list_info.h"
 
+#include "filelist/list_cells.h"
 #include "filelist/list_window.h"
 #include "platform/platform.h"
 #include "widgets/window_look.h"
@@ -18,7 +19,7 @@ QString filenameValue(const FileList &list)
     const QString path = list.ListPath();
     if (path.isEmpty())
         return QStringLiteral("(unsaved)");
-    const QString name = FileList::GetFileNameFromPath(path);
+    const QString name = FileNameOfPath(path);
     return list.isModified() ? name + QStringLiteral(" (unsaved changes)") : name;
 }
 
@@ -28,9 +29,9 @@ QList<ListInfoItem> listInfoItems(const FileList &list)
 {
     return {
         {QStringLiteral("Filename"), filenameValue(list)},
-        {QStringLiteral("Status"), list.ListStatus().toUpper()},
+        {QStringLiteral("Status"), ListStatusText(list.status()).toUpper()},
         {},
-        {QStringLiteral("List Type"), list.listType()},
+        {QStringLiteral("List Type"), ListTypeText(list.listType())},
         {QStringLiteral("Total items in list"), QString::number(list.count())},
         {QStringLiteral("Filesize"), list.sizeText()},
         {},

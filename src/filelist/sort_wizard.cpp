@@ -1,5 +1,6 @@
 #include "filelist/sort_wizard.h"
 
+#include "filelist/list_cells.h"
 #include "filelist/list_window.h"
 #include "widgets/window_look.h"
 
@@ -51,7 +52,7 @@ SortWizard::SortWizard(ListWindow &window)
     outer->addLayout(m_body);
     QVBoxLayout *layout = m_body;
     m_sortField = addChoice(QStringLiteral("On which column would you like to sort?"), QStringLiteral("SortField"),
-                            FileList::columnHeaders());
+                            ListColumnHeaders());
     m_sortMethod = addChoice(QStringLiteral("How would you like to sort this column?"), QStringLiteral("SortMethod"),
                              {QStringLiteral("Ascending (ABC)"), QStringLiteral("Descending (ZYX)")});
 

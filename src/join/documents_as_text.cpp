@@ -19,7 +19,7 @@ QString fileNameOf(const QString &escapedPath)
 QStringList DocumentsInTextList(const FileList &list)
 {
     QStringList documents;
-    if (list.listType() != QLatin1String("TEXT"))
+    if (list.listType() != ListType::Text)
         return documents;
     for (const ListRow &row : list.rows()) {
         const QByteArray path = rowPathBytes(row);

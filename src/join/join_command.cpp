@@ -14,8 +14,6 @@
 namespace {
 
 const QString dialogKey = QStringLiteral("JoinFiles");
-const QString textType = QStringLiteral("TEXT");
-const QString wordType = QStringLiteral("WORD");
 // The format of the last WORD output, by its suffix, beside the dialog's folder.
 const QString formatKey = QStringLiteral("JoinFilesFormat");
 const QString firstWordFormat = QStringLiteral("docx");
@@ -23,11 +21,11 @@ const QString firstWordFormat = QStringLiteral("docx");
 const QString wordOutputFilter =
     QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf");
 
-QString outputFilter(const QString &listType)
+QString outputFilter(ListType listType)
 {
-    if (listType == textType)
+    if (listType == ListType::Text)
         return QStringLiteral("TEXT File|*.txt");
-    if (listType == wordType)
+    if (listType == ListType::Word)
         return wordOutputFilter;
     return {};
 }
@@ -69,7 +67,7 @@ void rememberWordFormat(const QString &outputPath, int chosenPair)
 QString askOutputPath(ListWindow &window)
 {
     const QString initialFolder = ReadDialogFolder(dialogKey);
-    const bool wordList = window.fileList().listType() == wordType;
+    const bool wordList = window.fileList().listType() == ListType::Word;
     FileDialogRequest request;
     request.title = QStringLiteral("Create Output File");
     request.filter = outputFilter(window.fileList().listType());
@@ -101,7 +99,7 @@ bool settleDocumentsInTextList(ListWindow &window)
                                              DocumentsAsTextWarning(documents) + QStringLiteral("\r\rChange the list to WORD?"),
                                              MessageIcon::Question, MessageButtons::ChangeJoinAsTextCancel)) {
     case MessageAnswer::Change:
-        window.fileList().SetListType(wordType);
+        window.fileList().SetListType(ListType::Word);
         return true;
     case MessageAnswer::JoinAsText: return true;
     default: return false;

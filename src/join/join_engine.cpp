@@ -252,7 +252,7 @@ JoinEngine::JoinEngine(const FileList &list, const QString &outputPath, EditingO
     : m_list(list)
     , m_outputPath(outputPath)
     , m_readOptions(std::move(readOptions))
-    , m_textJoin(list.listType() == QLatin1String("TEXT"))
+    , m_textJoin(list.listType() == ListType::Text)
 {
     m_poll.setInterval(pollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, &JoinEngine::pollOutput);

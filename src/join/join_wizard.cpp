@@ -1,6 +1,7 @@
 #include "join/join_wizard.h"
 
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/size_text.h"
 #include "platform/platform.h"
 #include "widgets/pictures.h"
@@ -48,7 +49,7 @@ QString fileNames(const QStringList &paths)
 {
     QStringList names;
     for (const QString &path : paths)
-        names << FileList::GetFileNameFromPath(path);
+        names << FileNameOfPath(path);
     return names.join(QStringLiteral(", "));
 }
 

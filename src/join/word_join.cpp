@@ -1,6 +1,7 @@
 #include "join/word_join.h"
 
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/size_text.h"
 #include "filelist/word_documents.h"
 #include "join/empty_document_notice.h"
@@ -166,7 +167,7 @@ public:
 
 private:
     QString outputPath() const { return m_request.outputPath; }
-    QString outputName() const { return FileList::GetFileNameFromPath(outputPath()); }
+    QString outputName() const { return FileNameOfPath(outputPath()); }
     // Both named after the output, so that the word processor picks the output's format for both.
     QString temporaryPath() const { return m_folder.filePath(outputName() + temporarySuffix); }
     // The output's extensions on a name of the join's own, which no other file of its folder has.

@@ -37,12 +37,6 @@ QString clipboardEntry(const ListRow &row)
     return entryPrefix + rowLine(row);
 }
 
-std::optional<QString> clipboardEntryPath(const QString &text)
-{
-    const std::optional<QStringView> path = entryPath(text);
-    return path ? std::optional<QString>(path->toString()) : std::nullopt;
-}
-
 QString clipboardEntries(const QList<ListRow> &rows)
 {
     QStringList entries;

@@ -52,11 +52,6 @@ void CopyListItems(ListWindow &window, const QList<int> &positions, bool cut)
     }
 }
 
-void CopyListItem(ListWindow &window, int position, bool cut)
-{
-    CopyListItems(window, {position}, cut);
-}
-
 void PasteListItem(ListWindow &window)
 {
     // One more entry than a list holds is enough to tell that the paste does not fit.

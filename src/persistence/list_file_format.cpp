@@ -182,12 +182,12 @@ qsizetype firstUnstorableRow(const QList<ListRow> &rows)
     return -1;
 }
 
-QByteArray listFileBytes(const QString &listType, const QList<ListRow> &rows)
+QByteArray listFileBytes(ListType listType, const QList<ListRow> &rows)
 {
     QByteArray bytes;
     bytes.reserve(64 + rows.size() * 96);
     bytes += ListFileHeader.toUtf8() + lineEnd;
-    bytes += (QLatin1Char('<') + listType + QLatin1Char('>')).toUtf8() + lineEnd;
+    bytes += (QLatin1Char('<') + ListTypeText(listType) + QLatin1Char('>')).toUtf8() + lineEnd;
     for (const ListRow &row : rows)
         bytes += rowLineBytes(row) + lineEnd;
     return bytes;
@@ -208,12 +208,13 @@ ListFileContents readListFile(QIODevice &device, qsizetype rowLimit)
         return failed(ListFileContents::Status::InvalidFile);
     QString type = decodeLine(withoutLineEnd(typeLine));
     type.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    if ((!typeLine.endsWith('\n') && !device.atEnd()) || (type != QLatin1String("TEXT") && type != QLatin1String("WORD")))
+    const std::optional<ListType> listType = ListTypeFromText(type);
+    if ((!typeLine.endsWith('\n') && !device.atEnd()) || !listType)
         return failed(ListFileContents::Status::InvalidListType);
 
     ListFileContents contents;
     contents.status = ListFileContents::Status::Ok;
-    contents.listType = type;
+    contents.listType = *listType;
     qint64 lineNumber = 3;
     for (; contents.rows.size() < rowLimit; ++lineNumber) {
         // Room for a whole row and its CR LF (readLine keeps a byte of its size for a NUL): a line

@@ -39,12 +39,12 @@ bool isStorableRow(const ListRow &row);
 // The first row a list file cannot hold, or -1 when all can.
 qsizetype firstUnstorableRow(const QList<ListRow> &rows);
 
-QByteArray listFileBytes(const QString &listType, const QList<ListRow> &rows);
+QByteArray listFileBytes(ListType listType, const QList<ListRow> &rows);
 
 struct ListFileContents {
     enum class Status { Ok, InvalidFile, InvalidListType, LineTooLong, Unreadable };
     Status status = Status::InvalidFile;
-    QString listType;
+    ListType listType = ListType::Unset;
     // The rows of the file, up to the row limit it was read with.
     QList<ListRow> rows;
     // How many rows the file holds, also beyond the limit.

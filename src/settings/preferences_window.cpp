@@ -1,5 +1,6 @@
 #include "settings/preferences_window.h"
 
+#include "filelist/list_state.h"
 #include "platform/platform.h"
 #include "settings/setting_controls.h"
 #include "widgets/window_look.h"
@@ -120,10 +121,10 @@ QFrame *PreferencesWindow::createGeneralFrame()
     QFont underlined = typeLabel->font();
     underlined.setUnderline(true);
     typeLabel->setFont(underlined);
-    m_defaultListTypeTEXT = new QRadioButton(QStringLiteral("TEXT"));
+    m_defaultListTypeTEXT = new QRadioButton(ListTypeText(ListType::Text));
     m_defaultListTypeTEXT->setObjectName(QStringLiteral("DefaultListTypeTEXT"));
     m_defaultListTypeTEXT->setChecked(true);
-    m_defaultListTypeWORD = new QRadioButton(QStringLiteral("WORD"));
+    m_defaultListTypeWORD = new QRadioButton(ListTypeText(ListType::Word));
     m_defaultListTypeWORD->setObjectName(QStringLiteral("DefaultListTypeWORD"));
 
     auto *types = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "settings/setting_controls.h"
 
+#include "filelist/list_state.h"
 #include "settings/settings_file.h"
 
 #include <QLineEdit>
@@ -74,11 +75,11 @@ void WriteTextBox(const QLineEdit &box, const QString &section, const QString &k
 
 void ReadListType(QRadioButton &wordOption, const QString &section, const QString &key)
 {
-    if (ReadIniString(section, key) == QLatin1String("WORD"))
+    if (ListTypeFromText(ReadIniString(section, key)) == ListType::Word)
         wordOption.setChecked(true);
 }
 
 void WriteListType(const QRadioButton &textOption, const QString &section, const QString &key)
 {
-    WriteIniString(section, key, textOption.isChecked() ? QStringLiteral("TEXT") : QStringLiteral("WORD"));
+    WriteIniString(section, key, ListTypeText(textOption.isChecked() ? ListType::Text : ListType::Word));
 }

@@ -117,11 +117,6 @@ QString SettingsFilePath()
     return usual;
 }
 
-QString WritableProgramFolder()
-{
-    return WritableFolderFor(ProgramFolder(), configFolder());
-}
-
 QString ReadIniString(const QString &section, const QString &key, const QString &path)
 {
     return ReadPrivateProfileString(section, key, path);

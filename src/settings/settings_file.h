@@ -10,8 +10,6 @@ QString ProgramFolder();
 // Settings.ini beside the program, or in the user's configuration folder when the program's
 // folder cannot be written.
 QString SettingsFilePath();
-// A folder the program may write its own files to (the program's folder when writable).
-QString WritableProgramFolder();
 
 // The folder for the program's own files: programFolder when it is writable and not an installed
 // program's folder (<prefix>/lib/quillary), else configFolder (created as needed, with every

@@ -128,7 +128,7 @@ void AddFilesTest::init()
     // Active before the test acts, as the user's window is: activation looks for missing files
     // and would update the totals in the middle of an add.
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_window->fileList().StartNewList(ListType::Text);
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_snapshots.clear();
@@ -292,9 +292,9 @@ void AddFilesTest::dialogFilterFollowsListTypeAndLastChoice()
 
     m_platform->dialogAnswers.enqueue(closedOnAllFiles);
     AddFilesFromDialog(*m_window);
-    m_window->fileList().SetListType(QStringLiteral("WORD"));
+    m_window->fileList().SetListType(ListType::Word);
     AddFilesFromDialog(*m_window);
-    m_window->fileList().SetListType(QStringLiteral("OTHER"));
+    m_window->fileList().SetListType(ListType::Unset);
     AddFilesFromDialog(*m_window);
     // Another dialog of the program left a pair number this filter does not have.
     m_window->setDialogFilterIndex(4);
@@ -316,20 +316,20 @@ void AddFilesTest::dialogFilterFollowsListTypeAndLastChoice()
 
 void AddFilesTest::folderAddsMatchingFilesByName_data()
 {
-    QTest::addColumn<QString>("listType");
+    QTest::addColumn<ListType>("listType");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("added");
 
-    QTest::newRow("TEXT") << "TEXT" << "*.txt;*.log;*.csv" << QStringList{"a.TXT", "B.csv", "b.log"};
+    QTest::newRow("TEXT") << ListType::Text << "*.txt;*.log;*.csv" << QStringList{"a.TXT", "B.csv", "b.log"};
     // Every word-processor document by its name, and the text files.
-    QTest::newRow("WORD") << "WORD" << "*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.odt;*.ott;*.fodt;*.rtf;*.txt;*.log;*.csv"
+    QTest::newRow("WORD") << ListType::Word << "*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.odt;*.ott;*.fodt;*.rtf;*.txt;*.log;*.csv"
                           << QStringList{"a.TXT", "B.csv", "b.log", "c.doc", "g1.docx", "g2.DOCX", "g3.docx", "h.odt",
                                          "H1.odt", "i.fodt"};
 }
 
 void AddFilesTest::folderAddsMatchingFilesByName()
 {
-    QFETCH(QString, listType);
+    QFETCH(ListType, listType);
     QFETCH(QString, pattern);
     QFETCH(QStringList, added);
     const QString folder = m_folder->path();

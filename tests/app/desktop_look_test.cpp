@@ -131,7 +131,7 @@ private:
     {
         if (!m_mainWindow) {
             m_mainWindow = std::make_unique<MainWindow>();
-            m_mainWindow->fileList().StartNewList(QStringLiteral("TEXT"));
+            m_mainWindow->fileList().StartNewList(ListType::Text);
             m_mainWindow->show();
         }
         return *m_mainWindow;
@@ -203,7 +203,7 @@ private:
     QWidget *openJoinWizard()
     {
         auto *list = new FileList;
-        list->StartNewList(QStringLiteral("TEXT"));
+        list->StartNewList(ListType::Text);
         auto *wizard = new JoinWizard(
             nullptr, *list,
             std::make_unique<JoinEngine>(*list, m_folder.filePath(QStringLiteral("out.txt")),
@@ -239,7 +239,7 @@ private Q_SLOTS:
     {
         m_settings = std::make_unique<TemporarySettings>(QByteArray("[Tips]\r\nCount=1\r\nTip1=Tips help.\r\n"));
         m_platform = std::make_unique<ScriptedPlatform>();
-        m_listWindow.fileList().StartNewList(QStringLiteral("TEXT"));
+        m_listWindow.fileList().StartNewList(ListType::Text);
     }
 
     void cleanup()
@@ -420,10 +420,10 @@ private Q_SLOTS:
         window.fileList().ClearList();
         QWidget *change = window.findChild<QWidget *>(QStringLiteral("ChangeListType"));
         QTest::keyClick(change, Qt::Key_Return);
-        QCOMPARE(window.fileList().listType(), QStringLiteral("WORD"));
+        QCOMPARE(window.fileList().listType(), ListType::Word);
         QAccessible::queryAccessibleInterface(change)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        QCOMPARE(window.fileList().listType(), QStringLiteral("TEXT"));
+        QCOMPARE(window.fileList().listType(), ListType::Text);
     }
 
     void preferencesTabsTurnFromTheKeyboard()

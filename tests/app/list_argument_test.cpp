@@ -183,7 +183,7 @@ void ListArgumentTest::startsWithTheListGiven()
     QVERIFY(!StartingUp);
     QVERIFY(m_platform->messages.isEmpty());
     const FileList &list = window->fileList();
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.rows().at(1).path(), QStringLiteral("/docs/b.doc"));
     QCOMPARE(list.ListPath(), path);
@@ -197,15 +197,15 @@ void ListArgumentTest::startsWithTheFilesGiven_data()
 {
     // Each name is given the bytes of the test document after "<", or a line of text.
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("type");
-    QTest::newRow("text files") << QStringList{"b.txt", "a.txt"} << "TEXT";
-    QTest::newRow("documents") << QStringList{"a.docx<note.docx", "b.odt<note.odt"} << "WORD";
+    QTest::addColumn<ListType>("type");
+    QTest::newRow("text files") << QStringList{"b.txt", "a.txt"} << ListType::Text;
+    QTest::newRow("documents") << QStringList{"a.docx<note.docx", "b.odt<note.odt"} << ListType::Word;
     QTest::newRow("documents of every kind") << QStringList{"a.doc<note.doc", "b.RTF<note.rtf", "c.dot<note.dot",
                                                             "d.fodt<note.fodt", "e.dotx<note.dotx", "f.ott<note.ott"}
-                                             << "WORD";
-    QTest::newRow("a document and a text") << QStringList{"a.doc<note.doc", "b.txt"} << "TEXT";
-    QTest::newRow("a document named as text") << QStringList{"a.txt<note.docx", "b.odt<note.odt"} << "WORD";
-    QTest::newRow("text named as documents") << QStringList{"a.docx", "b.doc"} << "TEXT";
+                                             << ListType::Word;
+    QTest::newRow("a document and a text") << QStringList{"a.doc<note.doc", "b.txt"} << ListType::Text;
+    QTest::newRow("a document named as text") << QStringList{"a.txt<note.docx", "b.odt<note.odt"} << ListType::Word;
+    QTest::newRow("text named as documents") << QStringList{"a.docx", "b.doc"} << ListType::Text;
 }
 
 // Files handed to the program make a new untitled list of them, in their order, with no New List
@@ -213,7 +213,7 @@ void ListArgumentTest::startsWithTheFilesGiven_data()
 void ListArgumentTest::startsWithTheFilesGiven()
 {
     QFETCH(QStringList, names);
-    QFETCH(QString, type);
+    QFETCH(ListType, type);
     m_settings = std::make_unique<TemporarySettings>(noSplash);
     QStringList files;
     for (const QString &name : names) {
@@ -319,9 +319,9 @@ void ListArgumentTest::optionLikeNamesNeverReachQt()
 {
     const QString plugins = m_folder.filePath(QStringLiteral("plugins"));
     QVERIFY(QDir().mkdir(plugins));
-    writeFile(m_folder.filePath(QStringLiteral("-display")), "x");
-    writeFile(m_folder.path() + QStringLiteral("/:77"), "x");
-    writeFile(m_folder.filePath(QStringLiteral("-platformpluginpath")), "x");
+    writeFileOrFail(m_folder.filePath(QStringLiteral("-display")), "x");
+    writeFileOrFail(m_folder.path() + QStringLiteral("/:77"), "x");
+    writeFileOrFail(m_folder.filePath(QStringLiteral("-platformpluginpath")), "x");
     QProcess program;
     program.setWorkingDirectory(m_folder.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -126,7 +126,7 @@ void MainWindowTest::cleanup()
 QString MainWindowTest::makeFile(const QString &name) const
 {
     const QString path = fileIn(name);
-    writeFile(path, "text\n");
+    writeFileOrFail(path, "text\n");
     return path;
 }
 
@@ -142,7 +142,7 @@ QStringList MainWindowTest::recentListCaptions() const
 
 void MainWindowTest::fillList(const QStringList &paths)
 {
-    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_window->fileList().StartNewList(ListType::Text);
     for (const QString &path : paths)
         m_window->fileList().AppendListItem(path);
     m_window->fileList().UpdateListInfo();
@@ -713,7 +713,7 @@ void MainWindowTest::askBeforeLosingChanges()
     QVERIFY(SaveListFile(*m_window, false));
     const QByteArray saved = readFile(listPath);
     if (changed)
-        list.MoveItemDown(1);
+        list.MoveItems({1}, FileList::MoveTarget::Down);
     m_platform->messageAnswers.enqueue(MessageAnswer(answer));
 
     bool wentOn = false;
@@ -779,7 +779,7 @@ void MainWindowTest::captionMarksUnsavedChanges()
             action(QStringLiteral("ClipboardPaste"))->trigger();
         },
         [&] { m_window->selectRow(3); action(QStringLiteral("RemoveItemsRemoveItem"))->trigger(); },
-        [&] { list.SetListType(QStringLiteral("WORD")); },
+        [&] { list.SetListType(ListType::Word); },
     };
     for (const auto &edit : edits) {
         edit();
@@ -806,7 +806,7 @@ void MainWindowTest::captionMarksUnsavedChanges()
     QVERIFY(m_window->isWindowModified());
     QVERIFY(LoadListFile(*m_window, listPath));
     QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
 }
 
 void MainWindowTest::sessionEndAsksOnce()
@@ -837,7 +837,7 @@ void MainWindowTest::recentLists()
     QStringList lists;
     for (int number = 1; number <= 10; ++number) {
         lists << fileIn(QStringLiteral("list%1.qly").arg(number));
-        writeFile(lists.constLast(), "QLY List v1.0\r\n<TEXT>\r\n");
+        writeFileOrFail(lists.constLast(), "QLY List v1.0\r\n<TEXT>\r\n");
     }
     QCOMPARE(recentListCaptions(), QStringList{QStringLiteral("&Clear Recent Lists")});
     QVERIFY(!m_window->findChild<QMenu *>(QStringLiteral("FileRecentLists"))->isEnabled());
@@ -862,11 +862,11 @@ void MainWindowTest::recentLists()
     QCOMPARE(recentListCaptions(), expected);
 
     // A changed list asks first: Cancel opens nothing.
-    m_window->fileList().StartNewList(QStringLiteral("WORD"));
+    m_window->fileList().StartNewList(ListType::Word);
     m_window->fileList().AppendListItem(lists.at(0));
     m_window->findChild<QAction *>(QStringLiteral("RecentList3"))->trigger();
     QCOMPARE(m_platform->messages.size(), 1);
-    QCOMPARE(m_window->fileList().listType(), QStringLiteral("WORD"));
+    QCOMPARE(m_window->fileList().listType(), ListType::Word);
     // A list that is gone: its message, no question, and it leaves the menu.
     QVERIFY(QFile::remove(lists.at(8)));
     m_window->findChild<QAction *>(QStringLiteral("RecentList3"))->trigger();
@@ -888,7 +888,7 @@ void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
     const QString kept = makeFile(QStringLiteral("kept.txt"));
     const QString deleted = makeFile(QStringLiteral("deleted.txt"));
     fillList({kept, deleted});
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     auto *indicator = m_window->findChild<QLabel *>(QStringLiteral("StatusIndicator"));
 
     // Deleted while the user is in another window: coming back shows it.
@@ -897,10 +897,10 @@ void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.status(), ListStatus::Orange);
     QCOMPARE(indicator->pixmap().toImage(), picture(QStringLiteral("OranjeBolletje"), QSize(12, 12)).toImage());
     QTest::mouseClick(indicator, Qt::LeftButton);
     QCOMPARE(m_platform->messages.constLast().text,
@@ -921,7 +921,7 @@ void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
     QCOMPARE(list.index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("File not found"));
 
     m_window->removeDeadFiles();
-    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list.status(), ListStatus::Red);
     QCOMPARE(list.missingCount(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "filelist/date_text.h"
 #include "filelist/date_cell_format.h"
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/path_bytes.h"
 #include "filelist/size_text.h"
 
@@ -76,7 +77,6 @@ private Q_SLOTS:
     void missingFilesAreMarkedAndTurnTheStatusOrange();
     void changesMarkTheListModified_data();
     void changesMarkTheListModified();
-    void refreshOfLastRowUpdatesCallersPosition();
     void dateCellLeavesOutMidnight();
     void dateTextReadsBack_data();
     void dateTextReadsBack();
@@ -120,7 +120,7 @@ void FileListTest::sizeCellOfAFile()
     fill(list, {path});
     QCOMPARE(list.cell(1, FileList::FilesizeCell), cell);
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("file.txt"));
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(path).lastModified()));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), DateCellText(QFileInfo(path).lastModified()));
     QCOMPARE(list.sizeText(), cell);
     QCOMPARE(list.rows().at(0).sizeBytes, std::optional<qint64>(bytes));
     QCOMPARE(list.rows().at(0).modifiedSecs, std::optional<qint64>(QFileInfo(path).lastModified().toSecsSinceEpoch()));
@@ -131,18 +131,18 @@ void FileListTest::rowOfMissingFileKeepsItsDate()
     QTemporaryDir dir;
     const QString path = makeFile(dir, QStringLiteral("gone.log"), 5000);
     FileList list;
-    fill(list, {path});
+    fill(list, {path, makeFile(dir, QStringLiteral("other.log"), 10)});
     const QString date = list.cell(1, FileList::DateModifiedCell);
     QVERIFY(!date.isEmpty());
     QFile::remove(path);
-    int position = 1;
-    list.RefreshListItem(position);
-    QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("gone.log"));
-    QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), date);
+    // The row that a one-place move passes is read again from disk.
+    QCOMPARE(list.MoveItems({2}, FileList::MoveTarget::Up), QList<int>{1});
+    QCOMPARE(list.cell(2, FileList::FilenameCell), QStringLiteral("gone.log"));
+    QCOMPARE(list.cell(2, FileList::FilesizeCell), QStringLiteral("1 KB"));
+    QCOMPARE(list.cell(2, FileList::DateModifiedCell), date);
     // Its size is no longer known; its date, like the cell, stays.
-    QCOMPARE(list.rows().at(0).sizeBytes, std::nullopt);
-    QVERIFY(list.rows().at(0).modifiedSecs.has_value());
+    QCOMPARE(list.rows().at(1).sizeBytes, std::nullopt);
+    QVERIFY(list.rows().at(1).modifiedSecs.has_value());
 
     FileList fresh;
     fill(fresh, {dir.filePath(QStringLiteral("never.txt"))});
@@ -161,7 +161,7 @@ void FileListTest::folderRowHasItsDate()
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("sub"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));
     QVERIFY(!list.cell(1, FileList::DateModifiedCell).isEmpty());
-    QCOMPARE(list.cell(1, FileList::DateModifiedCell), FileList::dateCellText(QFileInfo(folder).lastModified()));
+    QCOMPARE(list.cell(1, FileList::DateModifiedCell), DateCellText(QFileInfo(folder).lastModified()));
 }
 
 void FileListTest::fileNameFromPath_data()
@@ -178,7 +178,7 @@ void FileListTest::fileNameFromPath()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(FileList::GetFileNameFromPath(path), name);
+    QCOMPARE(FileNameOfPath(path), name);
 }
 
 void FileListTest::totals_data()
@@ -216,13 +216,12 @@ void FileListTest::statusFollowsRowCount()
     ListRow present;
     present.cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("present.txt"), 10);
     FileList list;
-    QCOMPARE(list.ListStatus(), QString());
-    const QStringList expected{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Green"),
-                               QStringLiteral("Green")};
+    QCOMPARE(list.status(), ListStatus::Unset);
+    const QList<ListStatus> expected{ListStatus::Red, ListStatus::Red, ListStatus::Green, ListStatus::Green};
     for (int rows = 0; rows < expected.size(); ++rows) {
         list.setRows(QList<ListRow>(rows, present));
         list.UpdateListInfo();
-        QCOMPARE(list.ListStatus(), expected.at(rows));
+        QCOMPARE(list.status(), expected.at(rows));
     }
 }
 
@@ -233,10 +232,10 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     const QString second = makeFile(dir, QStringLiteral("second.txt"), 10);
     FileList list;
     fill(list, {first, second, dir.filePath(QStringLiteral(".hidden")), dir.filePath(QStringLiteral("folder"))});
-    list.RemoveListItem(4);
-    list.RemoveListItem(3);
+    list.RemoveListItems({4});
+    list.RemoveListItems({3});
     QCOMPARE(list.missingCount(), 0);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     QSignalSpy infoChanged(&list, &FileList::listInfoChanged);
     QSignalSpy rowsChanged(&list, &FileList::dataChanged);
 
@@ -248,7 +247,7 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     QVERIFY(QFile::remove(second));
     list.CheckMissingFiles();
     QCOMPARE(list.missingCount(), 1);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.status(), ListStatus::Orange);
     QCOMPARE(infoChanged.size(), 1);
     QCOMPARE(rowsChanged.size(), 1);
     QCOMPARE(rowsChanged.at(0).at(0).toModelIndex().row(), 1);
@@ -258,14 +257,14 @@ void FileListTest::missingFilesAreMarkedAndTurnTheStatusOrange()
     QVERIFY(list.index(0, 0).data(Qt::ToolTipRole).isNull());
 
     // Too few rows outweighs a missing file.
-    list.RemoveListItem(1);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    list.RemoveListItems({1});
+    QCOMPARE(list.status(), ListStatus::Red);
     // The file comes back: the row is drawn as before.
     makeFile(dir, QStringLiteral("second.txt"), 10);
     list.AppendListItem(first);
     list.UpdateListInfo();
     QCOMPARE(list.missingCount(), 0);
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
     QCOMPARE(list.index(0, 0).data(FileList::MissingRole).toBool(), false);
 }
 
@@ -275,12 +274,12 @@ void FileListTest::changesMarkTheListModified_data()
     QTest::addColumn<bool>("changes");
     using Change = ListChange;
     QTest::newRow("append") << Change([](FileList &l) { l.AppendListItem(QStringLiteral("/new")); }) << true;
-    QTest::newRow("remove") << Change([](FileList &l) { l.RemoveListItem(1); }) << true;
-    QTest::newRow("remove no row") << Change([](FileList &l) { l.RemoveListItem(9); }) << false;
+    QTest::newRow("remove") << Change([](FileList &l) { l.RemoveListItems({1}); }) << true;
+    QTest::newRow("remove no row") << Change([](FileList &l) { l.RemoveListItems({9}); }) << false;
     QTest::newRow("clear") << Change([](FileList &l) { l.ClearList(); }) << true;
-    QTest::newRow("move up") << Change([](FileList &l) { l.MoveItemUp(2); }) << true;
-    QTest::newRow("move top row up") << Change([](FileList &l) { l.MoveItemUp(1); }) << false;
-    QTest::newRow("move down") << Change([](FileList &l) { l.MoveItemDown(1); }) << true;
+    QTest::newRow("move up") << Change([](FileList &l) { l.MoveItems({2}, FileList::MoveTarget::Up); }) << true;
+    QTest::newRow("move top row up") << Change([](FileList &l) { l.MoveItems({1}, FileList::MoveTarget::Up); }) << false;
+    QTest::newRow("move down") << Change([](FileList &l) { l.MoveItems({1}, FileList::MoveTarget::Down); }) << true;
     QTest::newRow("rows replaced (sort, paste)") << Change([](FileList &l) {
         QList<ListRow> rows = l.rows();
         std::reverse(rows.begin(), rows.end());
@@ -288,8 +287,8 @@ void FileListTest::changesMarkTheListModified_data()
     }) << true;
     QTest::newRow("remove duplicates") << Change([](FileList &l) { l.RemoveDuplicatedFiles(); }) << true;
     QTest::newRow("remove dead files") << Change([](FileList &l) { l.RemoveDeadFiles(); }) << true;
-    QTest::newRow("type switched") << Change([](FileList &l) { l.SetListType(QStringLiteral("WORD")); }) << true;
-    QTest::newRow("same type") << Change([](FileList &l) { l.SetListType(QStringLiteral("TEXT")); }) << false;
+    QTest::newRow("type switched") << Change([](FileList &l) { l.SetListType(ListType::Word); }) << true;
+    QTest::newRow("same type") << Change([](FileList &l) { l.SetListType(ListType::Text); }) << false;
     QTest::newRow("totals and check") << Change([](FileList &l) {
         l.UpdateListInfo();
         l.CheckMissingFiles();
@@ -301,7 +300,7 @@ void FileListTest::changesMarkTheListModified()
     QFETCH(ListChange, change);
     QFETCH(bool, changes);
     FileList list;
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     fill(list, {QStringLiteral("/a"), QStringLiteral("/a"), QStringLiteral("/b")});
     QVERIFY(list.isModified());
     list.setUnmodified();
@@ -313,39 +312,21 @@ void FileListTest::changesMarkTheListModified()
     QCOMPARE(list.revision() != revision, changes);
     QCOMPARE(modified.size(), changes ? 1 : 0);
     // A new list starts unchanged.
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     QVERIFY(!list.isModified());
     QCOMPARE(modified.constLast().at(0).toBool(), false);
-}
-
-void FileListTest::refreshOfLastRowUpdatesCallersPosition()
-{
-    QTemporaryDir dir;
-    FileList list;
-    QList<ListRow> rows(5);
-    rows[4].cells[FileList::FilepathCell] = makeFile(dir, QStringLiteral("five.txt"), 3000);
-    list.setRows(rows);
-    int position = 0;
-    list.RefreshListItem(position);
-    QCOMPARE(position, 5);
-    QCOMPARE(list.cell(5, FileList::FilenameCell), QStringLiteral("five.txt"));
-    QCOMPARE(list.cell(5, FileList::FilesizeCell), QStringLiteral("3 KB"));
-
-    int nowhere = 9;
-    list.RefreshListItem(nowhere);
-    QCOMPARE(list.count(), 5);
 }
 
 void FileListTest::dateCellLeavesOutMidnight()
 {
     const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0));
     const QDateTime afternoon(QDate(2024, 3, 9), QTime(14, 5, 7));
-    const QString dateOnly = FileList::dateCellText(midnight);
+    const QString dateOnly = DateCellText(midnight);
     const QLocale locale = FileList::listLocale();
     QCOMPARE(dateOnly, locale.toString(midnight.date(), shortDateFormatWithFullYear(locale)));
     QVERIFY(dateOnly.contains(QStringLiteral("2024")));
-    QVERIFY(FileList::dateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
-    QVERIFY(FileList::dateCellText(afternoon).contains(QStringLiteral("05:07")));
+    QVERIFY(DateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
+    QVERIFY(DateCellText(afternoon).contains(QStringLiteral("05:07")));
 }
 
 void FileListTest::dateTextReadsBack_data()
@@ -391,7 +372,7 @@ void FileListTest::dateCellReadsBackAsItsMoment()
     const DateTextReader reader(FileList::listLocale());
     for (const QDateTime &moment : {QDateTime({2024, 3, 9}, {0, 0}), QDateTime({2024, 3, 9}, {14, 5, 7}),
                                     QDateTime({1999, 12, 31}, {23, 59, 59})})
-        QCOMPARE(reader.moment(FileList::dateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));
+        QCOMPARE(reader.moment(DateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));
 }
 
 void FileListTest::valuesFromTexts_data()
@@ -400,7 +381,7 @@ void FileListTest::valuesFromTexts_data()
     QTest::addColumn<QString>("dateText");
     QTest::addColumn<std::optional<qint64>>("sizeBytes");
     QTest::addColumn<bool>("hasDate");
-    QTest::newRow("grouped size and a date") << KilobytesText(1024) << FileList::dateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
+    QTest::newRow("grouped size and a date") << KilobytesText(1024) << DateCellText(QDateTime({2026, 1, 2}, {3, 4, 5}))
                                              << std::optional<qint64>(1048576) << true;
     QTest::newRow("smallest size, no date") << "1 KB" << "" << std::optional<qint64>(1024) << false;
     QTest::newRow("unreadable") << "abc KB" << "soon" << std::optional<qint64>() << false;
@@ -450,19 +431,19 @@ void FileListTest::dateTextsInEveryLocale()
 void FileListTest::startNewListResetsEverything()
 {
     FileList list;
-    QCOMPARE(list.listType(), QStringLiteral("?"));
+    QCOMPARE(list.listType(), ListType::Unset);
     QCOMPARE(list.caption(), QStringLiteral("Quillary"));
     list.setRows(QList<ListRow>(3));
     list.setListPath(QStringLiteral("/lists/mine.qly"));
     QCOMPARE(list.caption(), QStringLiteral("Quillary - (mine.qly)"));
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.ListPath(), QString());
     QCOMPARE(list.caption(), QStringLiteral("Quillary - (Untitled List)"));
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
     QCOMPARE(list.countText(), QStringLiteral("0"));
     QCOMPARE(list.sizeText(), QStringLiteral("0 KB"));
-    QCOMPARE(list.ListStatus(), QStringLiteral("Red"));
+    QCOMPARE(list.status(), ListStatus::Red);
 }
 
 void FileListTest::listHoldsAtMost32767Rows()
@@ -551,12 +532,12 @@ void FileListTest::removeListItem()
 {
     FileList list;
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    list.RemoveListItem(2);
+    list.RemoveListItems({2});
     QCOMPARE(pathsOf(list), (QStringList{"a", "c"}));
     QCOMPARE(list.countText(), QStringLiteral("2"));
     // A position naming no row removes nothing but still recomputes the totals.
     list.setRows(list.rows() + QList<ListRow>{rowWithSize(QStringLiteral("4 KB"))});
-    list.RemoveListItem(7);
+    list.RemoveListItems({7});
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.countText(), QStringLiteral("3"));
 }
@@ -584,8 +565,9 @@ void FileListTest::moveItems()
     QFETCH(int, selected);
     FileList list;
     fill(list, {"1", "2", "3", "4", "5"});
-    const int result = up ? list.MoveItemUp(position) : list.MoveItemDown(position);
-    QCOMPARE(result, selected);
+    const QList<int> moved = list.MoveItems({position}, up ? FileList::MoveTarget::Up : FileList::MoveTarget::Down);
+    // A position that names no row moves nothing.
+    QCOMPARE(moved.value(0), selected);
     QCOMPARE(pathsOf(list), order);
 }
 
@@ -600,7 +582,7 @@ void FileListTest::moveRefreshesBothRowsButNotTotals()
     QFile::resize(first, 10240);
     QFile::remove(second);
 
-    QCOMPARE(list.MoveItemUp(2), 1);
+    QCOMPARE(list.MoveItems({2}, FileList::MoveTarget::Up), QList<int>{1});
     // The moved row is made anew: its file is gone, so it has 1 KB and no date.
     QCOMPARE(list.cell(1, FileList::FilenameCell), QStringLiteral("second.txt"));
     QCOMPARE(list.cell(1, FileList::FilesizeCell), QStringLiteral("1 KB"));

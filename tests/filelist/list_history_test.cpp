@@ -1,4 +1,5 @@
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/list_history.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ QStringList state(const FileList &list)
     QStringList lines;
     for (const ListRow &row : list.rows())
         lines << rowText(row);
-    lines << list.countText() + QLatin1Char('/') + list.sizeText() + QLatin1Char('/') + list.ListStatus();
+    lines << list.countText() + QLatin1Char('/') + list.sizeText() + QLatin1Char('/') + ListStatusText(list.status());
     return lines;
 }
 
@@ -48,7 +49,7 @@ QList<ListRow> storedRows(const QStringList &paths)
     QList<ListRow> rows;
     int i = 0;
     for (const QString &path : paths) {
-        ListRow row{{FileList::GetFileNameFromPath(path), QStringLiteral("%1 KB").arg(++i), QStringLiteral("1/2/2020"), path}};
+        ListRow row{{FileNameOfPath(path), QStringLiteral("%1 KB").arg(++i), QStringLiteral("1/2/2020"), path}};
         FileList::setValuesFromTexts(row);
         row.eightBitText = i % 2 == 0;
         rows << row;
@@ -126,7 +127,7 @@ void ListHistoryTest::undoAndRedoRestoreEveryCommand_data()
     QTest::newRow("move up") << "Move Item Up" << Command([](FileList &list) { list.MoveItems({2, 6}, FileList::MoveTarget::Up); });
     QTest::newRow("move to bottom")
         << "Move to Bottom" << Command([](FileList &list) { list.MoveItems({1, 3}, FileList::MoveTarget::Bottom); });
-    QTest::newRow("one row down") << "Move Item Down" << Command([](FileList &list) { list.MoveItemDown(1); });
+    QTest::newRow("one row down") << "Move Item Down" << Command([](FileList &list) { list.MoveItems({1}, FileList::MoveTarget::Down); });
     QTest::newRow("sort by size descending")
         << "Sort List" << Command([](FileList &list) { list.SortRows(FileList::FilesizeCell, true); });
     QTest::newRow("sort by a header")
@@ -152,7 +153,7 @@ void ListHistoryTest::undoAndRedoRestoreEveryCommand()
     // Rows as a list file stored them: their texts differ from what the files now show, so a
     // move that reads them again changes them, and undo must bring the stored texts back.
     FileList list;
-    list.SetListType(QStringLiteral("TEXT"));
+    list.SetListType(ListType::Text);
     list.setRows(storedRows({file(QStringLiteral("b.txt"), 9000), QStringLiteral("/gone/a.txt"),
                              file(QStringLiteral("c.txt"), 3000), QStringLiteral("/gone/a.txt"),
                              file(QStringLiteral("e.txt"), 500), file(QStringLiteral("d.txt"), 20000)}));
@@ -218,10 +219,10 @@ void ListHistoryTest::historyStartsEmptyForANewList()
         QVERIFY(list.canUndo());
     };
     edit();
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     QVERIFY(!list.canUndo());
     edit();
-    list.SetListType(QStringLiteral("WORD"));
+    list.SetListType(ListType::Word);
     QVERIFY(!list.canUndo());
     edit();
     list.setRows(storedRows({QStringLiteral("/x")}));
@@ -253,7 +254,7 @@ void ListHistoryTest::cleanStateFollowsUndo()
     list.AppendListItem(QStringLiteral("/a"));
     list.undoStack()->setClean();
     QSignalSpy clean(list.undoStack(), &QUndoStack::cleanChanged);
-    list.RemoveListItem(1);
+    list.RemoveListItems({1});
     QVERIFY(!list.undoStack()->isClean());
     list.undo();
     QVERIFY(list.undoStack()->isClean());

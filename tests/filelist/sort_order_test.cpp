@@ -1,5 +1,6 @@
 #include "filelist/date_text.h"
 #include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 #include "filelist/row_order.h"
 #include "filelist/size_text.h"
 #include "persistence/list_file_format.h"
@@ -155,7 +156,7 @@ void SortOrderTest::rowsReadFromAListFileSortByWhatTheyShow()
     }
     // The files go; the list file's texts are all that is left to sort by.
     QVERIFY(dir.remove());
-    const QList<ListRow> reread = readListFileBytes(listFileBytes(QStringLiteral("TEXT"), list.rows())).rows;
+    const QList<ListRow> reread = readListFileBytes(listFileBytes(ListType::Text, list.rows())).rows;
     QCOMPARE(sortedNames(reread, FileList::FilesizeCell, false), (QStringList{"nine.txt", "ten.txt", "hundred.txt"}));
     QCOMPARE(sortedNames(reread, FileList::DateModifiedCell, false), (QStringList{"hundred.txt", "ten.txt", "nine.txt"}));
 }
@@ -165,7 +166,7 @@ void SortOrderTest::equalKeysKeepTheirOrder_data()
     QTest::addColumn<int>("cell");
     QTest::addColumn<bool>("descending");
     for (int cell = 0; cell < FileList::CellCount; ++cell) {
-        const QByteArray column = FileList::columnHeaders().at(cell).toUtf8();
+        const QByteArray column = ListColumnHeaders().at(cell).toUtf8();
         QTest::newRow(column + ", ascending") << cell << false;
         QTest::newRow(column + ", descending") << cell << true;
     }

@@ -108,7 +108,7 @@ void WordDocumentsTest::toldByContent()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isDocument);
     const QString path = m_folder.filePath(name);
-    writeFile(path, bytes);
+    writeFileOrFail(path, bytes);
 
     QCOMPARE(IsWordDocumentByContent(path), std::optional<bool>(isDocument));
     QCOMPARE(IsWordDocument(path), isDocument);

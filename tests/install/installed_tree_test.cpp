@@ -1,5 +1,6 @@
 #include "filelist/word_documents.h"
 #include "settings/settings_file.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <filesystem>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs a program to its end; the caller checks how it ended.
 void runToEnd(QProcess &process, const QString &program, const QStringList &arguments)
@@ -85,8 +80,8 @@ void InstalledTreeTest::programFolderIsComplete()
              (QStringList{"ReadMe.htm", "Settings.ini", "quillary", "quillary-script"}));
     QVERIFY(QFileInfo(folder + "/quillary").isExecutable());
     QVERIFY(QFileInfo(folder + "/quillary-script").isExecutable());
-    QCOMPARE(fileBytes(folder + "/Settings.ini"), fileBytes(QStringLiteral(SOURCE_FOLDER "/resources/Settings.ini")));
-    QCOMPARE(fileBytes(folder + "/ReadMe.htm"), fileBytes(QStringLiteral(SOURCE_FOLDER "/resources/ReadMe.htm")));
+    QCOMPARE(readFile(folder + "/Settings.ini"), readFile(QStringLiteral(SOURCE_FOLDER "/resources/Settings.ini")));
+    QCOMPARE(readFile(folder + "/ReadMe.htm"), readFile(QStringLiteral(SOURCE_FOLDER "/resources/ReadMe.htm")));
 
     // bin/quillary is a relative link, so that the tree may be unpacked anywhere.
     const QString link = installed(QStringLiteral("bin/quillary"));
@@ -188,10 +183,10 @@ void InstalledTreeTest::versionNeedsNoDisplay()
 // does.
 void InstalledTreeTest::manualPageAndPackageShowTheProjectVersion()
 {
-    const QByteArray manualPage = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/quillary.1"));
+    const QByteArray manualPage = readFile(QStringLiteral(BUILD_FOLDER "/desktop/quillary.1"));
     QVERIFY(manualPage.startsWith(".TH QUILLARY 1 "));
     QVERIFY(manualPage.split('\n').constFirst().contains("\"Quillary " PROJECT_VERSION "\""));
-    const QByteArray changeLog = fileBytes(QStringLiteral(BUILD_FOLDER "/desktop/changelog"));
+    const QByteArray changeLog = readFile(QStringLiteral(BUILD_FOLDER "/desktop/changelog"));
     QVERIFY(changeLog.startsWith("quillary (" PROJECT_VERSION ") "));
 }
 
@@ -219,7 +214,7 @@ void InstalledTreeTest::joinNeedsNoDisplay()
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(fileBytes(m_home.filePath(QStringLiteral("two.txt"))), QByteArray("a.txtb.txt"));
+    QCOMPARE(readFile(m_home.filePath(QStringLiteral("two.txt"))), QByteArray("a.txtb.txt"));
 }
 
 // The file manager offers the program for a selection of text files and of every type of
@@ -227,7 +222,7 @@ void InstalledTreeTest::joinNeedsNoDisplay()
 // package sets no default program for any type.
 void InstalledTreeTest::menuEntryOpensSelectionsWithoutTakingDefaults()
 {
-    const QString entry = QString::fromUtf8(fileBytes(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
+    const QString entry = QString::fromUtf8(readFile(installed(QStringLiteral("share/applications/org.quillary.Quillary.desktop"))));
     // After "--", a selected file whose name starts with '-' is a file, not an option.
     QVERIFY(entry.contains(QStringLiteral("\nExec=quillary -- %F\n")));
     const qsizetype typesAt = entry.indexOf(QStringLiteral("\nMimeType=")) + 10;

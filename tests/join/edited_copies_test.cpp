@@ -384,7 +384,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         QVERIFY(writeFile(temp.filePath("a.txt"), "a1\r\na2\r\na3"));
         QVERIFY(writeFile(temp.filePath("b.txt"), "b1\rb2\rb3\r"));
         for (const char *name : {"a.txt", "b.txt", "a.txt"})
@@ -441,7 +441,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         const QList<QPair<const char *, QByteArray>> files{
             {"a.txt", mark + "a1\na2"}, {"b.txt", mark + "b1\r\n"}, {"c.txt", "c1\rc2"}};
         for (const auto &[name, bytes] : files) {
@@ -479,7 +479,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         const QList<QPair<const char *, QByteArray>> files{{"a.txt", utf16le + le16("a1\r\na2\r\n")},
                                                            {"b.txt", utf16le + le16("b1\n")},
                                                            {"c.txt", utf16be + be16("c1")}};
@@ -558,7 +558,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
             QVERIFY(writeFile(temp.filePath(name), "x\r\ny\r\n"));
             list.AppendListItem(temp.filePath(name));

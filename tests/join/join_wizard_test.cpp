@@ -131,7 +131,7 @@ private:
 
     QString path(const QString &name) const { return m_temp->filePath(name); }
 
-    void makeList(const QString &type, const QList<QPair<QString, QByteArray>> &files)
+    void makeList(ListType type, const QList<QPair<QString, QByteArray>> &files)
     {
         FileList &list = m_mainWindow->fileList();
         list.StartNewList(type);
@@ -257,7 +257,7 @@ private slots:
         QList<QPair<QString, QByteArray>> files;
         for (int i = 0; i < rows; ++i)
             files.append({QStringLiteral("f%1.txt").arg(i), "x"});
-        makeList("TEXT", files);
+        makeList(ListType::Text, files);
         m_mainWindow->addFilesProgressBar()->setVisible(adding);
 
         StartJoin(*m_mainWindow);
@@ -271,7 +271,7 @@ private slots:
 
     void cancelledDialogDoesNothing()
     {
-        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        makeList(ListType::Text, {{"a.txt", "a"}, {"b.txt", "b"}});
         StartJoin(*m_mainWindow);
         QCOMPARE(m_platform->dialogs.size(), 1);
         QCOMPARE(m_platform->dialogs[0].kind, QStringLiteral("save"));
@@ -286,7 +286,7 @@ private slots:
     // The output's folder is remembered, with its trailing separator, only when it changed.
     void outputFolderIsRemembered()
     {
-        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        makeList(ListType::Text, {{"a.txt", "a"}, {"b.txt", "b"}});
         QVERIFY(QDir(m_temp->path()).mkdir("out"));
         const QString outFolder = path("out") + "/";
         runJoin(outFolder + "first.txt");
@@ -318,7 +318,7 @@ private slots:
             editing.insertBetweenFilesValue = path(editing.insertBetweenFilesValue);
         QVERIFY(writeFile(path("sep.txt"), "--"));
         SetPreferredEditingOptions(editing);
-        makeList("TEXT", {{"a.txt", "a1\r\na2\na3\r"}, {"b.txt", "b1\r\nb2\r\n"}, {"c.txt", "c1\r\nc2"}});
+        makeList(ListType::Text, {{"a.txt", "a1\r\na2\na3\r"}, {"b.txt", "b1\r\nb2\r\n"}, {"c.txt", "c1\r\nc2"}});
         const QString output = path("joined"); // no extension added
 
         const FinishedWizard finished = runJoin(output);
@@ -366,7 +366,7 @@ private slots:
             expected += "keep" + QByteArray::number(i) + "\r\n";
         }
         FileList &list = m_mainWindow->fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         list.setRows(rows);
         list.UpdateListInfo();
         QStringList expectedEntries = QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -385,7 +385,7 @@ private slots:
     // Any name Linux allows joins byte for byte: quotes, a backslash and line breaks included.
     void namesWithQuotesAndLineBreaksJoin()
     {
-        makeList("TEXT", {{"say \"hi\".txt", "1\n"}, {"back\\slash \"%22\".txt", "2\n"}, {"line\nfeed\r.txt", "3"}});
+        makeList(ListType::Text, {{"say \"hi\".txt", "1\n"}, {"back\\slash \"%22\".txt", "2\n"}, {"line\nfeed\r.txt", "3"}});
 
         const FinishedWizard finished = runJoin(path("out \".txt"));
 
@@ -400,7 +400,7 @@ private slots:
     {
         QVERIFY(QDir(m_temp->path()).mkdir("50%% of %TEMP%"));
         m_platform->tempFolder = path("50%% of %TEMP%");
-        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+        makeList(ListType::Text, {{"a.txt", "A"}, {"b.txt", "B"}});
 
         const FinishedWizard finished = runJoin(path("out.txt"));
 
@@ -423,7 +423,7 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QString, message);
-        makeList("TEXT", {{"a.txt", QByteArray(40000, 'a')}, {"b.txt", QByteArray(40000, 'b')}});
+        makeList(ListType::Text, {{"a.txt", QByteArray(40000, 'a')}, {"b.txt", QByteArray(40000, 'b')}});
         const QString output = path("out.txt");
         QVERIFY(writeFile(output, "previous"));
         if (fault == "full")
@@ -450,7 +450,7 @@ private slots:
     // once is exact.
     void cancelDuringALongCopyThenJoinAgain()
     {
-        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+        makeList(ListType::Text, {{"a.txt", "A"}, {"b.txt", "B"}});
         const QString fifo = path("a.txt");
         m_platform->beforeStart = [fifo] {
             QFile::remove(fifo);
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(privateLeftovers(), QStringList());
 
         m_platform->beforeStart = {};
-        makeList("TEXT", {{"c.txt", "C1"}, {"b.txt", "B"}});
+        makeList(ListType::Text, {{"c.txt", "C1"}, {"b.txt", "B"}});
         const FinishedWizard again = runJoin(output);
         QVERIFY(again.seen && again.optionsEnabled);
         QCOMPARE(readFile(output), QByteArray("C1B"));
@@ -491,9 +491,9 @@ private slots:
     // while the first waits on its pipe, and both outputs are exact.
     void twoJoinsAtOnce()
     {
-        makeList("TEXT", {{"a.txt", "A"}, {"b.txt", "B"}});
+        makeList(ListType::Text, {{"a.txt", "A"}, {"b.txt", "B"}});
         MainWindow second;
-        second.fileList().StartNewList("TEXT");
+        second.fileList().StartNewList(ListType::Text);
         QVERIFY(writeFile(path("c.txt"), "C"));
         QVERIFY(writeFile(path("d.txt"), "D"));
         second.fileList().AppendListItem(path("c.txt"));
@@ -546,7 +546,7 @@ private slots:
         editing.ensureFinalLineBreak = on;
         editing.removeByteOrderMarks = on;
         SetPreferredEditingOptions(editing);
-        makeList("TEXT", {{"a.txt", "\xEF\xBB\xBFone"}, {"b.txt", "\xEF\xBB\xBFtwo\r\n"}});
+        makeList(ListType::Text, {{"a.txt", "\xEF\xBB\xBFone"}, {"b.txt", "\xEF\xBB\xBFtwo\r\n"}});
         const QString output = path("joined.txt");
 
         QVERIFY(runJoin(output).seen);
@@ -563,7 +563,7 @@ private slots:
     {
         m_platform->child = JoinPlatform::Child::Idle;
         SetPreferredEditingOptions(editingOptions("1", {}, false, {}));
-        makeList("TEXT", {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
+        makeList(ListType::Text, {{"a.txt", QByteArray(3000, 'a')}, {"b.txt", QByteArray(3000, 'b')}});
         const QString output = path("out.txt");
         QString runningTitle;
 
@@ -589,7 +589,7 @@ private slots:
     void interpreterThatCannotStartEndsTheJoin()
     {
         m_platform->child = JoinPlatform::Child::None;
-        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        makeList(ListType::Text, {{"a.txt", "a"}, {"b.txt", "b"}});
 
         const FinishedWizard finished = runJoin(path("out.txt"));
 
@@ -761,7 +761,7 @@ private slots:
                        "belongs to another user; no runtime folder is set).";
         }
         SetPreferredEditingOptions(editing);
-        makeList("TEXT", files);
+        makeList(ListType::Text, files);
         m_mainWindow->fileList().setListPath(listFile);
 
         runJoin(output);
@@ -797,7 +797,7 @@ private slots:
         QFETCH(int, folderMode);
         QVERIFY(writeFile(path("mine.txt"), "MINE"));
         plantLink(path("mine.txt"), path("shared/notes.txt"), mode_t(folderMode), linkOwner, folderOwner);
-        makeList("TEXT", {{"a.txt", "A"}, {"shared/notes.txt", QByteArray()}});
+        makeList(ListType::Text, {{"a.txt", "A"}, {"shared/notes.txt", QByteArray()}});
         const QString output = path("out.txt");
 
         runJoin(output);
@@ -822,7 +822,7 @@ private slots:
         QFETCH(EditingOptions, editing);
         QFETCH(QByteArray, expected);
         SetPreferredEditingOptions(editing);
-        makeList("TEXT", {{"a.txt", "a1\r\na2\r\n"}, {"b.txt", "b1\r\nb2\r\n"}});
+        makeList(ListType::Text, {{"a.txt", "a1\r\na2\r\n"}, {"b.txt", "b1\r\nb2\r\n"}});
         QVERIFY(QDir().mkpath(path("shared/sub")));
         QVERIFY(QDir().mkpath(path("home")));
         QVERIFY(writeFile(path("home/report.txt"), "private"));
@@ -856,7 +856,7 @@ private slots:
         QFETCH(EditingOptions, editing);
         QFETCH(bool, withAcl);
         SetPreferredEditingOptions(editing);
-        makeList("TEXT", {{"a.txt", "A\r\n"}, {"b.txt", "B\r\n"}});
+        makeList(ListType::Text, {{"a.txt", "A\r\n"}, {"b.txt", "B\r\n"}});
         const QString output = path("out.txt");
         const QByteArray native = QFile::encodeName(output);
         QVERIFY(writeFile(output, "from an earlier join"));
@@ -892,7 +892,7 @@ private slots:
     void optionsMenuOpensTheOutputOrItsFolder()
     {
         m_platform->child = JoinPlatform::Child::None;
-        makeList("TEXT", {{"a.txt", "a"}, {"b.txt", "b"}});
+        makeList(ListType::Text, {{"a.txt", "a"}, {"b.txt", "b"}});
         const QString output = path("out.txt");
         m_platform->popupChoices << "OptionsLaunchFile" << "OptionsOpenFolder";
         QPoint buttonCorner;
@@ -958,7 +958,7 @@ private slots:
             files.append({name.section(QLatin1Char('<'), 0, 0), bytes});
             joined += bytes;
         }
-        makeList("TEXT", files);
+        makeList(ListType::Text, files);
         bool wordJoinRan = false;
         m_platform->wordFactory = [&] {
             wordJoinRan = true;
@@ -985,18 +985,18 @@ private slots:
         QCOMPARE(list.count(), names.size());
         if (!joins) {
             // Nothing asked for, nothing changed, nothing started.
-            QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+            QCOMPARE(list.listType(), ListType::Text);
             QVERIFY(m_platform->dialogs.isEmpty());
             verifyNoJoinStarted();
         } else if (answer == int(MessageAnswer::Change)) {
             // The same rows make a WORD list, joined as documents.
-            QCOMPARE(list.listType(), QStringLiteral("WORD"));
+            QCOMPARE(list.listType(), ListType::Word);
             QCOMPARE(list.cell(2, FileList::FilepathCell), path("b.docx"));
             QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf"));
             QVERIFY(finished.seen && wordJoinRan);
             QVERIFY(m_platform->started.isEmpty());
         } else {
-            QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+            QCOMPARE(list.listType(), ListType::Text);
             QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
             QVERIFY(finished.seen && !wordJoinRan);
             QCOMPARE(readFile(output), joined);
@@ -1042,7 +1042,7 @@ private slots:
     // without a suffix gets the chosen format's, and a name typed with one of them is that format.
     void wordOutputFormatIsRemembered()
     {
-        makeList("WORD", {{"a.docx", readFile(testDocument("note.docx"))}, {"b.odt", readFile(testDocument("note.odt"))}});
+        makeList(ListType::Word, {{"a.docx", readFile(testDocument("note.docx"))}, {"b.odt", readFile(testDocument("note.odt"))}});
         m_platform->wordFactory = [] { return nullptr; };
         const auto joinChoosing = [this](const QString &typed, int pair) {
             m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(typed)}, pair));
@@ -1069,7 +1069,7 @@ private slots:
 
     void wordListGetsOnlyTheOutputFile()
     {
-        makeList("WORD", {{"a.doc", "a"}, {"b.doc", "b"}});
+        makeList(ListType::Word, {{"a.doc", "a"}, {"b.doc", "b"}});
         // The word processor handles line breaks and marks itself: no copies for these options.
         EditingOptions editing;
         editing.ensureFinalLineBreak = true;
@@ -1110,7 +1110,7 @@ private slots:
     void frameHasOnlyATitle()
     {
         FileList list;
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         JoinWizard wizard(nullptr, list,
                           std::make_unique<JoinEngine>(list, path("out"), [] { return EditingOptions(); }));
         const Qt::WindowFlags flags = wizard.windowFlags();
@@ -1125,7 +1125,7 @@ private slots:
     void progressBeyondTwoGigabytes()
     {
         FileList list;
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         list.setRows({ListRow{{"big", "6,000,000 KB", "", path("big")}}});
         list.UpdateListInfo();
         JoinWizard wizard(nullptr, list,

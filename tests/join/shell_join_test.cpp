@@ -69,7 +69,7 @@ private:
         for (const QString &name : names)
             paths << path(name);
         const QString list = path("book.qly");
-        writeFile(list, listFile(type, paths));
+        writeFileOrFail(list, listFile(type, paths));
         return list;
     }
 
@@ -132,7 +132,7 @@ private:
         const TemporarySettings settings;
         SetPreferredEditingOptions(options);
         ListWindowDouble window;
-        window.fileList().StartNewList("TEXT");
+        window.fileList().StartNewList(ListType::Text);
         for (const QString &name : names)
             window.fileList().AppendListItem(path(name));
         window.fileList().UpdateListInfo();

@@ -3,6 +3,7 @@
 #include "persistence/clipboard_transfer.h"
 #include "list_window_double.h"
 #include "scripted_platform.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@ ListRow makeRow(const QString &name, const QString &size, const QString &date, c
     return ListRow{{name, size, date, path}};
 }
 
-void writeFile(const QString &path, qsizetype bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(bytes, 'x'));
-}
 
 } // namespace
 
@@ -60,9 +55,9 @@ void ClipboardTransferTest::init()
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<ListWindowDouble>();
-    list().StartNewList(QStringLiteral("TEXT"));
+    list().StartNewList(ListType::Text);
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
-        writeFile(fileIn(name), 1024);
+        writeFileOrFail(fileIn(name), QByteArray(1024, 'x'));
         QVERIFY(list().AppendListItem(fileIn(name)));
     }
     list().UpdateListInfo();
@@ -109,21 +104,22 @@ void ClipboardTransferTest::entryPath()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QString, path);
-    const std::optional<QString> found = clipboardEntryPath(text);
+    // A text of one line is one entry.
+    const std::optional<QStringList> found = clipboardEntryPaths(text, FileList::MaxRows);
     QCOMPARE(found.has_value(), valid);
     if (valid)
-        QCOMPARE(*found, path);
+        QCOMPARE(*found, QStringList{path});
 }
 
 void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
 {
     const ListRow cutRow = list().rows().at(1);
-    CopyListItem(*m_window, 2, true);
+    CopyListItems(*m_window, {2}, true);
     QCOMPARE(m_platform->clipboard, clipboardEntry(cutRow));
     QCOMPARE(list().countText(), QStringLiteral("2"));
 
     // The pasted row is read afresh from disk, not taken from the entry.
-    writeFile(fileIn(QStringLiteral("b.txt")), 5 * 1024);
+    writeFileOrFail(fileIn(QStringLiteral("b.txt")), QByteArray(5 * 1024, 'x'));
     m_window->selectRow(1);
     PasteListItem(*m_window);
 
@@ -141,7 +137,7 @@ void ClipboardTransferTest::cutAndPasteMovesRowToBottom()
 
 void ClipboardTransferTest::copyAndPasteAddsADuplicate()
 {
-    CopyListItem(*m_window, 1, false);
+    CopyListItems(*m_window, {1}, false);
     QCOMPARE(list().count(), 3);
     PasteListItem(*m_window);
     PasteListItem(*m_window);
@@ -188,11 +184,11 @@ void ClipboardTransferTest::onlyRowsThatPasteBackAreCopied()
     QFETCH(QString, path);
     QFETCH(bool, copied);
     for (const bool cut : {false, true}) {
-        list().StartNewList(QStringLiteral("TEXT"));
+        list().StartNewList(ListType::Text);
         QVERIFY(list().AppendListItem(path));
         m_platform->clipboard = QStringLiteral("kept");
         m_platform->messages.clear();
-        CopyListItem(*m_window, 1, cut);
+        CopyListItems(*m_window, {1}, cut);
         if (!copied) {
             QCOMPARE(m_platform->messages.size(), 1);
             QCOMPARE(m_platform->messages.at(0).text,
@@ -220,7 +216,7 @@ void ClipboardTransferTest::pasteIntoFullListSaysSo()
 {
     QFETCH(int, rowsBefore);
     QFETCH(int, entries);
-    CopyListItem(*m_window, 1, false);
+    CopyListItems(*m_window, {1}, false);
     m_platform->clipboard = QStringList(entries, m_platform->clipboard).join(QStringLiteral("\r\n"));
     list().setRows(QList<ListRow>(rowsBefore));
     PasteListItem(*m_window);
@@ -232,7 +228,7 @@ void ClipboardTransferTest::pasteIntoFullListSaysSo()
 void ClipboardTransferTest::nothingToCopyLeavesClipboard()
 {
     m_platform->clipboard = QStringLiteral("kept");
-    CopyListItem(*m_window, 0, true); // no selected row
+    CopyListItems(*m_window, {0}, true); // no selected row
     QCOMPARE(list().count(), 3);
     list().ClearList();
     CopyListToClipboard(*m_window);

@@ -100,7 +100,7 @@ void ListFileTest::init()
     QVERIFY(m_dir->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
-    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_window->fileList().StartNewList(ListType::Text);
 }
 
 void ListFileTest::cleanup()
@@ -119,11 +119,11 @@ void ListFileTest::writerIsByteExact()
         makeRow(QStringLiteral("é b.log"), QStringLiteral("1,028 KB"), QString(),
                 QStringLiteral("/docs/é b.log")),
     };
-    QCOMPARE(listFileBytes(QStringLiteral("WORD"), rows),
+    QCOMPARE(listFileBytes(ListType::Word, rows),
              QByteArray("QLY List v1.0\r\n<WORD>\r\n"
                         "a.txt|1 KB|1/2/2004|/docs/a.txt\r\n"
                         "\xc3\xa9 b.log|1,028 KB||/docs/\xc3\xa9 b.log\r\n"));
-    QCOMPARE(listFileBytes(QStringLiteral("TEXT"), {}), QByteArray("QLY List v1.0\r\n<TEXT>\r\n"));
+    QCOMPARE(listFileBytes(ListType::Text, {}), QByteArray("QLY List v1.0\r\n<TEXT>\r\n"));
 }
 
 void ListFileTest::readerGivesBackWhatTheWriterWrote()
@@ -134,7 +134,7 @@ void ListFileTest::readerGivesBackWhatTheWriterWrote()
         makeRow(QString(), QString(), QString(), QString()),
         makeRow(QStringLiteral("ü.doc"), QStringLiteral("1 KB"), QString(), QStringLiteral("/x/ü.doc")),
     };
-    for (const QString &type : {QStringLiteral("TEXT"), QStringLiteral("WORD")}) {
+    for (const ListType type : {ListType::Text, ListType::Word}) {
         const ListFileContents contents = readListFileBytes(listFileBytes(type, rows));
         QCOMPARE(contents.status, Status::Ok);
         QCOMPARE(contents.listType, type);
@@ -146,52 +146,52 @@ void ListFileTest::readerLeniency_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
-    QTest::addColumn<QString>("type");
+    QTest::addColumn<ListType>("type");
     QTest::addColumn<QStringList>("rowLines");
 
     const QByteArray header = "QLY List v1.0\r\n";
-    QTest::newRow("doubled brackets") << header + "<<WORD>>\r\n" << Status::Ok << "WORD" << QStringList{};
-    QTest::newRow("bare type") << header + "TEXT\r\n" << Status::Ok << "TEXT" << QStringList{};
-    QTest::newRow("brackets anywhere") << header + "T<EX>T>\r\n" << Status::Ok << "TEXT" << QStringList{};
-    QTest::newRow("five fields") << header + "<TEXT>\r\na|b|c|d|e\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("doubled brackets") << header + "<<WORD>>\r\n" << Status::Ok << ListType::Word << QStringList{};
+    QTest::newRow("bare type") << header + "TEXT\r\n" << Status::Ok << ListType::Text << QStringList{};
+    QTest::newRow("brackets anywhere") << header + "T<EX>T>\r\n" << Status::Ok << ListType::Text << QStringList{};
+    QTest::newRow("five fields") << header + "<TEXT>\r\na|b|c|d|e\r\n" << Status::Ok << ListType::Text
                                  << QStringList{"a|b|c|d"};
-    QTest::newRow("one field") << header + "<TEXT>\r\nname\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("one field") << header + "<TEXT>\r\nname\r\n" << Status::Ok << ListType::Text
                                << QStringList{"name|||"};
     QTest::newRow("blank lines") << header + "<TEXT>\r\n\r\na|b|c|d\r\n\r\n\r\ne|f|g|h\r\n" << Status::Ok
-                                 << "TEXT" << QStringList{"a|b|c|d", "e|f|g|h"};
-    QTest::newRow("LF line ends") << QByteArray("QLY List v1.0\n<WORD>\na|b|c|d\n") << Status::Ok << "WORD"
+                                 << ListType::Text << QStringList{"a|b|c|d", "e|f|g|h"};
+    QTest::newRow("LF line ends") << QByteArray("QLY List v1.0\n<WORD>\na|b|c|d\n") << Status::Ok << ListType::Word
                                   << QStringList{"a|b|c|d"};
-    QTest::newRow("last line without end") << header + "<TEXT>\r\na|b|c|d" << Status::Ok << "TEXT"
+    QTest::newRow("last line without end") << header + "<TEXT>\r\na|b|c|d" << Status::Ok << ListType::Text
                                            << QStringList{"a|b|c|d"};
-    QTest::newRow("lower-case type") << header + "<text>\r\na|b|c|d\r\n" << Status::InvalidListType << ""
+    QTest::newRow("lower-case type") << header + "<text>\r\na|b|c|d\r\n" << Status::InvalidListType << ListType::Unset
                                      << QStringList{};
-    QTest::newRow("other type") << header + "<DOC>\r\n" << Status::InvalidListType << "" << QStringList{};
-    QTest::newRow("empty type line") << header + "\r\n<TEXT>\r\n" << Status::InvalidListType << ""
+    QTest::newRow("other type") << header + "<DOC>\r\n" << Status::InvalidListType << ListType::Unset << QStringList{};
+    QTest::newRow("empty type line") << header + "\r\n<TEXT>\r\n" << Status::InvalidListType << ListType::Unset
                                      << QStringList{};
     QTest::newRow("header in other case") << QByteArray("QLY LIST V1.0\r\n<TEXT>\r\n") << Status::InvalidFile
-                                          << "" << QStringList{};
+                                          << ListType::Unset << QStringList{};
     QTest::newRow("header with a blank") << QByteArray("QLY List v1.0 \r\n<TEXT>\r\n") << Status::InvalidFile
-                                         << "" << QStringList{};
+                                         << ListType::Unset << QStringList{};
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFQLY List v1.0\r\n<TEXT>\r\na|b|c|d\r\n")
-                                     << Status::Ok << "TEXT" << QStringList{"a|b|c|d"};
-    QTest::newRow("8-bit row") << header + "<TEXT>\r\n\xe9|b|c|/\xe9\r\n" << Status::Ok << "TEXT"
+                                     << Status::Ok << ListType::Text << QStringList{"a|b|c|d"};
+    QTest::newRow("8-bit row") << header + "<TEXT>\r\n\xe9|b|c|/\xe9\r\n" << Status::Ok << ListType::Text
                                << QStringList{QString::fromUtf8("\xc3\xa9|b|c|/\xc3\xa9")};
-    QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << "" << QStringList{};
-    QTest::newRow("header alone") << header << Status::InvalidFile << "" << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << Status::InvalidFile << ListType::Unset << QStringList{};
+    QTest::newRow("header alone") << header << Status::InvalidFile << ListType::Unset << QStringList{};
     const QByteArray longestRow = "a|b|c|/" + QByteArray(ListRowLineLimit - 7, 'x');
-    QTest::newRow("longest row") << header + "<TEXT>\r\n" + longestRow + "\r\n" << Status::Ok << "TEXT"
+    QTest::newRow("longest row") << header + "<TEXT>\r\n" + longestRow + "\r\n" << Status::Ok << ListType::Text
                                  << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("longest row, LF") << header + "<TEXT>\n" + longestRow + "\n" << Status::Ok << "TEXT"
+    QTest::newRow("longest row, LF") << header + "<TEXT>\n" + longestRow + "\n" << Status::Ok << ListType::Text
                                      << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("longest row, no line end") << header + "<TEXT>\r\n" + longestRow << Status::Ok << "TEXT"
+    QTest::newRow("longest row, no line end") << header + "<TEXT>\r\n" + longestRow << Status::Ok << ListType::Text
                                               << QStringList{QString::fromLatin1(longestRow)};
-    QTest::newRow("a byte too long") << header + "<TEXT>\r\n" + longestRow + "x\r\n" << Status::LineTooLong << ""
+    QTest::newRow("a byte too long") << header + "<TEXT>\r\n" + longestRow + "x\r\n" << Status::LineTooLong << ListType::Unset
                                      << QStringList{};
     QTest::newRow("a byte too long, no line end") << header + "<TEXT>\r\n" + longestRow + "x" << Status::LineTooLong
-                                                  << "" << QStringList{};
+                                                  << ListType::Unset << QStringList{};
     // Only the fields that make cells are split off: a line of separators is one empty row.
     QTest::newRow("line of separators") << header + "<TEXT>\r\n" + QByteArray(ListRowLineLimit, '|') + "\r\n"
-                                        << Status::Ok << "TEXT" << QStringList{"|||"};
+                                        << Status::Ok << ListType::Text << QStringList{"|||"};
 }
 
 void ListFileTest::longLineIsFoundWhereverItStands_data()
@@ -234,7 +234,7 @@ void ListFileTest::readerLeniency()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
-    QFETCH(QString, type);
+    QFETCH(ListType, type);
     QFETCH(QStringList, rowLines);
 
     const ListFileContents contents = readListFileBytes(bytes);
@@ -271,7 +271,7 @@ void ListFileTest::changedEightBitRowsReadBackAsWritten()
         row.eightBitText = true;
         rows << row;
     }
-    const QByteArray bytes = listFileBytes(QStringLiteral("TEXT"), rows);
+    const QByteArray bytes = listFileBytes(ListType::Text, rows);
     // The first still fits 8-bit text and keeps its bytes; the others need UTF-8.
     QVERIFY(bytes.contains("/d/caf\xe9 \x80.txt\r\n"));
     const ListFileContents contents = readListFileBytes(bytes);
@@ -295,15 +295,15 @@ void ListFileTest::headerIsCheckedBeforeTheRest()
 void ListFileTest::savedListOpensAgainAsItWas()
 {
     FileList &list = m_window->fileList();
-    list.StartNewList(QStringLiteral("WORD"));
+    list.StartNewList(ListType::Word);
     for (const QString &name : {QStringLiteral("one.doc"), QStringLiteral("two.rtf")}) {
-        writeFile(fileIn(name), QByteArray(3000, 'x'));
+        writeFileOrFail(fileIn(name), QByteArray(3000, 'x'));
         QVERIFY(list.AppendListItem(fileIn(name)));
     }
     list.UpdateListInfo();
     const QList<ListRow> rows = list.rows();
     const QString count = list.countText(), size = list.sizeText();
-    QCOMPARE(list.ListStatus(), QStringLiteral("Green"));
+    QCOMPARE(list.status(), ListStatus::Green);
 
     const QString listPath = fileIn(QStringLiteral("work.qly"));
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
@@ -315,16 +315,16 @@ void ListFileTest::savedListOpensAgainAsItWas()
 
     // Rows come back as stored, not refreshed: the listed files may be gone meanwhile.
     QVERIFY(QFile::remove(fileIn(QStringLiteral("one.doc"))));
-    list.StartNewList(QStringLiteral("TEXT"));
+    list.StartNewList(ListType::Text);
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listPath}));
     OpenListFile(*m_window);
     QVERIFY(m_platform->messages.isEmpty());
-    QCOMPARE(list.listType(), QStringLiteral("WORD"));
+    QCOMPARE(list.listType(), ListType::Word);
     QCOMPARE(list.rows(), rows);
     QCOMPARE(list.countText(), count);
     QCOMPARE(list.sizeText(), size);
     // The row of the deleted file is loaded all the same, and the status shows it is missing.
-    QCOMPARE(list.ListStatus(), QStringLiteral("Orange"));
+    QCOMPARE(list.status(), ListStatus::Orange);
     QCOMPARE(list.missingCount(), 1);
     QCOMPARE(list.ListPath(), listPath);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
@@ -361,7 +361,7 @@ void ListFileTest::dialogsAreSetUpAndCancelChangesNothing()
              (QStringList{QStringLiteral("QLY Files (*.qly)"), QStringLiteral("All Files (*)")}));
     QVERIFY(!QFile::exists(listPath));
     QCOMPARE(list.ListPath(), listPath);
-    QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list.listType(), ListType::Text);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -371,7 +371,7 @@ void ListFileTest::dialogsRememberTheirFolders()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("opened")));
     const QString savedFolder = fileIn(QStringLiteral("saved/"));
     const QString openedFolder = fileIn(QStringLiteral("opened/"));
-    writeFile(openedFolder + QStringLiteral("in.qly"), "QLY List v1.0\r\n<TEXT>\r\n");
+    writeFileOrFail(openedFolder + QStringLiteral("in.qly"), "QLY List v1.0\r\n<TEXT>\r\n");
 
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({savedFolder + QStringLiteral("out.qly")}));
     SaveListFile(*m_window, true);
@@ -415,7 +415,7 @@ void ListFileTest::failedWriteKeepsTheOldFile()
     FileList &list = m_window->fileList();
     const QString listPath = fileIn(QStringLiteral("kept.qly"));
     const QByteArray old = listOfRows(3);
-    writeFile(listPath, old);
+    writeFileOrFail(listPath, old);
     QVERIFY(LoadListFile(*m_window, listPath));
     list.setRows(readListFileBytes(listOfRows(2000)).rows);
 
@@ -460,7 +460,7 @@ void ListFileTest::openThenSaveKeepsEveryByte()
     QFETCH(QString, firstPath);
     const QString listPath = fileIn(QStringLiteral("round.qly"));
     const QByteArray bytes = "QLY List v1.0\r\n<WORD>\r\n" + rowLines;
-    writeFile(listPath, bytes);
+    writeFileOrFail(listPath, bytes);
     QVERIFY(LoadListFile(*m_window, listPath));
     QCOMPARE(m_window->fileList().cell(1, FileList::FilepathCell), firstPath);
     QVERIFY(QFile::remove(listPath));
@@ -489,7 +489,7 @@ void ListFileTest::longListFileOpensCutAndUntitled()
     FileList &list = m_window->fileList();
     const QString listPath = fileIn(QStringLiteral("long.qly"));
     const QByteArray bytes = listOfRows(rows);
-    writeFile(listPath, bytes);
+    writeFileOrFail(listPath, bytes);
     QVERIFY(LoadListFile(*m_window, listPath));
     QCOMPARE(list.count(), FileList::MaxRows);
     QCOMPARE(list.countText(), QStringLiteral("32767"));
@@ -557,7 +557,7 @@ void ListFileTest::invalidFileLeavesListAsItWas()
 
     const QString path = fileIn(QStringLiteral("candidate.qly"));
     if (!bytes.isEmpty())
-        writeFile(path, bytes);
+        writeFileOrFail(path, bytes);
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path}));
     OpenListFile(*m_window);
 
@@ -565,7 +565,7 @@ void ListFileTest::invalidFileLeavesListAsItWas()
     QCOMPARE(m_platform->messages.at(0).text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(list.rows(), rows);
-    QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list.listType(), ListType::Text);
     QCOMPARE(list.ListPath(), fileIn(QStringLiteral("current.qly")));
     QCOMPARE(list.countText(), QStringLiteral("1"));
 }
@@ -680,9 +680,9 @@ void ListFileTest::onlyRegularFilesAreOpened()
 void ListFileTest::relativeRowsAreReadAgainstTheListsFolder()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
-    writeFile(fileIn(QStringLiteral("sub/a.txt")), "a");
+    writeFileOrFail(fileIn(QStringLiteral("sub/a.txt")), "a");
     const QString listPath = fileIn(QStringLiteral("rel.qly"));
-    writeFile(listPath, "QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||sub/a.txt\r\nb|1 KB||/abs/b\r\n");
+    writeFileOrFail(listPath, "QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||sub/a.txt\r\nb|1 KB||/abs/b\r\n");
 
     QVERIFY(LoadListFile(*m_window, listPath));
 
@@ -710,7 +710,7 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
     QFETCH(QString, chosen);
     QFETCH(int, questionsAsked);
     const QString existing = fileIn(QStringLiteral("old.qly"));
-    writeFile(existing, "kept");
+    writeFileOrFail(existing, "kept");
     QStringList questions;
     bool defaultIsNo = true;
     // Types the name and accepts; answers the first question No, the second Yes.
@@ -742,7 +742,7 @@ void ListFileTest::realSaveDialogAsksBeforeReplacing()
 void ListFileTest::savedListGetsTheListSuffix()
 {
     const QString existing = fileIn(QStringLiteral("book.qly"));
-    writeFile(existing, "kept");
+    writeFileOrFail(existing, "kept");
     m_window->fileList().AppendListItem(fileIn(QStringLiteral("a.txt")));
     // The name typed is "book": the question is about book.qly; No, then a new name.
     m_platform->dialogAnswers << ScriptedPlatform::chosen({fileIn(QStringLiteral("book"))})

@@ -1,5 +1,6 @@
 #include "app/list_type_change.h"
 #include "app/main_window.h"
+#include "filelist/list_cells.h"
 #include "filelist/list_info.h"
 #include "filelist/size_text.h"
 #include "filelist/sort_wizard.h"
@@ -71,7 +72,7 @@ void ListWindowsTest::init()
 {
     m_platform = std::make_unique<ScriptedPlatform>();
     m_window = std::make_unique<MainWindow>();
-    list().StartNewList(QStringLiteral("TEXT"));
+    list().StartNewList(ListType::Text);
 }
 
 void ListWindowsTest::cleanup()
@@ -99,7 +100,7 @@ void ListWindowsTest::sortWizardChoices()
         fieldTexts << field->itemText(i);
     for (int i = 0; i < method->count(); ++i)
         methodTexts << method->itemText(i);
-    QCOMPARE(fieldTexts, FileList::columnHeaders());
+    QCOMPARE(fieldTexts, ListColumnHeaders());
     QCOMPARE(methodTexts, (QStringList{QStringLiteral("Ascending (ABC)"), QStringLiteral("Descending (ZYX)")}));
     QCOMPARE(field->currentIndex(), 0);
     QCOMPARE(method->currentIndex(), 0);
@@ -129,7 +130,7 @@ void ListWindowsTest::enterAnywhereSortsAndKeepsTheRest()
              (QStringList{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}));
     QCOMPARE(m_window->selectedPosition(), 1);
     QCOMPARE(list().sizeText(), size);
-    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list().listType(), ListType::Text);
     QCOMPARE(list().ListPath(), QStringLiteral("/lists/work.qly"));
 
     // The list does not stay sorted.
@@ -195,7 +196,7 @@ void ListWindowsTest::listInfoItems()
     QFETCH(bool, changed);
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    list().SetListType(QStringLiteral("WORD"));
+    list().SetListType(ListType::Word);
     list().setListPath(listPath);
     fillList(QList<ListRow>(rowCount, makeRow(QStringLiteral("a.doc"), QStringLiteral("1,028 KB"), file)));
     if (!changed)
@@ -227,12 +228,13 @@ void ListWindowsTest::listInfoWindowCopiesTheSummary()
 void ListWindowsTest::changeOnEmptyListSwitchesAtOnce()
 {
     ChangeListType(*m_window);
-    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QCOMPARE(list().listType(), ListType::Word);
     ChangeListType(*m_window);
-    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
-    list().SetListType(QStringLiteral("text"));
+    QCOMPARE(list().listType(), ListType::Text);
+    // A list of neither type (none yet) changes to TEXT.
+    list().SetListType(ListType::Unset);
     ChangeListType(*m_window);
-    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list().listType(), ListType::Text);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -249,7 +251,7 @@ void ListWindowsTest::changeCancelLeavesList()
     QCOMPARE(m_platform->messages.at(0).icon, MessageIcon::Exclamation);
     QCOMPARE(m_platform->messages.at(0).buttons, MessageButtons::YesNoCancel);
     QCOMPARE(list().rows(), rows);
-    QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list().listType(), ListType::Text);
 }
 
 void ListWindowsTest::changeNoClearsAndSwitches()
@@ -263,8 +265,8 @@ void ListWindowsTest::changeNoClearsAndSwitches()
     QCOMPARE(list().count(), 0);
     QCOMPARE(list().countText(), QStringLiteral("0"));
     QCOMPARE(list().sizeText(), QStringLiteral("0 KB"));
-    QCOMPARE(list().ListStatus(), QStringLiteral("Red"));
-    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QCOMPARE(list().status(), ListStatus::Red);
+    QCOMPARE(list().listType(), ListType::Word);
     QCOMPARE(list().ListPath(), QStringLiteral("/lists/work.qly"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillary - (work.qly)[*]"));
 }
@@ -301,7 +303,7 @@ void ListWindowsTest::changeYesClearsOnlyWhatWasSaved()
     QCOMPARE(m_platform->dialogs.size(), listFile.isEmpty() ? 1 : 0);
     if (!saved) {
         QCOMPARE(list().rows(), rows);
-        QCOMPARE(list().listType(), QStringLiteral("TEXT"));
+        QCOMPARE(list().listType(), ListType::Text);
         QCOMPARE(list().ListPath(), listPath);
         QCOMPARE(m_platform->messages.size(), listFile.isEmpty() ? 1 : 2);
         return;
@@ -311,7 +313,7 @@ void ListWindowsTest::changeYesClearsOnlyWhatWasSaved()
     QCOMPARE(file.readAll(), QByteArray("QLY List v1.0\r\n<TEXT>\r\na.txt|1 KB||/d/a.txt\r\n"));
     QCOMPARE(list().count(), 0);
     QCOMPARE(list().countText(), QStringLiteral("0"));
-    QCOMPARE(list().listType(), QStringLiteral("WORD"));
+    QCOMPARE(list().listType(), ListType::Word);
     QCOMPARE(list().ListPath(), target);
     QCOMPARE(m_platform->messages.size(), 1);
 }

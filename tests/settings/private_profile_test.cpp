@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 #include "file_size_limit.h"
 #include "temporary_settings.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,19 +36,6 @@ int finishedWriter(QProcess *process)
     const int code = finished ? process->exitCode() : -1;
     delete process;
     return code;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray tipsOfSize(int count)
@@ -86,7 +74,7 @@ private Q_SLOTS:
     void failedWriteSaysWhy();
     void settingsLiveBesideAWritableProgram();
     void settingsMoveToTheConfigFolderOfAReadOnlyProgram();
-    void settingsPathOverrideLeavesWritableFolderAlone();
+    void settingsPathOverrideIsTheSettingsFile();
     void createdConfigFoldersArePrivate();
     void tipsOfANewerReleaseReachTheUsersCopy_data();
     void tipsOfANewerReleaseReachTheUsersCopy();
@@ -402,7 +390,7 @@ void PrivateProfileTest::failedWriteSaysWhy()
         written = write(QString(PrivateProfileValueLimit, QLatin1Char('v')).repeated(8));
     } else if (cause == QLatin1String("huge file")) {
         // A value line of 2 MiB: no settings file of ours, and it is not taken whole.
-        writeFile(path, "[S]\r\nK=" + QByteArray(2 << 20, 'v') + "\r\n");
+        writeFileOrFail(path, "[S]\r\nK=" + QByteArray(2 << 20, 'v') + "\r\n");
         QCOMPARE(ReadPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), path), QString());
         written = write();
         QCOMPARE(QFileInfo(path).size(), qint64(7 + (2 << 20) + 2));
@@ -464,11 +452,10 @@ void PrivateProfileTest::settingsMoveToTheConfigFolderOfAReadOnlyProgram()
     QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void PrivateProfileTest::settingsPathOverrideLeavesWritableFolderAlone()
+void PrivateProfileTest::settingsPathOverrideIsTheSettingsFile()
 {
     const TemporarySettings settings;
     QCOMPARE(SettingsFilePath(), settings.path);
-    QCOMPARE(WritableProgramFolder(), ProgramFolder());
 }
 
 void PrivateProfileTest::createdConfigFoldersArePrivate()
@@ -508,8 +495,8 @@ void PrivateProfileTest::tipsOfANewerReleaseReachTheUsersCopy()
     QTemporaryDir folder;
     const QString distributed = folder.filePath(QStringLiteral("distributed.ini"));
     const QString path = folder.filePath(QStringLiteral("Settings.ini"));
-    writeFile(distributed, "[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n");
-    writeFile(path, userCopy);
+    writeFileOrFail(distributed, "[Tips]\r\nCount=2\r\nTip1=One\r\nTip2=Two\r\n");
+    writeFileOrFail(path, userCopy);
     RefreshDistributedTips(distributed, path);
     QCOMPARE(readFile(path), expected);
 }

@@ -133,7 +133,7 @@ void StartupTest::firstStartWithoutSettingsFile()
     QVERIFY(!dialog->isVisible());
     QVERIFY(!StartingUp);
     const FileList &list = MainWindow::instance()->fileList();
-    QCOMPARE(list.listType(), QStringLiteral("TEXT"));
+    QCOMPARE(list.listType(), ListType::Text);
     QCOMPARE(list.count(), 0);
     QCOMPARE(MainWindow::instance()->windowTitle(), QStringLiteral("Quillary - (Untitled List)[*]"));
     QCOMPARE(listTypeLabel(), QStringLiteral("TEXT"));
@@ -159,7 +159,7 @@ void StartupTest::newListSkippedWithWord()
     QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
     QVERIFY(!openNewList());
     QVERIFY(!StartingUp);
-    QCOMPARE(MainWindow::instance()->fileList().listType(), QStringLiteral("WORD"));
+    QCOMPARE(MainWindow::instance()->fileList().listType(), ListType::Word);
     QCOMPARE(MainWindow::instance()->fileList().count(), 0);
     QCOMPARE(listTypeLabel(), QStringLiteral("WORD"));
     for (NewList *dialog : MainWindow::instance()->findChildren<NewList *>())
@@ -183,7 +183,7 @@ void StartupTest::tickingDoNotAskMeAgainSkipsTheNextStart()
     TipsWindow::discard();
     RunStartup();
     QVERIFY(!openNewList());
-    QCOMPARE(MainWindow::instance()->fileList().listType(), QStringLiteral("WORD"));
+    QCOMPARE(MainWindow::instance()->fileList().listType(), ListType::Word);
 }
 
 void StartupTest::tipsAtStartup_data()
@@ -284,7 +284,7 @@ void StartupTest::newListCommand()
     m_settings = std::make_unique<TemporarySettings>("[NewList]\r\nDoNotAskMeAgain=1\r\nListType=TEXT\r\n");
     auto *mainWindow = new MainWindow;
     mainWindow->show();
-    mainWindow->fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow->fileList().StartNewList(ListType::Text);
     mainWindow->fileList().setRows({ListRow{{QStringLiteral("a.txt"), QStringLiteral("1 KB"), QString(),
                                              QStringLiteral("/a.txt")}}});
 
@@ -298,7 +298,7 @@ void StartupTest::newListCommand()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(mainWindow->fileList().count(), 1);
-    QCOMPARE(mainWindow->fileList().listType(), QStringLiteral("TEXT"));
+    QCOMPARE(mainWindow->fileList().listType(), ListType::Text);
     QCOMPARE(m_settings->value(QStringLiteral("NewList"), QStringLiteral("ListType")), QStringLiteral("WORD"));
     QCOMPARE(m_settings->value(QStringLiteral("NewList"), QStringLiteral("DoNotAskMeAgain")), QStringLiteral("1"));
 
@@ -317,7 +317,7 @@ void StartupTest::newListCommandCreatesWithoutQuestion()
     m_settings = std::make_unique<TemporarySettings>();
     ScriptedPlatform platform;
     auto *mainWindow = new MainWindow;
-    mainWindow->fileList().StartNewList(QStringLiteral("TEXT"));
+    mainWindow->fileList().StartNewList(ListType::Text);
     mainWindow->fileList().setListPath(QStringLiteral("/lists/old.qly"));
     mainWindow->fileList().setRows({ListRow{{QStringLiteral("a.txt"), QStringLiteral("1 KB"), QString(),
                                              QStringLiteral("/a.txt")}}});
@@ -330,7 +330,7 @@ void StartupTest::newListCommandCreatesWithoutQuestion()
     QTest::keyClick(control<QPushButton>(dialog, "CancelButton"), Qt::Key_Return);
     QVERIFY(closed);
     QCOMPARE(mainWindow->fileList().count(), 0);
-    QCOMPARE(mainWindow->fileList().listType(), QStringLiteral("WORD"));
+    QCOMPARE(mainWindow->fileList().listType(), ListType::Word);
     QCOMPARE(mainWindow->ListPath(), QString());
     QVERIFY(platform.messages.isEmpty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings_file.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,17 +19,9 @@ public:
     }
     ~TemporarySettings() { SetSettingsFilePath({}); }
 
-    void write(const QByteArray &content) const
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-    }
-    QByteArray bytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void write(const QByteArray &content) const { writeFileOrFail(path, content); }
+    // Empty while the file does not exist.
+    QByteArray bytes() const { return readFileOrEmpty(path); }
     bool exists() const { return QFile::exists(path); }
     QString value(const QString &section, const QString &key) const { return ReadIniString(section, key, path); }
 

@@ -4,6 +4,7 @@
 #include "file_size_limit.h"
 #include "wizard_cancel_timing.h"
 #include "temporary_settings.h"
+#include "test_files.h"
 
 #include "app/main_window.h"
 #include "filelist/file_list.h"
@@ -73,19 +74,6 @@ struct Document {
 };
 
 const QString unexpectedError = QStringLiteral("Unexpected Error Occured!\r\rError Information:\r(%1) %2\r");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 } // namespace
 
@@ -323,7 +311,7 @@ private Q_SLOTS:
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         // A file from an earlier join is not this join's output: a cancelled join leaves it.
-        writeFile(output(), "from an earlier join");
+        writeFileOrFail(output(), "from an earlier join");
         m_observer.cancelAtProgress = 2;
         join();
         QVERIFY(!m_word->calls.contains("insertFile " + path("c.doc")));
@@ -365,7 +353,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, hangingCall);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        writeFile(output(), "from an earlier join");
+        writeFileOrFail(output(), "from an earlier join");
         m_word->hanging = hangingCall;
         QTimer::singleShot(100, [this] { m_observer.cancelFlag = true; });
         join();
@@ -548,10 +536,10 @@ private Q_SLOTS:
         const QString stale = m_platform->tempFolder + "/word-join-AbC123";
         const QString notOurs = path("notes.txt");
         QVERIFY(QDir().mkpath(stale));
-        writeFile(stale + "/owner", {});
-        writeFile(stale + "/out.doc.qly.tmp", "left");
-        writeFile(stale + "/temporary-document", notOurs.toUtf8());
-        writeFile(notOurs, "mine");
+        writeFileOrFail(stale + "/owner", {});
+        writeFileOrFail(stale + "/out.doc.qly.tmp", "left");
+        writeFileOrFail(stale + "/temporary-document", notOurs.toUtf8());
+        writeFileOrFail(notOurs, "mine");
         join();
         QCOMPARE(readFile(notOurs), QByteArray("mine"));
         QCOMPARE(joined(), QStringList({"A.", "B."}));
@@ -563,8 +551,8 @@ private Q_SLOTS:
     void plantedLinksAreNotFollowed()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        writeFile(path("victim1"), "mine 1");
-        writeFile(path("victim2"), "mine 2");
+        writeFileOrFail(path("victim1"), "mine 1");
+        writeFileOrFail(path("victim2"), "mine 2");
         QVERIFY(QFile::link(path("victim1"), temporary()));
         QVERIFY(QFile::link(path("victim2"), output()));
         join();
@@ -587,7 +575,7 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         QVERIFY(QDir().mkpath(path("shared/sub")));
         QVERIFY(QDir().mkpath(path("home")));
-        writeFile(path("home/out.doc"), "private");
+        writeFileOrFail(path("home/out.doc"), "private");
         const int folder = ::open(QFile::encodeName(path("shared/sub")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0);
         m_request.outputFolder = folder;
@@ -610,7 +598,7 @@ private Q_SLOTS:
     void aReplacedOutputKeepsItsMode()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
-        writeFile(output(), "from an earlier join");
+        writeFileOrFail(output(), "from an earlier join");
         QVERIFY(::chmod(QFile::encodeName(output()).constData(), 0600) == 0);
         join();
         QVERIFY(m_platform->messages.isEmpty());
@@ -629,8 +617,8 @@ private Q_SLOTS:
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         const QString leftover = path(".quillary-AbCdEfGh12345678.tmp");
         const QString notALeftover = path(".quillary-notes.tmp");
-        writeFile(leftover, "partial");
-        writeFile(notALeftover, "mine");
+        writeFileOrFail(leftover, "partial");
+        writeFileOrFail(notALeftover, "mine");
         struct stat folder {};
         QVERIFY(::stat(QFile::encodeName(m_folder.path()).constData(), &folder) == 0);
         const QByteArray where = QByteArray::number(qulonglong(folder.st_dev)) + ' '
@@ -638,8 +626,8 @@ private Q_SLOTS:
         for (const QString &name : {leftover, notALeftover}) {
             const QString stale = m_platform->tempFolder + (name == leftover ? "/word-join-Left01" : "/word-join-Notes1");
             QVERIFY(QDir().mkpath(stale));
-            writeFile(stale + "/owner", {});
-            writeFile(stale + "/partial-output",
+            writeFileOrFail(stale + "/owner", {});
+            writeFileOrFail(stale + "/partial-output",
                       where + QFile::encodeName(QFileInfo(name).fileName()) + '\n' + QFile::encodeName(m_folder.path()));
         }
         join();
@@ -655,7 +643,7 @@ private Q_SLOTS:
     void aFailedFinalSaveKeepsThePreviousOutput()
     {
         setDocuments({{"a.doc", {QString(3000, 'a')}}, {"b.doc", {QString(3000, 'b')}}});
-        writeFile(output(), "from an earlier join");
+        writeFileOrFail(output(), "from an earlier join");
         {
             const FileSizeLimit fullDisk(4096);
             join();
@@ -686,9 +674,9 @@ private Q_SLOTS:
         QFETCH(bool, insertOn);
         TemporarySettings settings;
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString name : {"a.doc", "b.doc", "ins.doc"})
-            writeFile(path(name), name.toUtf8());
+            writeFileOrFail(path(name), name.toUtf8());
         QVERIFY(QFile::link(path("b.doc"), path("link.doc")));
         QVERIFY(window.fileList().AppendListItem(path("a.doc")));
         QVERIFY(window.fileList().AppendListItem(path("b.doc")));
@@ -718,7 +706,7 @@ private Q_SLOTS:
     // ends the join within a second.
     void theWizardStaysAliveAndCancelsAHangingJoin()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         JoinWizard wizard(nullptr, *m_list,
@@ -740,7 +728,7 @@ private Q_SLOTS:
     // and the finished wizard shows its usual bar and line.
     void theWizardShowsTheWordProcessorStarting()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->hanging = "create";
         JoinWizard wizard(nullptr, *m_list,
@@ -770,7 +758,7 @@ private Q_SLOTS:
     // A failed join ends in the failed state: why, naming the document, and no output offered.
     void theWizardShowsAFailedJoin()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
         m_word->files.remove(path("b.doc"));
         JoinWizard wizard(nullptr, *m_list,
@@ -791,7 +779,7 @@ private Q_SLOTS:
     // finished wizard names it, and its written size counts every listed size.
     void theWizardNamesWhatWasLeftOut()
     {
-        m_list->StartNewList(QStringLiteral("WORD"));
+        m_list->StartNewList(ListType::Word);
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
         m_word->crashing.insert(path("b.doc"), 9);
         m_platform->messageAnswers.enqueue(MessageAnswer::Yes);

@@ -1,6 +1,6 @@
 #include "fake_word_application.h"
 
-#include "filelist/file_list.h"
+#include "filelist/list_cells.h"
 
 #include <QFile>
 
@@ -28,7 +28,7 @@ int FakeWordApplication::find(const WordDocumentRef &document) const
         return document.index() <= m_state->documents.size() ? document.index() - 1 : -1;
     for (int i = 0; i < m_state->documents.size(); ++i) {
         const QString &path = m_state->documents[i].path;
-        if (path == document.pathOrName() || FileList::GetFileNameFromPath(path) == document.pathOrName())
+        if (path == document.pathOrName() || FileNameOfPath(path) == document.pathOrName())
             return i;
     }
     return -1;
@@ -139,7 +139,7 @@ WordResult<QString> FakeWordApplication::activeDocumentName()
     FakeWordState::Document *document = activeDocument();
     if (!document)
         return {{}, noActiveDocument};
-    return {FileList::GetFileNameFromPath(document->path), {}};
+    return {FileNameOfPath(document->path), {}};
 }
 
 WordError FakeWordApplication::wholeStory()

@@ -382,7 +382,7 @@ private:
     }
     QStringList recordedSockets() const
     {
-        return QString::fromUtf8(readFile(leftProfile() + "/sockets")).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(readFileOrEmpty(leftProfile() + "/sockets")).split('\n', Qt::SkipEmptyParts);
     }
 
     // The join after a killed one: it succeeds and removes what the killed one left, the pipes
@@ -413,29 +413,29 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_platform->tempFolder));
         m_platform->wordFactory = [] { return std::make_unique<LibreOfficeWriter>(); };
 
-        writeFile(path("a.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Alpha one. Alpha two. Alpha three.\\par}");
-        writeFile(path("b.txt"), "Beta one. Beta two. Beta three.\n");
-        writeFile(path("c.txt"), "Gamma one.\n");
-        writeFile(path("ins.csv"), "Between.\n");
+        writeFileOrFail(path("a.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Alpha one. Alpha two. Alpha three.\\par}");
+        writeFileOrFail(path("b.txt"), "Beta one. Beta two. Beta three.\n");
+        writeFileOrFail(path("c.txt"), "Gamma one.\n");
+        writeFileOrFail(path("ins.csv"), "Between.\n");
         // One marker sentence in every format the office writes; the .docx both as the office's
         // "Word 2007-365" and as its "Office Open XML Text", which carry the document-properties
         // parts every .docx has, and one shaped as Word writes it.
         for (const char *format : {"doc", "docx", "odt", "rtf", "fodt"})
-            writeFile(path(QStringLiteral("m-%1.fodt").arg(format)),
+            writeFileOrFail(path(QStringLiteral("m-%1.fodt").arg(format)),
                       flatDocument("<text:p>Marker sentence " + QByteArray(format).toUpper() + ".</text:p>"));
         QVERIFY(QFile::rename(path("m-fodt.fodt"), path("marker.fodt")));
-        writeFile(path("m-ooxml.fodt"), flatDocument("<text:p>Marker sentence OOXML.</text:p>"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("word-made.docx"), path("word-made.docx")));
-        QVERIFY(QFile::copy(QFINDTESTDATA("word-hyperlinks.docx"), path("word-hyperlinks.docx")));
-        QVERIFY(QFile::copy(QFINDTESTDATA("password.odt"), path("password.odt")));
-        writeFile(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
+        writeFileOrFail(path("m-ooxml.fodt"), flatDocument("<text:p>Marker sentence OOXML.</text:p>"));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/word-made.docx"), path("word-made.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/word-hyperlinks.docx"), path("word-hyperlinks.docx")));
+        QVERIFY(QFile::copy(QFINDTESTDATA("office/password.odt"), path("password.odt")));
+        writeFileOrFail(path("five.fodt"), flatDocument(R"(<text:p>One one. Two two.</text:p><text:p/><table:table table:name="T"><table:table-column/><table:table-row><table:table-cell><text:p>Three three.</text:p></table:table-cell></table:table-row></table:table><text:p>Four four.</text:p><text:p>Five five.</text:p>)"));
         QList<std::pair<QString, QString>> conversions{
             {path("b.txt"), path("b.odt")}, {path("c.txt"), path("c.doc")}, {path("five.fodt"), path("five.docx")}};
         for (const char *format : {"doc", "docx", "odt", "rtf"})
             conversions.append({path(QStringLiteral("m-%1.fodt").arg(format)), path(QStringLiteral("marker.%1").arg(format))});
         // Word documents, and each of them as the office reads it back, as flat text.
         for (const auto &[name, body] : structureBodies) {
-            writeFile(path(name + ".fodt"), flatDocument(body));
+            writeFileOrFail(path(name + ".fodt"), flatDocument(body));
             conversions.append({path(name + ".fodt"), path(name + ".docx")});
             conversions.append({path(name + ".docx"), path(name + ".docx.fodt")});
         }
@@ -457,7 +457,7 @@ private Q_SLOTS:
     {
         const QStringList sources{path("a.rtf"), path("b.odt"), path("c.doc")};
         // Left by an office that was killed: it must not stop the join.
-        writeFile(path(".~lock.b.odt#"), ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;");
+        writeFileOrFail(path(".~lock.b.odt#"), ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;");
         QList<QByteArray> before;
         FileList list;
         for (const QString &source : sources) {
@@ -562,7 +562,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         m_platform->messages.clear();
         if (!content.isEmpty())
-            writeFile(path(name), content);
+            writeFileOrFail(path(name), content);
         FileList list;
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path(name)));
@@ -704,8 +704,8 @@ private Q_SLOTS:
         Listener server;
         QVERIFY(server.port() > 0);
         QVERIFY(QDir().mkpath(path("linking/sub")) && QDir().mkpath(path("joined")));
-        writeFile(path("linking/sub/target.txt"), "Target.\n");
-        writeFile(path("linking/source.fodt"),
+        writeFileOrFail(path("linking/sub/target.txt"), "Target.\n");
+        writeFileOrFail(path("linking/source.fodt"),
                   flatDocument("<text:p>Linking one. <text:a xlink:type=\"simple\" xlink:href=\"sub/target.txt\">"
                                "the target</text:a></text:p><text:p><draw:frame draw:name=\"remote\" "
                                "text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"2cm\"><draw:image "
@@ -738,8 +738,8 @@ private Q_SLOTS:
         FileList list;
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("c.doc")));
-        writeFile(path("victim1"), "mine 1");
-        writeFile(path("victim2"), "mine 2");
+        writeFileOrFail(path("victim1"), "mine 1");
+        writeFileOrFail(path("victim2"), "mine 2");
         QVERIFY(QFile::link(path("victim1"), path("linked.doc.qly.tmp")));
         QVERIFY(QFile::link(path("victim2"), path("linked.doc")));
         FinishingView view;
@@ -760,7 +760,7 @@ private Q_SLOTS:
     {
         m_platform->messages.clear();
         FileList list;
-        list.StartNewList(QStringLiteral("WORD"));
+        list.StartNewList(ListType::Word);
         QVERIFY(list.AppendListItem(path("a.rtf")));
         QVERIFY(list.AppendListItem(path("b.odt")));
         JoinWizard wizard(nullptr, list,
@@ -786,7 +786,7 @@ private Q_SLOTS:
         QStringList sources;
         for (const auto &[name, body] : structureBodies)
             sources << path(name + ".docx");
-        writeFile(path("garbage.doc"), "Not a document at all.\n");
+        writeFileOrFail(path("garbage.doc"), "Not a document at all.\n");
         FileList list;
         for (const QString &source : sources)
             QVERIFY(list.AppendListItem(source));
@@ -869,7 +869,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         TemporarySettings settings; // every editing option off
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString &source : {path("a.rtf"), path("b.odt"), path("c.doc")})
             QVERIFY(window.fileList().AppendListItem(source));
         window.fileList().UpdateListInfo();
@@ -911,7 +911,7 @@ private Q_SLOTS:
         m_platform->messages.clear();
         TemporarySettings settings;
         MainWindow window;
-        window.fileList().StartNewList(QStringLiteral("WORD"));
+        window.fileList().StartNewList(ListType::Word);
         for (const QString &source : {path("c.doc"), path("c.txt")})
             QVERIFY(window.fileList().AppendListItem(source));
         QVERIFY(QDir().mkpath(path("formats")));
@@ -930,7 +930,7 @@ private Q_SLOTS:
     void joinFromTheShell()
     {
         const QString list = path("word.qly");
-        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nc.doc|1 KB|d|c.doc\r\n");
+        writeFileOrFail(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nc.doc|1 KB|d|c.doc\r\n");
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -948,8 +948,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path("shell.doc")));
 
         // A document that cannot go in fails the join from the shell too: named, exit 1, no output.
-        writeFile(path("broken.docx"), readFile(path("marker.docx")).left(200));
-        writeFile(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nbroken.docx|1 KB|d|broken.docx\r\n");
+        writeFileOrFail(path("broken.docx"), readFile(path("marker.docx")).left(200));
+        writeFileOrFail(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nbroken.docx|1 KB|d|broken.docx\r\n");
         program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("shell.odt")});
         QVERIFY(program.waitForFinished(120000));
         const QString error = QString::fromLocal8Bit(program.readAllStandardError());
