@@ -36,7 +36,7 @@ InfoPanel::InfoPanel(const FileList &list, QWidget *parent)
     m_listTypeImage = new QLabel;
     m_listTypeImage->setObjectName(QStringLiteral("ListTypeImage"));
     m_listTypeImage->setFixedSize(typePictureSize);
-    m_listTypeValue = infoLabel(m_list.listType(), false, QStringLiteral("ListTypeValue"));
+    m_listTypeValue = infoLabel(ListTypeText(m_list.listType()), false, QStringLiteral("ListTypeValue"));
     m_listSizeValue = infoLabel(m_list.sizeText(), false, QStringLiteral("ListSizeValue"));
     m_listCountValue = infoLabel(m_list.countText(), false, QStringLiteral("ListCountValue"));
     QLayout *typeRow = makeTypeRow();
@@ -83,10 +83,10 @@ QWidget *InfoPanel::makeListInfoLink()
     return listInfoLink;
 }
 
-void InfoPanel::showListType(const QString &type)
+void InfoPanel::showListType(ListType type)
 {
-    m_listTypeValue->setText(type);
-    const bool text = type == QLatin1String("TEXT");
+    m_listTypeValue->setText(ListTypeText(type));
+    const bool text = type == ListType::Text;
     m_listTypeImage->setPixmap(picture(text ? QStringLiteral("TEXTIcon") : QStringLiteral("WORDIcon"),
                                        typePictureSize));
 }

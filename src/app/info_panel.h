@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/list_state.h"
+
 #include <QFrame>
 
 class FileList;
@@ -19,7 +21,7 @@ Q_SIGNALS:
 private:
     QLayout *makeTypeRow();
     QWidget *makeListInfoLink();
-    void showListType(const QString &type);
+    void showListType(ListType type);
     void showTotals();
 
     const FileList &m_list;

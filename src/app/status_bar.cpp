@@ -27,11 +27,11 @@ bool isPressKey(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-QString statusPicture(const QString &status)
+QString statusPicture(ListStatus status)
 {
-    if (status == QLatin1String("Green"))
+    if (status == ListStatus::Green)
         return QStringLiteral("GroenBolletje");
-    if (status == QLatin1String("Orange"))
+    if (status == ListStatus::Orange)
         return QStringLiteral("OranjeBolletje");
     return QStringLiteral("RoodBolletje");
 }
@@ -120,32 +120,32 @@ QLabel *StatusBar::makeStatusIndicator()
 
 void StatusBar::showStatus()
 {
-    m_statusIndicator->setPixmap(picture(statusPicture(m_list.ListStatus()), dotSize));
+    m_statusIndicator->setPixmap(picture(statusPicture(m_list.status()), dotSize));
     showStatusMeaning();
 }
 
 void StatusBar::showStatusMeaning()
 {
     // The colour is said in words too.
-    const QString meaning = StatusIndicatorText(m_list.ListStatus());
+    const QString meaning = StatusIndicatorText(m_list.status());
     m_statusIndicator->setToolTip(meaning);
     m_statusIndicator->setAccessibleName(meaning);
 }
 
 void StatusBar::explainStatus()
 {
-    const QString status = m_list.ListStatus();
-    if (status == QLatin1String("Green")) {
+    const ListStatus status = m_list.status();
+    if (status == ListStatus::Green) {
         Platform::instance().showMessage(
             window(), QStringLiteral("Status: Green\r\rThis status indicates that there is nothing wrong with your list."),
             MessageIcon::Information);
-    } else if (status == QLatin1String("Red")) {
+    } else if (status == ListStatus::Red) {
         Platform::instance().showMessage(
             window(),
             QStringLiteral("Status: Red\r\rThis status indicates that your list cannot be merged this way.\r\r"
                            "Possible Reasons:\r-There are not enough items in your list."),
             MessageIcon::Error);
-    } else if (status == QLatin1String("Orange")) {
+    } else if (status == ListStatus::Orange) {
         const int missing = m_list.missingCount();
         const QString what = missing == 1 ? QStringLiteral("1 listed file is missing. Use Remove Dead Files, or add it again.")
                                           : QStringLiteral("%1 listed files are missing. Use Remove Dead Files, or add them again.")

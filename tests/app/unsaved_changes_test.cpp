@@ -38,7 +38,7 @@ void UnsavedChangesTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_window = std::make_unique<ListWindowDouble>();
-    m_window->fileList().StartNewList(QStringLiteral("TEXT"));
+    m_window->fileList().StartNewList(ListType::Text);
 }
 
 void UnsavedChangesTest::cleanup()

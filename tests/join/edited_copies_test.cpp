@@ -509,7 +509,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList("TEXT");
+        list.StartNewList(ListType::Text);
         for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
             QVERIFY(writeFile(temp.filePath(name), "l1\r\nl2\r\nl3\r\n"));
             list.AppendListItem(temp.filePath(name));
