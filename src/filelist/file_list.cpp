@@ -276,25 +276,6 @@ void FileList::SetListType(ListType type)
     Q_EMIT listTypeChanged(type);
 }
 
-QLocale FileList::listLocale()
-{
-    // A copy by name: asking the system for every figure is slow, and the locale does not
-    // change while the program runs.
-    static const QLocale locale = [] {
-        QLocale named(QLocale().name());
-        // Some locales (C among them) leave out group separators unless asked.
-        named.setNumberOptions(QLocale::DefaultNumberOptions);
-        return named;
-    }();
-    return locale;
-}
-
-QString FileList::sizeCellText(qint64 bytes)
-{
-    const qint64 kilobytes = std::llround(double(bytes) / 1024.0);
-    return KilobytesText(kilobytes == 0 ? 1 : kilobytes);
-}
-
 void FileList::setValuesFromTexts(ListRow &row)
 {
     // Beyond this a figure is no file size and would not fit the byte count.
@@ -303,7 +284,7 @@ void FileList::setValuesFromTexts(ListRow &row)
     row.sizeBytes = kilobytes && std::abs(*kilobytes) < largestKilobytes
                         ? std::optional<qint64>(std::llround(*kilobytes * 1024.0))
                         : std::nullopt;
-    static const DateTextReader dateReader(listLocale());
+    static const DateTextReader dateReader(ListLocale());
     row.modifiedSecs = dateReader.moment(row.cells[DateModifiedCell]);
 }
 
@@ -313,7 +294,7 @@ void FileList::fillFromDisk(ListRow &row)
     row.cells[FilenameCell] = FileNameOfPath(path);
     // A missing or unreadable file shows 1 KB, has no size to sort by and keeps the date it had.
     const std::optional<FileFacts> facts = readFileFacts(path);
-    row.cells[FilesizeCell] = sizeCellText(facts ? facts->size : 0);
+    row.cells[FilesizeCell] = SizeCellText(facts ? facts->size : 0);
     row.sizeBytes = facts ? std::optional<qint64>(facts->size) : std::nullopt;
     if (facts) {
         row.cells[DateModifiedCell] = DateCellText(localWallClock(facts->modifiedSecs));

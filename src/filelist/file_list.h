@@ -164,10 +164,6 @@ public:
         FileList &m_list;
     };
 
-    // The size text of a file length, as the cells show it.
-    static QString sizeCellText(qint64 bytes);
-    // The locale that writes and reads back the size and date texts.
-    static QLocale listLocale();
     // A row that has only its texts (read from a list file) takes its size and date values from
     // them, so that it sorts as it reads without a look at its file.
     static void setValuesFromTexts(ListRow &row);

@@ -1,7 +1,6 @@
 #include "filelist/list_cells.h"
 
 #include "filelist/date_cell_format.h"
-#include "filelist/file_list.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,6 +65,19 @@ QString FileNameOfPath(const QString &path)
 
 QString DateCellText(const QDateTime &moment)
 {
-    static DateTextMaker maker(FileList::listLocale());
+    static DateTextMaker maker(ListLocale());
     return maker.text(moment);
+}
+
+QLocale ListLocale()
+{
+    // A copy by name: asking the system for every figure is slow, and the locale does not
+    // change while the program runs.
+    static const QLocale locale = [] {
+        QLocale named(QLocale().name());
+        // Some locales (C among them) leave out group separators unless asked.
+        named.setNumberOptions(QLocale::DefaultNumberOptions);
+        return named;
+    }();
+    return locale;
 }

@@ -14,3 +14,6 @@ QString KilobytesText(qint64 kilobytes, ZeroKilobytes zero = ZeroKilobytes::NoDi
 // The kilobytes a size text shows ("1,234 KB", "2.5 KB"), read in the list's locale, blanks
 // around the figure allowed; nothing when its figure is no finite number.
 std::optional<double> KilobytesInText(const QString &text);
+
+// The size cell of a file length: its kilobytes rounded, at least 1 KB.
+QString SizeCellText(qint64 bytes);

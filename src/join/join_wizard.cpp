@@ -64,7 +64,7 @@ qint64 listedBytes(const FileList &list)
 QString writtenSizeText(const JoinProgress &progress)
 {
     if (progress.bytesWritten >= 0)
-        return FileList::sizeCellText(progress.bytesWritten);
+        return SizeCellText(progress.bytesWritten);
     if (progress.listedKilobytesDone >= 0)
         return KilobytesText(progress.listedKilobytesDone, ZeroKilobytes::Digit);
     return {};

@@ -1,5 +1,6 @@
 #include "persistence/list_file.h"
 
+#include "filelist/list_cells.h"
 #include "filelist/list_window.h"
 #include "persistence/list_file_format.h"
 #include "platform/platform.h"
@@ -56,7 +57,7 @@ bool writeListFile(ListWindow &window, const QString &target)
 
 QString cutShortWarning(qsizetype rowsInFile, qsizetype rowsKept)
 {
-    const QLocale locale = FileList::listLocale();
+    const QLocale locale = ListLocale();
     return QStringLiteral("This list file holds %1 files; a list holds at most %2. Only the first %2 were opened.")
         .arg(locale.toString(rowsInFile), locale.toString(rowsKept));
 }

@@ -322,7 +322,7 @@ void FileListTest::dateCellLeavesOutMidnight()
     const QDateTime midnight(QDate(2024, 3, 9), QTime(0, 0));
     const QDateTime afternoon(QDate(2024, 3, 9), QTime(14, 5, 7));
     const QString dateOnly = DateCellText(midnight);
-    const QLocale locale = FileList::listLocale();
+    const QLocale locale = ListLocale();
     QCOMPARE(dateOnly, locale.toString(midnight.date(), shortDateFormatWithFullYear(locale)));
     QVERIFY(dateOnly.contains(QStringLiteral("2024")));
     QVERIFY(DateCellText(afternoon).startsWith(dateOnly + QLatin1Char(' ')));
@@ -369,7 +369,7 @@ void FileListTest::dateTextReadsBack()
 
 void FileListTest::dateCellReadsBackAsItsMoment()
 {
-    const DateTextReader reader(FileList::listLocale());
+    const DateTextReader reader(ListLocale());
     for (const QDateTime &moment : {QDateTime({2024, 3, 9}, {0, 0}), QDateTime({2024, 3, 9}, {14, 5, 7}),
                                     QDateTime({1999, 12, 31}, {23, 59, 59})})
         QCOMPARE(reader.moment(DateCellText(moment)), std::optional<qint64>(moment.toSecsSinceEpoch()));

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "filelist/size_text.h"
 #include "join/join_command.h"
 #include "join/join_paths.h"
 #include "join/join_wizard.h"
@@ -345,7 +346,7 @@ private slots:
         QVERIFY(finished.closeAndOptionsCentred);
         QVERIFY(finished.optionsVisible && finished.optionsEnabled);
         // The final size, even when the join ended before a tick saw the output.
-        QCOMPARE(finished.writtenSize, FileList::sizeCellText(expected.size()));
+        QCOMPARE(finished.writtenSize, SizeCellText(expected.size()));
         QCOMPARE(privateLeftovers(), QStringList());
         QCOMPARE(readFile(path("a.txt")), QByteArray("a1\r\na2\na3\r"));
         QVERIFY(m_platform->messages.isEmpty());
