@@ -40,13 +40,14 @@ void readAnyText(const QString &text)
         expect(!path.contains(QLatin1Char('|')), "an entry's path holds a field separator", path);
 }
 
-// The row the list makes for a path: its name, then size and date texts, which hold no "|".
+// The row the list makes for a path: its name, then size and date texts, which hold no "|" and
+// no line break.
 void entryRoundTrip(FuzzedDataProvider &input)
 {
     const QString path = consumeText(input);
     ListRow row;
-    row.cells = {FileNameOfPath(path), without(consumeText(input), QStringLiteral("|")),
-                 without(consumeText(input), QStringLiteral("|")), path};
+    row.cells = {FileNameOfPath(path), without(consumeText(input), QStringLiteral("|\r\n")),
+                 without(consumeText(input), QStringLiteral("|\r\n")), path};
     const std::optional<QStringList> pasted = clipboardEntryPaths(clipboardEntry(row), FileList::MaxRows);
     // No entry can carry the field separator, and an entry is one line.
     if (path.contains(QLatin1Char('|')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
