@@ -63,6 +63,16 @@ JoinPlan makeCopies(ListWindowDouble &window, JoinPlan plan, const EditingOption
     return MakeEditedCopies(window.fileList(), std::move(plan), [options] { return options; }, display, failure);
 }
 
+// Starts a TEXT list of a.txt, b.txt and c.txt in folder, each holding bytes.
+void listThreeFiles(FileList &list, const QTemporaryDir &folder, const QByteArray &bytes)
+{
+    list.StartNewList(ListType::Text);
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        writeFileOrFail(folder.filePath(name), bytes);
+        list.AppendListItem(folder.filePath(name));
+    }
+}
+
 } // namespace
 
 class EditedCopiesTest : public QObject {
@@ -509,11 +519,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList(ListType::Text);
-        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
-            QVERIFY(writeFile(temp.filePath(name), "l1\r\nl2\r\nl3\r\n"));
-            list.AppendListItem(temp.filePath(name));
-        }
+        listThreeFiles(list, temp, "l1\r\nl2\r\nl3\r\n");
         QVERIFY(writeFile(temp.filePath("sep.txt"), "--"));
         int reads = 0;
         // Read r strips r - 1 lines; only the fourth asks for a final line break.
@@ -558,11 +564,7 @@ private slots:
         QTemporaryDir temp;
         ListWindowDouble window;
         FileList &list = window.fileList();
-        list.StartNewList(ListType::Text);
-        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
-            QVERIFY(writeFile(temp.filePath(name), "x\r\ny\r\n"));
-            list.AppendListItem(temp.filePath(name));
-        }
+        listThreeFiles(list, temp, "x\r\ny\r\n");
         if (secondFileMissing)
             QFile::remove(temp.filePath("b.txt"));
         // Row 1 is spared, so a bad count only shows at row 2, after a copy has been made.
