@@ -10,6 +10,7 @@
 #include "test_documents.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -36,6 +38,24 @@ QByteArray listFile(const QString &type, const QStringList &paths)
     for (const QString &path : paths)
         bytes += QFileInfo(path).fileName().toUtf8() + "|1 KB|01/01/2026|" + path.toUtf8() + "\r\n";
     return bytes;
+}
+
+// What a terminal's other end (non-blocking) has been given: read until complete says so or
+// waitMs have passed, at least once.
+QByteArray readTerminal(int terminal, int waitMs, const std::function<bool(const QByteArray &)> &complete)
+{
+    QByteArray shown;
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            shown.append(buffer, got);
+        if (complete(shown) || deadline.hasExpired())
+            return shown;
+        if (got <= 0)
+            QTest::qWait(10);
+    }
 }
 
 } // namespace
@@ -434,10 +454,11 @@ private Q_SLOTS:
         program.start(QStringLiteral(QUILLARY_PROGRAM), arguments);
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
-        QByteArray shown(4096, '\0');
-        const ssize_t got = ::read(terminal, shown.data(), shown.size());
+        // The terminal hands on what the program wrote a little later, after it has ended: the
+        // summary is read until its line ends, nothing more is waited for when quiet.
+        const QByteArray shown = readTerminal(terminal, quiet ? 0 : 5000,
+                                              [](const QByteArray &text) { return text.endsWith('\n'); });
         ::close(terminal);
-        shown.resize(qMax<ssize_t>(got, 0));
 
         if (quiet) {
             QCOMPARE(shown, QByteArray());
