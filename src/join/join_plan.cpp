@@ -1,9 +1,5 @@
 #include "join/join_plan.h"
 
-#include "platform/files/new_output.h"
-
-#include <QFile>
-
 namespace {
 
 const QString copiesFolderName = QStringLiteral("qly.tmp.files");
@@ -30,7 +26,7 @@ QString JoinPlan::insertCopyPath() const
 void JoinPlan::removeFolder() const
 {
     // An interpreter that was killed may have left its partial output beside the output.
-    NewOutput::removeRecordedLeftover(QFile::encodeName(partialRecordPath()).toStdString());
+    OwnedFolder::removePartialOutput(folder.path());
     QStringList names{QStringLiteral("TempFile.bat"), QStringLiteral("report.txt"), QStringLiteral("progress"),
                       QStringLiteral("qly.tmp"), OwnedFolder::partialOutputRecordName};
     if (madeCopies) {
