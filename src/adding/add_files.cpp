@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -23,11 +25,12 @@ namespace {
 const QString dialogFolderKey = QStringLiteral("AddFiles");
 const QString textWildcards = QStringLiteral("*.txt;*.log;*.csv");
 
+const QString subfoldersSection = QStringLiteral("AddDirectory");
+const QString subfoldersKey = QStringLiteral("IncludeSubfolders");
+
 // Kept from one use to the next: a list of any other type reuses what was used last.
 QString lastDialogFilter;
 QString lastFolderPattern = QStringLiteral("*.*");
-// The folder browser starts where the last Add Directory was made.
-QString lastChosenFolder;
 
 QString dialogFilterFor(ListType listType)
 {
@@ -107,9 +110,12 @@ private:
 // The whole add is one step of the list's history.
 class AddingRun {
 public:
-    AddingRun(ListWindow &window, const QString &stepName)
-        : m_window(window), m_step(window.fileList(), stepName), m_listRepaint(window)
+    // The files go before the row at position `before` (1-based), or at the bottom when it is 0.
+    AddingRun(ListWindow &window, const QString &stepName, int before = 0)
+        : m_window(window), m_step(window.fileList(), stepName), m_listRepaint(window), m_before(before)
     {
+        for (const ListRow &row : window.fileList().rows())
+            m_listed.insert(row.path());
     }
 
     // Adds file i of n (i from 1) and lets pending events run; false when the add must stop,
@@ -119,7 +125,7 @@ public:
         showAddingDisplay(m_window, QStringLiteral("Adding Files..."), n);
         if (i == 1)
             m_window.setProgressValue(1);
-        if (!m_window.fileList().AppendListItem(path))
+        if (!put(path))
             return stopAtFullList();
         m_window.setProgressValue(i);
         m_listRepaint.beforeEvents();
@@ -135,9 +141,12 @@ public:
     {
         showAddingDisplay(m_window, QStringLiteral("Adding File..."), 1);
         m_window.setProgressValue(1);
-        m_listFull = !m_window.fileList().AppendListItem(path);
+        m_listFull = !put(path);
         hideAddingDisplay(m_window);
     }
+
+    // A folder that gave nothing to add, and why: told once, at the end.
+    void tellWhyNothing(const QString &reason) { m_whyNothing << reason; }
 
     // Files the add leaves out because the program cannot open them by their names, as escaped
     // paths: told once, at the end.
@@ -152,9 +161,30 @@ public:
         if (!m_notAdded.isEmpty())
             Platform::instance().showMessage(m_window.dialogParent(), NotAddedMessage(m_notAdded),
                                              MessageIcon::Exclamation);
+        if (!m_whyNothing.isEmpty())
+            Platform::instance().showMessage(m_window.dialogParent(), m_whyNothing.join(QLatin1Char('\r')),
+                                             MessageIcon::Information);
+        if (m_alreadyListed > 0)
+            Platform::instance().showMessage(m_window.dialogParent(), AlreadyListedMessage(m_alreadyListed),
+                                             MessageIcon::Information);
     }
 
 private:
+    bool put(const QString &path)
+    {
+        FileList &list = m_window.fileList();
+        const bool added = m_before > 0 ? list.InsertListItem(m_before + m_added, path) : list.AppendListItem(path);
+        if (added) {
+            ++m_added;
+            // A file named twice in one add counts too: the second row repeats the first.
+            if (m_listed.contains(path))
+                ++m_alreadyListed;
+            else
+                m_listed.insert(path);
+        }
+        return added;
+    }
+
     bool stopAtFullList()
     {
         m_listFull = true;
@@ -165,8 +195,13 @@ private:
     ListWindow &m_window;
     const FileList::Step m_step;
     ListRepaintThrottle m_listRepaint;
+    const int m_before;
+    int m_added = 0;
+    QSet<QString> m_listed;
+    int m_alreadyListed = 0;
     bool m_listFull = false;
     QStringList m_notAdded;
+    QStringList m_whyNothing;
 };
 
 // The names in the folder (given by its bytes) that keep(folder descriptor, name) accepts, read
@@ -188,6 +223,11 @@ QList<QByteArray> namesIn(const QByteArray &folder, Keep keep)
 QByteArray inFolder(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString inFolderPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 // The paths on disk that a path from the file dialog stands for when it names no file: the
@@ -228,6 +268,50 @@ void splitPickedPaths(const QStringList &picked, QStringList &toAdd, QStringList
             if (const QString shown = EscapedPath(bytes); !notAdded.contains(shown))
                 notAdded << shown;
     }
+}
+
+// What a folder gives to add: its files' paths, the escaped paths of those the program cannot
+// open by name, and why it gives nothing when it does.
+struct FolderFiles {
+    QStringList paths;
+    QStringList notOpenable;
+    QString whyNothing;
+};
+
+// The folder's own subfolders in natural order, links to folders left out: a link may lead back
+// up the tree.
+QStringList subfoldersOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
+    std::sort(names.begin(), names.end());
+    QStringList sorted;
+    for (qsizetype index : naturalOrder(names))
+        sorted.append(names.at(index));
+    return sorted;
+}
+
+// The folder's files, then each subfolder's in turn when asked; no more than a list can hold.
+void collectFolderFiles(const QString &folder, const QString &pattern, bool subfolders, FolderFiles &found)
+{
+    for (const QString &name : ListFolderFiles(folder, pattern)) {
+        if (found.paths.size() > FileList::MaxRows)
+            return;
+        found.paths << inFolderPath(folder, name);
+    }
+    found.notOpenable << UnopenableFolderFiles(folder, pattern);
+    if (subfolders)
+        for (const QString &name : subfoldersOf(folder))
+            collectFolderFiles(inFolderPath(folder, name), pattern, true, found);
+}
+
+FolderFiles filesOfFolder(const QString &folder, const QString &pattern, ListType listType)
+{
+    const bool subfolders = IncludeSubfolders();
+    FolderFiles found;
+    collectFolderFiles(folder, pattern, subfolders, found);
+    if (found.paths.isEmpty() && found.notOpenable.isEmpty())
+        found.whyNothing = WhyFolderGivesNothing(folder, pattern, listType, subfolders);
+    return found;
 }
 
 } // namespace
@@ -274,36 +358,55 @@ ListType ListTypeForFiles(const QStringList &paths)
 
 void AddFilesFromDirectory(ListWindow &window)
 {
-    const QString pattern = folderPatternFor(window.fileList().listType());
-    const QString chosen = Platform::instance().browseForFolder(
-        window.dialogParent(), QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern,
-        lastChosenFolder);
+    const ListType listType = window.fileList().listType();
+    const QString pattern = folderPatternFor(listType);
+    // The browser starts where files were last added from, by either command.
+    const QString startFolder = ReadDialogFolder(dialogFolderKey);
+    QString title = QStringLiteral("Browse for a directory...\rSupported Filetypes: ") + pattern;
+    if (IncludeSubfolders())
+        title += QStringLiteral("\rSubfolders included");
+    const QString chosen = Platform::instance().browseForFolder(window.dialogParent(), title, startFolder);
     AddingRun run(window, QStringLiteral("Add Directory"));
     if (!chosen.isEmpty()) {
-        lastChosenFolder = chosen;
+        RememberDialogFolder(dialogFolderKey, startFolder, chosen);
         // The folder in its clean form: a root folder keeps its separator, so its paths get two.
-        const QString folder = QDir::cleanPath(chosen);
-        const QStringList names = ListFolderFiles(folder, pattern);
-        const int n = int(names.size());
+        const FolderFiles found = filesOfFolder(QDir::cleanPath(chosen), pattern, listType);
+        const int n = int(found.paths.size());
         if (n > 0)
             window.setAddingCancelled(false);
         for (int i = 1; i <= n; ++i)
-            if (!run.addFile(folder + QLatin1Char('/') + names.at(i - 1), i, n))
+            if (!run.addFile(found.paths.at(i - 1), i, n))
                 break;
-        run.tellNotAdded(UnopenableFolderFiles(folder, pattern));
+        run.tellNotAdded(found.notOpenable);
+        if (!found.whyNothing.isEmpty())
+            run.tellWhyNothing(found.whyNothing);
     }
     run.finish();
 }
 
-void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded)
+void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded, int before)
 {
-    AddingRun run(window, QStringLiteral("Drop Files"));
+    AddingRun run(window, QStringLiteral("Drop Files"), before);
     run.tellNotAdded(notAdded);
-    const int n = int(paths.size());
+    // A folder brings its files, as Add Directory does; any other item is added as it is.
+    const ListType listType = window.fileList().listType();
+    QStringList toAdd;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            toAdd << path;
+            continue;
+        }
+        const FolderFiles found = filesOfFolder(QDir::cleanPath(path), folderPatternFor(listType), listType);
+        toAdd << found.paths;
+        run.tellNotAdded(found.notOpenable);
+        if (!found.whyNothing.isEmpty())
+            run.tellWhyNothing(found.whyNothing);
+    }
+    const int n = int(toAdd.size());
     for (int i = 1; i <= n; ++i) {
         // Cleared for every item: a click counts only while the item in hand is being added.
         window.setAddingCancelled(false);
-        if (!run.addFile(paths.at(i - 1), i, n))
+        if (!run.addFile(toAdd.at(i - 1), i, n))
             break;
     }
     run.finish();
@@ -352,4 +455,38 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern)
     for (qsizetype index : naturalOrder(names))
         sorted.append(names.at(index));
     return sorted;
+}
+
+QString WhyFolderGivesNothing(const QString &folder, const QString &pattern, ListType listType, bool subfolders)
+{
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return QStringLiteral("The folder %1 cannot be read.").arg(folder);
+    const bool hasFiles = !dir.entryList(QDir::Files).isEmpty();
+    const bool hasSubfolders = !dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    if (!hasFiles && !hasSubfolders)
+        return QStringLiteral("The folder %1 is empty.").arg(folder);
+    if (!hasFiles && !subfolders)
+        return QStringLiteral("The folder %1 holds only subfolders; tick Edit > Include Subfolders to add "
+                              "their files.").arg(folder);
+    return QStringLiteral("The folder %1 holds no files a %2 list takes (%3)%4.")
+        .arg(folder, ListTypeText(listType), pattern,
+             subfolders && hasSubfolders ? QStringLiteral(", nor do its subfolders") : QString());
+}
+
+QString AlreadyListedMessage(int count)
+{
+    return count == 1 ? QStringLiteral("1 file was already in the list.")
+                      : QStringLiteral("%1 files were already in the list.").arg(ListLocale().toString(count));
+}
+
+bool IncludeSubfolders()
+{
+    return ReadIniString(subfoldersSection, subfoldersKey) == QLatin1String("1");
+}
+
+void SetIncludeSubfolders(bool include)
+{
+    if (include != IncludeSubfolders())
+        WriteIniString(subfoldersSection, subfoldersKey, include ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -15,10 +15,14 @@ void AddFiles(ListWindow &window, const QStringList &paths, const QStringList &n
 // WORD when every file is a word-processor document (by its bytes; by its name when it cannot be
 // read), else TEXT.
 ListType ListTypeForFiles(const QStringList &paths);
+// Adds the files of a chosen folder that the list type takes, and those of its subfolders when
+// IncludeSubfolders() is on; a folder that gives nothing says why.
 void AddFilesFromDirectory(ListWindow &window);
-// Adds dropped local files and folders in the drop's order; notAdded are the escaped paths of
-// dropped files the program cannot open by their names, which the user is told about.
-void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {});
+// Adds dropped local files in the drop's order, a folder's files as Add Directory does, before
+// the row at position `before` (1-based; 0 at the bottom), as one step; notAdded are the escaped
+// paths of dropped files the program cannot open by their names, which the user is told about.
+void AddDroppedFiles(ListWindow &window, const QStringList &paths, const QStringList &notAdded = {},
+                     int before = 0);
 // The "(Cancel)" link: stops an add in progress after the file in hand.
 void CancelAdding(ListWindow &window);
 
@@ -32,3 +36,15 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern);
 // folder browser decodes it (each bad byte as U+FFFD) stands for each folder on disk whose name
 // decodes so, all of whose files are such files.
 QStringList UnopenableFolderFiles(const QString &folder, const QString &pattern);
+
+// Why a folder gives no file to add: it cannot be read, is empty, holds only subfolders (and
+// they are left out), or holds no file that the list type takes.
+QString WhyFolderGivesNothing(const QString &folder, const QString &pattern, ListType listType, bool subfolders);
+// Told once at the end of an add that listed files again: "2 files were already in the list."
+QString AlreadyListedMessage(int count);
+
+// Whether Add Directory and dropped folders take in the files of subfolders (natural order within
+// each folder, the subfolders in natural order after the folder's own files); remembered in the
+// settings file.
+bool IncludeSubfolders();
+void SetIncludeSubfolders(bool include);

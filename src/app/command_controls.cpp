@@ -39,6 +39,17 @@ QMenu *menuNamed(QMenuBar *bar, QHash<QString, QMenu *> &menus, const QString &o
     return menu;
 }
 
+// An item that ticks a setting shows the setting as it stands whenever its menu opens.
+void showsSetting(QMenu *menu, QAction *item, const CommandEntry &command)
+{
+    if (!command.checked)
+        return;
+    item->setCheckable(true);
+    const auto checked = command.checked;
+    item->setChecked(checked());
+    QObject::connect(menu, &QMenu::aboutToShow, item, [item, checked] { item->setChecked(checked()); });
+}
+
 QAction *addMenuItem(QMenu *menu, const CommandEntry &command)
 {
     if (command.separatorBefore)
@@ -47,6 +58,7 @@ QAction *addMenuItem(QMenu *menu, const CommandEntry &command)
     item->setObjectName(QString::fromLatin1(command.objectName));
     item->setShortcuts(command.shortcuts);
     ShowAsCommand(item, command);
+    showsSetting(menu, item, command);
     return item;
 }
 
@@ -71,7 +83,9 @@ QMenu *makeDropDown(int index, QToolButton *button)
             continue;
         if (!dropDown)
             dropDown = new QMenu(button);
-        dropDown->addAction(QString::fromLatin1(command.entry.text))->setData(QString::fromLatin1(command.entry.key));
+        QAction *entry = dropDown->addAction(QString::fromLatin1(command.entry.text));
+        entry->setData(QString::fromLatin1(command.entry.key));
+        showsSetting(dropDown, entry, command);
     }
     return dropDown;
 }

@@ -195,24 +195,32 @@ void ListView::dropEvent(QDropEvent *event)
     setFocus();
 }
 
-// Files from outside are added, never moved: the drop copies them into the list, with no line
-// between the rows.
+// Files from outside are added, never moved: the drop copies them into the list at the line
+// between the rows, as a drag within the list shows it.
 void ListView::takeFiles(QDropEvent *event)
 {
     const DroppedPaths paths = localPathsOf(event->mimeData());
     if (paths.isEmpty()) {
+        endDrag();
         event->ignore();
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (event->type() == QEvent::Drop)
-        Q_EMIT filesDropped(paths.openable, paths.notOpenable);
+    if (event->type() != QEvent::Drop) {
+        followDrag(event->position().toPoint());
+        return;
+    }
+    const int before = dropRowAt(event->position().toPoint());
+    endDrag();
+    Q_EMIT filesDropped(paths.openable, paths.notOpenable, before + 1);
 }
 
 void ListView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    if (model() && model()->rowCount() == 0)
+        paintEmptyListHint();
     if (m_dropRow < 0 || !model())
         return;
     const int rows = model()->rowCount();
@@ -224,6 +232,20 @@ void ListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Text), 2));
     painter.drawLine(0, y, viewport()->width(), y);
+}
+
+// An empty list says how it fills, in the palette's placeholder colour.
+void ListView::paintEmptyListHint()
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyListHint());
+}
+
+QString ListView::emptyListHint()
+{
+    return QStringLiteral("Drop files or folders here, or use Add File(s)");
 }
 
 void ListView::keyPressEvent(QKeyEvent *event)

@@ -8,8 +8,9 @@
 // The main window's list, in report style, and all the input it takes: rows selected whole,
 // several at once; selected rows dragged within the list are moved (never copied) to the line
 // drawn between the rows where they are dropped, the list scrolling while the drag is near its
-// top or bottom edge; files dropped from outside are reported, as are Enter and a double click
-// (open the current row) and the right button and the menu keys (the popup).
+// top or bottom edge; files dropped from outside are reported with the line they were dropped at,
+// as are Enter and a double click (open the current row) and the right button and the menu keys
+// (the popup). An empty list shows how to fill it.
 class ListView : public QTableView {
     Q_OBJECT
 public:
@@ -21,13 +22,16 @@ public:
     void selectOnlyRow(int row);
     // The row (0-based) a drag would be dropped before, or -1 when no drag is over the list.
     int dropRow() const { return m_dropRow; }
+    // What an empty list shows in its middle.
+    static QString emptyListHint();
 
 Q_SIGNALS:
     void openRequested();
     void popupRequested(const QPoint &globalPosition);
     // Local files dropped from outside: the paths the program can open by name, and the escaped
-    // paths of those it cannot (names that are not valid UTF-8).
-    void filesDropped(const QStringList &openable, const QStringList &notOpenable);
+    // paths of those it cannot (names that are not valid UTF-8), to go before the row at position
+    // `before` (1-based; one past the last row at the bottom).
+    void filesDropped(const QStringList &openable, const QStringList &notOpenable, int before);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -42,6 +46,7 @@ protected:
 
 private:
     void setUpLook();
+    void paintEmptyListHint();
     bool acceptsRows(const QDropEvent *event) const;
     void takeFiles(QDropEvent *event);
     int dropRowAt(const QPoint &position) const;

@@ -25,6 +25,7 @@ enum class Command {
     CopyList,
     AddFiles,
     AddDirectory,
+    IncludeSubfolders,
     RemoveItem,
     ClearList,
     RemoveDuplicatedFiles,
@@ -72,6 +73,9 @@ struct CommandEntry {
     ToolbarButtonPlace button;
     ToolbarEntryPlace entry;
     void (*run)(MainWindow &window) = nullptr;
+    // A setting the item ticks: its state, read whenever its menu opens; running the command
+    // turns it over.
+    bool (*checked)() = nullptr;
 };
 
 // A menu of the menu bar (no parent) or a submenu; each opens where its first item stands, after a

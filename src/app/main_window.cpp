@@ -177,8 +177,8 @@ void MainWindow::connectListView()
     connect(m_listView, &ListView::openRequested, this, &MainWindow::openSelectedFile);
     connect(m_listView, &ListView::popupRequested, this, &MainWindow::showListPopup);
     connect(m_listView, &ListView::filesDropped, this,
-            [this](const QStringList &openable, const QStringList &notOpenable) {
-                AddDroppedFiles(*this, openable, notOpenable);
+            [this](const QStringList &openable, const QStringList &notOpenable, int before) {
+                AddDroppedFiles(*this, openable, notOpenable, before);
             });
     connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::sortByHeader);
 }
@@ -583,6 +583,8 @@ bool MainWindow::event(QEvent *event)
     // Files come and go while the user works elsewhere: the list looks again on coming back.
     if (event->type() == QEvent::WindowActivate)
         m_fileList.CheckMissingFiles();
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        m_listedFilesWatcher.setActive(event->type() == QEvent::Show);
     const bool handled = QMainWindow::event(event);
     // A text grew (a larger font, a longer figure) and the layout has taken it in.
     if (event->type() == QEvent::LayoutRequest)

@@ -3,6 +3,7 @@
 #include "app/command_controls.h"
 #include "app/unsaved_changes.h"
 #include "filelist/file_list.h"
+#include "filelist/listed_files_watcher.h"
 #include "filelist/list_window.h"
 
 #include <QMainWindow>
@@ -109,6 +110,8 @@ private:
     void commitSessionData(QSessionManager &manager);
 
     FileList m_fileList;
+    // Greys rows whose files go while the window is shown, without waiting for its activation.
+    ListedFilesWatcher m_listedFilesWatcher{m_fileList};
     UnsavedChanges m_unsavedChanges{*this};
     CommandMenus m_menus;
     // The entries of the Recent Lists menu, made afresh whenever the File menu opens.

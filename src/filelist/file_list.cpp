@@ -304,6 +304,11 @@ void FileList::fillFromDisk(ListRow &row)
 
 bool FileList::AppendListItem(const QString &path)
 {
+    return InsertListItem(count() + 1, path);
+}
+
+bool FileList::InsertListItem(int position, const QString &path)
+{
     if (isFull())
         return false;
     // The row is filled before the view sees it: the same end state as appending an empty row
@@ -312,7 +317,7 @@ bool FileList::AppendListItem(const QString &path)
     ListRow row;
     row.cells[FilepathCell] = path;
     fillFromDisk(row);
-    const Runs appended{{count(), 1}};
+    const Runs appended{{std::clamp(position, 1, count() + 1) - 1, 1}};
     putRows(appended, {std::move(row)});
     if (m_openStep)
         m_openStep->add(ListChange::RowsInOut{true, appended, {}});

@@ -110,6 +110,8 @@ public:
     void SetListType(ListType type);
     // Appends a row for path and fills it from disk; false when the list is full.
     bool AppendListItem(const QString &path);
+    // The same at position (1-based; count() + 1 or beyond appends, 1 or below puts it first).
+    bool InsertListItem(int position, const QString &path);
     void UpdateListInfo();
     void UpdateListStatus();
     void StartNewList(ListType type);

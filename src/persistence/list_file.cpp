@@ -18,7 +18,8 @@ enum class ListDialog { Save, Open };
 QString chooseListFile(ListWindow &window, ListDialog kind)
 {
     const bool save = kind == ListDialog::Save;
-    const QString key = save ? QStringLiteral("SaveList") : QStringLiteral("OpenList");
+    // One folder for list files, whichever dialog used it last: a list saved is found again.
+    const QString key = QStringLiteral("ListFiles");
     FileDialogRequest request;
     request.title = save ? QStringLiteral("Save List") : QStringLiteral("Open List");
     // A list saved under another name can still be opened; a typed name without a suffix is

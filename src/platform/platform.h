@@ -57,8 +57,11 @@ public:
 
     // Open dialog for one existing file.
     virtual FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) = 0;
-    // Open dialog for several files; names that do not exist are accepted as typed, except
-    // names with "*" or "?", which filter the dialog's listing.
+    // The file dialogs and the folder browser are all of one kind: the desktop's own where it
+    // offers them.
+    // Open dialog for several files; where the desktop offers no dialog of its own, names that
+    // do not exist are accepted as typed, except names with "*" or "?", which filter the
+    // dialog's listing.
     virtual FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) = 0;
     // Save dialog without a default extension. Choosing a file that exists asks the usual
     // question ("... already exists. Do you want to replace it?", Yes/No, default No); No

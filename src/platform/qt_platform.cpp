@@ -68,16 +68,16 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
-// The toolkit's dialog refuses names that do not exist in its existing-files mode; this one can
-// return them as typed, beside the chosen ones. A typed wildcard filters the listing instead.
+// Every dialog is the desktop's own where the desktop offers one, so that they all look and
+// behave alike; Qt's dialog stands in where it does not. Qt's dialog refuses names that do not
+// exist in its existing-files mode; this one can return them as typed, beside the chosen ones
+// (the desktop's dialog lets the user pick existing files only). A typed wildcard filters the
+// listing instead.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget *owner, const QString &title, const QString &folder, bool acceptsMissingNames)
         : QFileDialog(owner, title, folder), m_acceptsMissingNames(acceptsMissingNames)
     {
-        // A native dialog would refuse such names itself, without calling accept() below.
-        if (acceptsMissingNames)
-            setOption(QFileDialog::DontUseNativeDialog);
     }
 
 protected:
@@ -129,16 +129,24 @@ private:
     bool m_acceptsMissingNames;
 };
 
-// The suffix follows the chosen filter. The toolkit's own dialog adds it before it asks whether
-// to replace an existing file, so the question names the file that would be replaced.
+// The suffix follows the chosen filter; the dialog adds it to a name typed without one.
 void addFilterSuffix(QFileDialog &dialog, const QString &windowsFilter, const QStringList &filters)
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     const auto follow = [&dialog, windowsFilter, filters](const QString &chosen) {
         dialog.setDefaultSuffix(filterSuffix(windowsFilter, int(filters.indexOf(chosen)) + 1));
     };
     follow(dialog.selectedNameFilter());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+}
+
+bool mayReplace(QWidget *owner, const QString &path)
+{
+    QMessageBox box(QMessageBox::Warning, programTitle,
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
@@ -155,10 +163,21 @@ FileDialogResult runFileDialog(QWidget *owner, const FileDialogRequest &request,
     if (request.addFilterSuffix)
         addFilterSuffix(dialog, request.filter, filters);
 
+    // The question before replacing is asked here, about the name with its suffix added, which
+    // the desktop's dialog cannot know of; No returns to the dialog.
+    const bool saving = acceptMode == QFileDialog::AcceptSave;
+    if (saving)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     FileDialogResult result;
     result.filterIndex = request.filterIndex;
-    if (dialog.exec() != QDialog::Accepted)
-        return result;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return result;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (!saving || !QFileInfo::exists(chosen) || mayReplace(&dialog, chosen))
+            break;
+        dialog.selectFile(chosen);
+    }
     result.paths = dialog.selectedFiles();
     const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
     if (chosenFilter >= 0)

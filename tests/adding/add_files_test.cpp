@@ -1,4 +1,5 @@
 #include "adding/add_files.h"
+#include "app/list_view.h"
 #include "app/main_window.h"
 #include "filelist/path_bytes.h"
 #include "filelist/row_order.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMimeData>
@@ -84,8 +86,13 @@ private Q_SLOTS:
     void folderAddsMatchingFilesByName_data();
     void folderAddsMatchingFilesByName();
     void folderAddsNumberedFilesInTheNameSortsOrder();
-    void folderWithNothingToAddStillUpdatesTotals_data();
-    void folderWithNothingToAddStillUpdatesTotals();
+    void folderWithNothingToAddSaysWhy_data();
+    void folderWithNothingToAddSaysWhy();
+    void subfoldersAreAddedWhenAsked_data();
+    void subfoldersAreAddedWhenAsked();
+    void filesAlreadyListedAreToldOnce();
+    void droppedFilesGoToTheDropLine_data();
+    void droppedFilesGoToTheDropLine();
     void dropOnListView_data();
     void dropOnListView();
     void namesThatAreNotUtf8AreReported_data();
@@ -372,21 +379,41 @@ void AddFilesTest::folderAddsNumberedFilesInTheNameSortsOrder()
     QCOMPARE(sortedRowOrder(m_window->fileList().rows(), FileList::FilenameCell, false), unchanged);
 }
 
-void AddFilesTest::folderWithNothingToAddStillUpdatesTotals_data()
+void AddFilesTest::folderWithNothingToAddSaysWhy_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("browser cancelled") << "cancelled";
-    QTest::newRow("empty folder") << "empty";
-    QTest::newRow("missing folder") << "missing";
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("browser cancelled") << "cancelled" << false << "";
+    QTest::newRow("empty folder") << "empty" << false << "The folder %1 is empty.";
+    QTest::newRow("missing folder") << "missing" << false << "The folder %1 cannot be read.";
+    QTest::newRow("only subfolders")
+        << "subfolders" << false
+        << "The folder %1 holds only subfolders; tick Edit > Include Subfolders to add their files.";
+    QTest::newRow("only other files") << "other" << false
+                                      << "The folder %1 holds no files a TEXT list takes (*.txt;*.log;*.csv).";
+    QTest::newRow("other files with subfolders included")
+        << "subfolders" << true
+        << "The folder %1 holds no files a TEXT list takes (*.txt;*.log;*.csv), nor do its subfolders.";
 }
 
-void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
+void AddFilesTest::folderWithNothingToAddSaysWhy()
 {
     QFETCH(QString, folder);
-    if (folder == QLatin1String("empty"))
-        m_platform->folderAnswers.enqueue(m_folder->path());
-    else if (folder == QLatin1String("missing"))
-        m_platform->folderAnswers.enqueue(m_folder->filePath(QStringLiteral("gone")));
+    QFETCH(bool, subfolders);
+    QFETCH(QString, why);
+    SetIncludeSubfolders(subfolders);
+    QString chosen = m_folder->path();
+    if (folder == QLatin1String("missing"))
+        chosen = m_folder->filePath(QStringLiteral("gone"));
+    if (folder == QLatin1String("subfolders")) {
+        QVERIFY(QDir(chosen).mkpath(QStringLiteral("inner/deeper")));
+        touch(chosen + QStringLiteral("/inner/deeper/notes.pdf"));
+    }
+    if (folder == QLatin1String("other"))
+        touch(chosen + QStringLiteral("/letter.doc"));
+    if (folder != QLatin1String("cancelled"))
+        m_platform->folderAnswers.enqueue(chosen);
     QSignalSpy totals(&m_window->fileList(), &FileList::listInfoChanged);
 
     AddFilesFromDirectory(*m_window);
@@ -395,7 +422,78 @@ void AddFilesTest::folderWithNothingToAddStillUpdatesTotals()
     QCOMPARE(totals.count(), 1);
     QVERIFY(m_snapshots.isEmpty());
     verifyAddEnded();
-    QVERIFY(!m_settings->exists());
+    QCOMPARE(m_platform->messages.size(), why.isEmpty() ? 0 : 1);
+    if (!why.isEmpty()) {
+        QCOMPARE(m_platform->messages[0].text, why.arg(chosen));
+        QCOMPARE(m_platform->messages[0].icon, MessageIcon::Information);
+    }
+}
+
+// Natural order within each folder, the folder's own files first, then its subfolders in natural
+// order; hidden folders and links to folders stay out.
+void AddFilesTest::subfoldersAreAddedWhenAsked_data()
+{
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("folder alone") << false << QStringList{"a2.txt", "a10.txt", "b.txt"};
+    QTest::newRow("with subfolders") << true
+                                     << QStringList{"a2.txt", "a10.txt", "b.txt", "s2/y.txt", "s2/deep/z.txt",
+                                                    "s10/x1.txt", "s10/x3.txt"};
+}
+
+void AddFilesTest::subfoldersAreAddedWhenAsked()
+{
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, added);
+    const QString folder = m_folder->path();
+    QDir dir(folder);
+    for (const char *sub : {"s10", "s2/deep", ".hidden"})
+        QVERIFY(dir.mkpath(QLatin1String(sub)));
+    for (const char *name : {"b.txt", "a10.txt", "a2.txt", "s10/x3.txt", "s10/x1.txt", "s10/skip.pdf", "s2/y.txt",
+                             "s2/deep/z.txt", ".hidden/h.txt"})
+        touch(folder + QLatin1Char('/') + QLatin1String(name));
+    QVERIFY(QFile::link(folder, folder + QStringLiteral("/s2/loop")));
+    // The Edit menu's item turns the setting over and shows it, and the settings file keeps it.
+    auto *item = m_window->findChild<QAction *>(QStringLiteral("EditIncludeSubfolders"));
+    QVERIFY(item && item->isCheckable());
+    if (subfolders)
+        item->trigger();
+    Q_EMIT m_window->findChild<QMenu *>(QStringLiteral("EditMenu"))->aboutToShow();
+    QCOMPARE(item->isChecked(), subfolders);
+    QCOMPARE(m_settings->value(QStringLiteral("AddDirectory"), QStringLiteral("IncludeSubfolders")),
+             subfolders ? QStringLiteral("1") : QString());
+    m_platform->folderAnswers.enqueue(folder);
+
+    AddFilesFromDirectory(*m_window);
+
+    QCOMPARE(listedPaths(), pathsIn(folder, added));
+    QCOMPARE(m_platform->folderBrowserTitles.constFirst().endsWith(QStringLiteral("\rSubfolders included")),
+             subfolders);
+    QVERIFY(m_platform->messages.isEmpty());
+    // One step of the history, whatever the folders.
+    m_window->fileList().undo();
+    QCOMPARE(m_window->fileList().count(), 0);
+}
+
+// Files listed again are added, and told once per add.
+void AddFilesTest::filesAlreadyListedAreToldOnce()
+{
+    const QStringList files = pathsIn(m_folder->path(), {"a.txt", "b.txt", "c.txt"});
+    for (const QString &file : files)
+        touch(file);
+    m_window->fileList().AppendListItem(files[0]);
+    m_window->fileList().AppendListItem(files[2]);
+    m_platform->dialogAnswers << ScriptedPlatform::chosen(files) << ScriptedPlatform::chosen({files[1]});
+
+    AddFilesFromDialog(*m_window);
+    QCOMPARE(listedPaths(), (QStringList{files[0], files[2]} + files));
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages[0].text, QStringLiteral("2 files were already in the list."));
+    QCOMPARE(m_platform->messages[0].icon, MessageIcon::Information);
+
+    AddFilesFromDialog(*m_window);
+    QCOMPARE(m_platform->messages.size(), 2);
+    QCOMPARE(m_platform->messages[1].text, QStringLiteral("1 file was already in the list."));
 }
 
 void AddFilesTest::dropOnListView_data()
@@ -422,8 +520,9 @@ void AddFilesTest::dropOnListView()
         mime->setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]), QUrl::fromLocalFile(files[2])});
         expectedAdded = files;
     } else if (kind == QLatin1String("folder")) {
+        // Its files, as Add Directory adds them: those the list type takes, in name order.
         mime->setUrls({QUrl::fromLocalFile(folder)});
-        expectedAdded = QStringList{folder};
+        expectedAdded = QStringList{files[2], files[0]};
     } else if (kind == QLatin1String("text")) {
         mime->setText(files[0]);
     } else {
@@ -439,6 +538,53 @@ void AddFilesTest::dropOnListView()
     QCOMPARE(totals.count(), expectedAdded.isEmpty() ? 0 : 1);
     QCOMPARE(m_snapshots.size(), 1 + expectedAdded.size());
     verifyAddEnded();
+    // a.txt was listed already: the drop says so once.
+    QCOMPARE(m_platform->messages.size(), expectedAdded.isEmpty() ? 0 : 1);
+    if (!expectedAdded.isEmpty())
+        QCOMPARE(m_platform->messages[0].text, QStringLiteral("1 file was already in the list."));
+}
+
+void AddFilesTest::droppedFilesGoToTheDropLine_data()
+{
+    QTest::addColumn<int>("overRow");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("lower half of row 2") << 2 << 3 << QStringList{"1", "2", "x", "y", "3", "4"};
+    QTest::newRow("upper half of row 1") << 1 << -3 << QStringList{"x", "y", "1", "2", "3", "4"};
+    QTest::newRow("below the last row") << 0 << 0 << QStringList{"1", "2", "3", "4", "x", "y"};
+}
+
+// Files dropped from the file manager go where the line is drawn, as dragged rows do, and one
+// undo takes them out again.
+void AddFilesTest::droppedFilesGoToTheDropLine()
+{
+    QFETCH(int, overRow);
+    QFETCH(int, yOffset);
+    QFETCH(QStringList, expected);
+    const QString folder = m_folder->path();
+    for (const char *name : {"1", "2", "3", "4"})
+        m_window->fileList().AppendListItem(folder + QLatin1Char('/') + QLatin1String(name));
+    m_window->fileList().UpdateListInfo();
+    const int stepsBefore = m_window->fileList().undoStack()->count();
+    auto *view = qobject_cast<ListView *>(m_window->listView());
+    const QPoint at = overRow > 0 ? view->visualRect(view->model()->index(overRow - 1, 0)).center() + QPoint(0, yOffset)
+                                  : QPoint(10, view->viewport()->height() - 2);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/x")), QUrl::fromLocalFile(folder + QStringLiteral("/y"))});
+
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    const int lineAt = expected.indexOf(QStringLiteral("x"));
+    QCOMPARE(view->dropRow(), lineAt);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+
+    QCOMPARE(listedPaths(), pathsIn(folder, expected));
+    QCOMPARE(view->dropRow(), -1);
+    QCOMPARE(m_window->fileList().undoStack()->count(), stepsBefore + 1);
+    m_window->fileList().undo();
+    QCOMPARE(listedPaths(), pathsIn(folder, {"1", "2", "3", "4"}));
 }
 
 void AddFilesTest::namesThatAreNotUtf8AreReported_data()
