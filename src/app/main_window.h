@@ -59,6 +59,9 @@ public:
 
     QWidget *dialogParent() override { return this; }
 
+    // The folders watched for listed files that go (none while hidden or past the bound).
+    QStringList listedFoldersWatched() const { return m_listedFilesWatcher.watchedFolders(); }
+
     // Runs the command of that identity, as its menu item, toolbar button or shortcut does.
     void runCommand(Command command);
     // Commands dispatched by toolbar index (1 to 7) and drop-down entry key.

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void sessionEndAsksOnce();
     void recentLists();
     void missingFileGreysItsRowAndTurnsTheStatusOrange();
+    void renamedOrReplacedFilesAreNoticed();
+    void listOverTooManyFoldersLooksOnActivation();
+    void emptyListShowsHowToFillIt();
 
 private:
     void fillList(const QStringList &paths);
@@ -891,16 +894,10 @@ void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
     QCOMPARE(list.status(), ListStatus::Green);
     auto *indicator = m_window->findChild<QLabel *>(QStringLiteral("StatusIndicator"));
 
-    // Deleted while the user is in another window: coming back shows it.
+    // Deleted while the window is shown: the list notices without the window changing.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->listedFoldersWatched(), QStringList{m_dir->path()}, 1000);
     QVERIFY(QFile::remove(deleted));
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    QCOMPARE(list.status(), ListStatus::Green);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QCOMPARE(list.status(), ListStatus::Orange);
+    QTRY_COMPARE_WITH_TIMEOUT(list.status(), ListStatus::Orange, 1000);
     QCOMPARE(indicator->pixmap().toImage(), picture(QStringLiteral("OranjeBolletje"), QSize(12, 12)).toImage());
     QTest::mouseClick(indicator, Qt::LeftButton);
     QCOMPARE(m_platform->messages.constLast().text,
@@ -923,6 +920,68 @@ void MainWindowTest::missingFileGreysItsRowAndTurnsTheStatusOrange()
     m_window->removeDeadFiles();
     QCOMPARE(list.status(), ListStatus::Red);
     QCOMPARE(list.missingCount(), 0);
+}
+
+// A rename takes the row's file away; a file put back under the name (a replacement) brings it
+// back, both without the window changing.
+void MainWindowTest::renamedOrReplacedFilesAreNoticed()
+{
+    FileList &list = m_window->fileList();
+    const QString first = makeFile(QStringLiteral("first.txt"));
+    const QString second = makeFile(QStringLiteral("second.txt"));
+    fillList({first, second});
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->listedFoldersWatched(), QStringList{m_dir->path()}, 1000);
+    QVERIFY(QFile::rename(second, fileIn(QStringLiteral("renamed.txt"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list.missingCount(), 1, 1000);
+    QVERIFY(list.index(1, 0).data(FileList::MissingRole).toBool());
+    QVERIFY(QFile::rename(fileIn(QStringLiteral("renamed.txt")), second));
+    QTRY_COMPARE_WITH_TIMEOUT(list.missingCount(), 0, 1000);
+    QCOMPARE(list.status(), ListStatus::Green);
+}
+
+// Past the bound of folders the list is not watched; activation looks as before.
+void MainWindowTest::listOverTooManyFoldersLooksOnActivation()
+{
+    QStringList files;
+    for (int i = 0; i <= ListedFilesWatcher::MaxFolders; ++i) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QString::number(i)));
+        files << makeFile(QStringLiteral("%1/f.txt").arg(i));
+    }
+    fillList(files);
+    QVERIFY(QFile::remove(files.constLast()));
+    QTest::qWait(ListedFilesWatcher::SettleMs * 3);
+    QVERIFY(m_window->listedFoldersWatched().isEmpty());
+    QCOMPARE(m_window->fileList().status(), ListStatus::Green);
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->fileList().status(), ListStatus::Orange);
+}
+
+// The hint is drawn in the palette's placeholder colour, and only while the list is empty.
+void MainWindowTest::emptyListShowsHowToFillIt()
+{
+    QTableView *view = m_window->listView();
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 0, 0));
+    view->setPalette(palette);
+    const auto redPixels = [view] {
+        const QImage image = view->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+        return count;
+    };
+    fillList({});
+    QVERIFY(redPixels() > 0);
+    QVERIFY(ListView::emptyListHint().contains(QStringLiteral("Add File(s)")));
+    fillList({makeFile(QStringLiteral("a.txt"))});
+    QCOMPARE(redPixels(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)
