@@ -1,6 +1,7 @@
 #include "app/command_controls.h"
 
 #include "widgets/pictures.h"
+#include "widgets/window_look.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +72,11 @@ QToolButton *makeToolbarButton(const CommandEntry &command, const QFont &caption
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFont(captionFont);
+    // "New List (Ctrl+N)": the caption with the shortcut that does the same.
+    QString toolTip = QString::fromLatin1(command.button.caption);
+    if (!command.shortcuts.isEmpty())
+        toolTip += QStringLiteral(" (%1)").arg(command.shortcuts.constFirst().toString(QKeySequence::NativeText));
+    button->setToolTip(toolTip);
     return button;
 }
 
@@ -114,8 +120,9 @@ void ShowAsCommand(QAction *item, const CommandEntry &command)
 void BuildToolbarButtons(QToolBar *toolbar, const std::function<void(int index)> &buttonClicked,
                          const std::function<void(const QString &key)> &entryClicked)
 {
+    // Small captions under the pictures, growing with the desktop's font.
     QFont captionFont = toolbar->font();
-    captionFont.setPointSizeF(7);
+    captionFont.setPointSizeF(7 * DesktopFontGrowth());
     for (int index = 1; const CommandEntry *command = FindToolbarButton(index); ++index) {
         QToolButton *button = makeToolbarButton(*command, captionFont);
         QObject::connect(button, &QToolButton::clicked, toolbar, [buttonClicked, index] { buttonClicked(index); });

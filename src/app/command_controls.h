@@ -25,7 +25,7 @@ CommandMenus BuildCommandMenus(QMenuBar *bar, const std::function<void(Command)>
 // Lets a menu item stand for another command: its caption and what it runs become that command's.
 void ShowAsCommand(QAction *item, const CommandEntry &command);
 
-// Adds the toolbar's buttons in their order; a click reports the button's index, a drop-down
-// entry its key.
+// Adds the toolbar's buttons in their order, each with its caption and shortcut as its tooltip; a
+// click reports the button's index, a drop-down entry its key.
 void BuildToolbarButtons(QToolBar *toolbar, const std::function<void(int index)> &buttonClicked,
                          const std::function<void(const QString &key)> &entryClicked);

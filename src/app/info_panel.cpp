@@ -5,6 +5,7 @@
 #include "widgets/pictures.h"
 #include "widgets/window_look.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,9 @@ InfoPanel::InfoPanel(const FileList &list, QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 3, 6, 3);
     grid->setVerticalSpacing(1);
+    // The type's "(Change)" and "List Information" share a row: a gap of two letters keeps them
+    // apart at any font.
+    grid->setHorizontalSpacing(2 * QFontMetrics(ProgramFont(8.25)).averageCharWidth());
 
     m_listTypeImage = new QLabel;
     m_listTypeImage->setObjectName(QStringLiteral("ListTypeImage"));
@@ -58,6 +62,7 @@ InfoPanel::InfoPanel(const FileList &list, QWidget *parent)
 QLayout *InfoPanel::makeTypeRow()
 {
     auto *changeListType = new LinkLabel(QStringLiteral("(Change)"));
+    changeListType->setFont(ProgramFont(8.25));
     changeListType->setObjectName(QStringLiteral("ChangeListType"));
     changeListType->setToolTip(QStringLiteral("Change List Type"));
     changeListType->setAccessibleName(changeListType->toolTip());
@@ -76,9 +81,7 @@ QWidget *InfoPanel::makeListInfoLink()
 {
     auto *listInfoLink = new LinkLabel(QStringLiteral("List Information"));
     listInfoLink->setObjectName(QStringLiteral("ListInfoLabel"));
-    QFont boldLink = listInfoLink->font();
-    boldLink.setBold(true);
-    listInfoLink->setFont(boldLink);
+    listInfoLink->setFont(ProgramFont(8.25, true));
     connect(listInfoLink, &LinkLabel::clicked, this, &InfoPanel::listInfoClicked);
     return listInfoLink;
 }

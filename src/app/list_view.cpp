@@ -2,6 +2,7 @@
 
 #include "filelist/missing_row_delegate.h"
 #include "filelist/path_bytes.h"
+#include "widgets/window_look.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -79,6 +80,21 @@ void ListView::setUpLook()
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    fitColumnsToFont();
+}
+
+// The columns' usual width at the usual font, grown with the desktop's font and never narrower
+// than a heading.
+void ListView::fitColumnsToFont()
+{
+    constexpr int usualColumnWidth = 100;
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    int widest = 0;
+    for (int column = 0; column < model()->columnCount(); ++column)
+        widest = std::max(widest, metrics.horizontalAdvance(model()->headerData(column, Qt::Horizontal).toString()));
+    const int headingRoom = widest + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+    horizontalHeader()->setDefaultSectionSize(
+        std::max(qRound(usualColumnWidth * DesktopFontGrowth()), headingRoom));
 }
 
 QList<int> ListView::selectedPositions() const

@@ -46,6 +46,7 @@ protected:
 
 private:
     void setUpLook();
+    void fitColumnsToFont();
     void paintEmptyListHint();
     bool acceptsRows(const QDropEvent *event) const;
     void takeFiles(QDropEvent *event);

@@ -74,9 +74,12 @@ MainWindow::MainWindow(QWidget *parent)
     connectModel();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData);
     fitMinimumSizeToTexts();
+    // The first start takes a comfortable part of the screen; later starts the remembered place.
     resize(minimumSize());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        resize(FirstStartSize(screen->availableGeometry().size(), minimumSize()));
         move(screen->availableGeometry().center() - rect().center());
+    }
     restorePlacement();
     m_listView->setFocus();
 }
@@ -135,7 +138,6 @@ void MainWindow::createToolbar()
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->toggleViewAction()->setVisible(false);
-    toolbar->setFixedHeight(toolbarHeight);
     toolbar->setIconSize(toolbarIconSize);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // Seven captioned buttons share the fixed width of the window.
@@ -145,6 +147,8 @@ void MainWindow::createToolbar()
     BuildToolbarButtons(
         toolbar, [this](int index) { toolbarButtonClicked(index); },
         [this](const QString &key) { toolbarEntryClicked(key); });
+    // Captions grow with the desktop's font, and the bar with them.
+    toolbar->setFixedHeight(std::max(toolbarHeight, toolbar->sizeHint().height()));
 }
 
 // The list with the info panel below it, and the control panel's column at their right.
@@ -239,8 +243,11 @@ void MainWindow::connectModel()
 void MainWindow::fitMinimumSizeToTexts()
 {
     // The designed size is the least, grown to show every text of the panels whole at a larger
-    // desktop font or with longer figures; the list takes whatever more the user gives the window.
-    const QSize least = clientSize.expandedTo(minimumSizeHint());
+    // desktop font or with longer figures, and wide enough for every toolbar button (a toolbar
+    // would hide those that do not fit); the list takes whatever more the user gives the window.
+    QSize least = clientSize.expandedTo(minimumSizeHint());
+    if (const auto *toolbar = findChild<QToolBar *>(QStringLiteral("Toolbar")))
+        least.setWidth(std::max(least.width(), toolbar->sizeHint().width()));
     if (least != minimumSize())
         setMinimumSize(least);
 }

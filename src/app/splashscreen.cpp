@@ -20,6 +20,21 @@ namespace {
 constexpr QSize splashSize(400, 283);
 // The height of the picture's dark band; below it the texts stand on the theme's colours.
 constexpr int bandHeight = 168;
+// The picture's papers and quill reach this far from its left edge at its usual width; the
+// version stands right of them.
+constexpr int artworkRight = 160;
+
+// The version's font, made smaller where it would not fit beside the picture's artwork: the
+// picture keeps its size whatever the desktop's font.
+QFont versionFontFitting(const QString &text, int width)
+{
+    QFont font = ProgramFont(14.25, true);
+    font.setItalic(true);
+    constexpr qreal smallestPoints = 6;
+    while (QFontMetrics(font).horizontalAdvance(text) > width && font.pointSizeF() > smallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
 
 QLabel *textLabel(const QString &text, const QFont &font)
 {
@@ -48,9 +63,6 @@ Splashscreen::Splashscreen(std::function<void()> handOver)
 
     auto *version = new QLabel(QStringLiteral("Version: ") + QLatin1String(Version::Number));
     version->setObjectName(QStringLiteral("VersionLabel"));
-    QFont versionFont = ProgramFont(14.25, true);
-    versionFont.setItalic(true);
-    version->setFont(versionFont);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The version stands on the picture's own dark band, whatever the theme: white reads there.
     QPalette onBand = version->palette();
@@ -86,8 +98,10 @@ Splashscreen::Splashscreen(std::function<void()> handOver)
     layout->addWidget(version);
     layout->addStretch();
     layout->addLayout(lower);
-    // The band keeps its height; the texts below it take what they need at the font in use.
-    const int width = qMax(splashSize.width(), layout->sizeHint().width());
+    // The band keeps its height; the texts below it take what they need at the font in use, and
+    // the version what is left beside the artwork of the picture stretched to that width.
+    const int width = qMax(splashSize.width(), lower->sizeHint().width() + 24);
+    version->setFont(versionFontFitting(version->text(), width - 12 - artworkRight * width / splashSize.width()));
     const int lowerHeight = lower->hasHeightForWidth() ? lower->heightForWidth(width - 24) : lower->sizeHint().height();
     setFixedSize(width, qMax(splashSize.height(), bandHeight + 8 + lowerHeight + 10));
 

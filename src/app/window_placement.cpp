@@ -60,6 +60,11 @@ bool WriteWindowPlacement(const WindowPlacement &placement)
     });
 }
 
+QSize FirstStartSize(const QSize &screen, const QSize &minimum)
+{
+    return QSize(screen.width() * 55 / 100, screen.height() * 60 / 100).expandedTo(minimum);
+}
+
 QRect FitIntoScreens(const QRect &saved, const QList<QRect> &screens, const QSize &minimum)
 {
     if (screens.isEmpty())

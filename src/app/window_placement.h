@@ -20,6 +20,10 @@ WindowPlacement ReadWindowPlacement();
 // Writes all three keys in one write of the file.
 bool WriteWindowPlacement(const WindowPlacement &placement);
 
+// The first start's size: a comfortable part of the screen's available area (880 x 600 on a
+// 1600 x 1000 screen), never smaller than minimum.
+QSize FirstStartSize(const QSize &screen, const QSize &minimum);
+
 // A remembered geometry put where the user can see and reach it: on the screen (available
 // areas, not covered by panels) holding most of it, no larger than that screen and wholly on it;
 // centred on the first screen when it lies on none. Never smaller than minimum.

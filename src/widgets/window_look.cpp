@@ -29,12 +29,16 @@ double relativeLuminance(const QColor &color)
 
 } // namespace
 
-QFont ProgramFont(qreal points, bool bold)
+qreal DesktopFontGrowth()
 {
     const qreal desktopPoints = QApplication::font().pointSizeF();
-    const qreal growth = desktopPoints > usualDesktopPoints ? desktopPoints / usualDesktopPoints : 1.0;
+    return desktopPoints > usualDesktopPoints ? desktopPoints / usualDesktopPoints : 1.0;
+}
+
+QFont ProgramFont(qreal points, bool bold)
+{
     QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(points * growth);
+    font.setPointSizeF(points * DesktopFontGrowth());
     font.setBold(bold);
     return font;
 }

@@ -13,6 +13,9 @@ class QWidget;
 // Verdana (or the desktop's fallback for it) at a size given for the desktop's usual 9 pt font,
 // grown in proportion when the desktop's font is larger.
 QFont ProgramFont(qreal points, bool bold = false);
+// How much larger than the usual 9 pt the desktop's font is (1 at 9 pt or less): sizes chosen for
+// the usual font grow by it.
+qreal DesktopFontGrowth();
 
 // The contrast ratio of two colours as accessibility guidelines measure it: 1 (none) to 21.
 double ContrastRatio(const QColor &first, const QColor &second);

@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -232,6 +234,30 @@ private:
     {
         layOut(window);
         return window->grab().toImage();
+    }
+
+    // The toolbar shows every button with its caption at the font's size, the column headings
+    // read whole, and "(Change)" keeps clear of "List Information".
+    static void verifyMainWindowFollowsTheFont(MainWindow &window, qreal points)
+    {
+        auto *toolbar = window.findChild<QWidget *>(QStringLiteral("Toolbar"));
+        for (int index = 1; index <= 7; ++index) {
+            auto *button = window.findChild<QToolButton *>(QStringLiteral("ToolbarButton%1").arg(index));
+            QVERIFY2(button->isVisibleTo(&window) && toolbar->rect().contains(button->geometry()),
+                     qPrintable(button->text()));
+            QVERIFY(button->font().pointSizeF() >= points * 7 / 9 - 0.01);
+            QVERIFY(button->height() >= button->sizeHint().height());
+        }
+        QHeaderView *header = window.listView()->horizontalHeader();
+        for (int column = 0; column < header->count() - 1; ++column) {
+            const QString heading = header->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(heading), qPrintable(heading));
+        }
+        const QWidget *change = window.findChild<QWidget *>(QStringLiteral("ChangeListType"));
+        const QWidget *listInfo = window.findChild<QWidget *>(QStringLiteral("ListInfoLabel"));
+        const QRect changeAt(change->mapTo(&window, QPoint()), change->size());
+        const QRect listInfoAt(listInfo->mapTo(&window, QPoint()), listInfo->size());
+        QVERIFY(changeAt.right() + change->fontMetrics().averageCharWidth() < listInfoAt.left());
     }
 
 private Q_SLOTS:
@@ -522,6 +548,19 @@ private Q_SLOTS:
             const QString clipped = clipping(control);
             QVERIFY2(clipped.isEmpty(), qPrintable(control->objectName() + QStringLiteral(": ") + clipped));
         }
+        if (auto *main = qobject_cast<MainWindow *>(shown))
+            verifyMainWindowFollowsTheFont(*main, points);
+    }
+
+    // The toolbar's buttons each say what they do and their shortcut.
+    void toolbarButtonsHaveTooltipsWithTheirShortcuts()
+    {
+        MainWindow &window = mainWindow();
+        const QStringList expected{"New List (Ctrl+N)", "Open List (Ctrl+O)", "Save List (Ctrl+S)",
+                                   "Add File(s) (Ctrl+F)", "Sort List (Ctrl+R)", "Check List", "Join Files! (F5)"};
+        for (int index = 1; index <= 7; ++index)
+            QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("ToolbarButton%1").arg(index))->toolTip(),
+                     expected.at(index - 1));
     }
 
     // The splash, the About window, the main window's status bar and --version show the

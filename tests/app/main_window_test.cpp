@@ -629,8 +629,12 @@ void MainWindowTest::enterOpensAndMenuKeyShowsThePopup()
 void MainWindowTest::listHasTheFocusAndGrowsWithTheWindow()
 {
     QCOMPARE(QApplication::focusWidget(), m_window->listView());
+    // The first start (nothing remembered) takes a comfortable part of the screen.
     const QSize designed = m_window->size();
-    QCOMPARE(m_window->minimumSize(), designed);
+    QCOMPARE(designed, FirstStartSize(QGuiApplication::primaryScreen()->availableGeometry().size(),
+                                      m_window->minimumSize()));
+    QCOMPARE(FirstStartSize(QSize(1600, 1000), QSize(432, 306)), QSize(880, 600));
+    QCOMPARE(FirstStartSize(QSize(640, 480), QSize(432, 306)), QSize(432, 306));
     QVERIFY(m_window->maximumSize().width() > designed.width());
     const int listHeight = m_window->listView()->height();
     const int panelHeight = m_window->findChild<QWidget *>(QStringLiteral("InfoPanel"))->height();
