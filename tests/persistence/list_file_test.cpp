@@ -64,6 +64,7 @@ private Q_SLOTS:
     void savedListOpensAgainAsItWas();
     void dialogsAreSetUpAndCancelChangesNothing();
     void dialogsRememberTheirFolders();
+    void everyDialogIsTheDesktops();
     void failedSaveKeepsListPath();
     void failedWriteKeepsTheOldFile();
     void openThenSaveKeepsEveryByte_data();
@@ -373,21 +374,52 @@ void ListFileTest::dialogsRememberTheirFolders()
     const QString openedFolder = fileIn(QStringLiteral("opened/"));
     writeFileOrFail(openedFolder + QStringLiteral("in.qly"), "QLY List v1.0\r\n<TEXT>\r\n");
 
+    // One folder for list files, following the last use: after a save, Open List starts where
+    // the list was saved, and after an open, Save List starts where it was opened.
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({savedFolder + QStringLiteral("out.qly")}));
     SaveListFile(*m_window, true);
+    OpenListFile(*m_window);
     m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({openedFolder + QStringLiteral("in.qly")}));
     OpenListFile(*m_window);
-    // Cancelled dialogs write nothing, so the next ones still start in the remembered folders.
-    SaveListFile(*m_window, true);
-    OpenListFile(*m_window);
+    // Cancelled dialogs write nothing, so the next ones still start in the remembered folder.
     SaveListFile(*m_window, true);
     OpenListFile(*m_window);
 
-    QCOMPARE(m_platform->dialogs.size(), 6);
-    for (int i : {2, 4})
+    QCOMPARE(m_platform->dialogs.size(), 5);
+    for (int i : {1, 2})
         QCOMPARE(m_platform->dialogs.at(i).request.initialFolder, savedFolder);
-    for (int i : {3, 5})
+    for (int i : {3, 4})
         QCOMPARE(m_platform->dialogs.at(i).request.initialFolder, openedFolder);
+}
+
+// Every file dialog and the folder browser are of one kind: the desktop's own where it has one
+// (here, with no desktop, Qt's stands in for all of them alike).
+void ListFileTest::everyDialogIsTheDesktops()
+{
+    QStringList forcedOwn;
+    int dialogsSeen = 0;
+    const ModalDriver driver([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            ++dialogsSeen;
+            if (dialog->testOption(QFileDialog::DontUseNativeDialog))
+                forcedOwn << dialog->windowTitle();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    FileDialogRequest request{QStringLiteral("Dialog"), QStringLiteral("QLY Files|*.qly|All Files|*"), m_dir->path(), 1};
+    QtPlatform real;
+    request.title = QStringLiteral("open");
+    QVERIFY(real.openFile(m_window.get(), request).cancelled());
+    request.title = QStringLiteral("open several");
+    QVERIFY(real.openFiles(m_window.get(), request).cancelled());
+    request.title = QStringLiteral("save");
+    QVERIFY(real.saveFile(m_window.get(), request).cancelled());
+    request.title = QStringLiteral("save with suffix");
+    request.addFilterSuffix = true;
+    QVERIFY(real.saveFile(m_window.get(), request).cancelled());
+    QVERIFY(real.browseForFolder(m_window.get(), QStringLiteral("folder"), m_dir->path()).isEmpty());
+    QCOMPARE(dialogsSeen, 5);
+    QCOMPARE(forcedOwn, QStringList());
 }
 
 void ListFileTest::failedSaveKeepsListPath()
