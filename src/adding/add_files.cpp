@@ -225,6 +225,18 @@ QByteArray inFolder(const QByteArray &folder, const QByteArray &name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
+// Names in the order the sort by name gives (chapter2 before chapter10); names that read alike
+// (a.txt and A.txt) keep a fixed order, as the natural order is stable.
+QStringList inNaturalOrder(QStringList names)
+{
+    std::sort(names.begin(), names.end());
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (qsizetype index : naturalOrder(names))
+        sorted.append(names.at(index));
+    return sorted;
+}
+
 QString inFolderPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -282,17 +294,14 @@ struct FolderFiles {
 // up the tree.
 QStringList subfoldersOf(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-    std::sort(names.begin(), names.end());
-    QStringList sorted;
-    for (qsizetype index : naturalOrder(names))
-        sorted.append(names.at(index));
-    return sorted;
+    return inNaturalOrder(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort));
 }
 
 // The folder's files, then each subfolder's in turn when asked; no more than a list can hold.
 void collectFolderFiles(const QString &folder, const QString &pattern, bool subfolders, FolderFiles &found)
 {
+    if (found.paths.size() > FileList::MaxRows)
+        return;
     for (const QString &name : ListFolderFiles(folder, pattern)) {
         if (found.paths.size() > FileList::MaxRows)
             return;
@@ -446,31 +455,26 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern)
 {
     // Without QDir::Hidden and QDir::System, dot files and special files stay out; without a
     // permission filter, unreadable files still count.
-    QStringList names = QDir(folder).entryList(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts),
-                                               QDir::Files, QDir::NoSort);
-    // Names that read alike (a.txt and A.txt) keep a fixed order: the natural order is stable.
-    std::sort(names.begin(), names.end());
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (qsizetype index : naturalOrder(names))
-        sorted.append(names.at(index));
-    return sorted;
+    return inNaturalOrder(QDir(folder).entryList(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts), QDir::Files,
+                                                 QDir::NoSort));
 }
 
 QString WhyFolderGivesNothing(const QString &folder, const QString &pattern, ListType listType, bool subfolders)
 {
     const QDir dir(folder);
+    // Named as it is on disk, as every message names a path.
+    const QString shown = EscapedPath(QFile::encodeName(folder));
     if (!dir.exists() || !dir.isReadable())
-        return QStringLiteral("The folder %1 cannot be read.").arg(folder);
+        return QStringLiteral("The folder %1 cannot be read.").arg(shown);
     const bool hasFiles = !dir.entryList(QDir::Files).isEmpty();
     const bool hasSubfolders = !dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
     if (!hasFiles && !hasSubfolders)
-        return QStringLiteral("The folder %1 is empty.").arg(folder);
+        return QStringLiteral("The folder %1 is empty.").arg(shown);
     if (!hasFiles && !subfolders)
         return QStringLiteral("The folder %1 holds only subfolders; tick Edit > Include Subfolders to add "
-                              "their files.").arg(folder);
+                              "their files.").arg(shown);
     return QStringLiteral("The folder %1 holds no files a %2 list takes (%3)%4.")
-        .arg(folder, ListTypeText(listType), pattern,
+        .arg(shown, ListTypeText(listType), pattern,
              subfolders && hasSubfolders ? QStringLiteral(", nor do its subfolders") : QString());
 }
 
