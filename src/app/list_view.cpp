@@ -232,6 +232,20 @@ void ListView::takeFiles(QDropEvent *event)
     Q_EMIT filesDropped(paths.openable, paths.notOpenable, before + 1);
 }
 
+// An empty list says how it fills, in the palette's placeholder colour.
+void ListView::paintEmptyListHint()
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyListHint());
+}
+
+QString ListView::emptyListHint()
+{
+    return QStringLiteral("Drop files or folders here, or use Add File(s)");
+}
+
 void ListView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
@@ -248,20 +262,6 @@ void ListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Text), 2));
     painter.drawLine(0, y, viewport()->width(), y);
-}
-
-// An empty list says how it fills, in the palette's placeholder colour.
-void ListView::paintEmptyListHint()
-{
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyListHint());
-}
-
-QString ListView::emptyListHint()
-{
-    return QStringLiteral("Drop files or folders here, or use Add File(s)");
 }
 
 void ListView::keyPressEvent(QKeyEvent *event)
