@@ -941,6 +941,12 @@ void MainWindowTest::renamedOrReplacedFilesAreNoticed()
     QVERIFY(QFile::rename(fileIn(QStringLiteral("renamed.txt")), second));
     QTRY_COMPARE_WITH_TIMEOUT(list.missingCount(), 0, 1000);
     QCOMPARE(list.status(), ListStatus::Green);
+
+    // Only while the window is shown.
+    m_window->hide();
+    QVERIFY(m_window->listedFoldersWatched().isEmpty());
+    m_window->show();
+    QCOMPARE(m_window->listedFoldersWatched(), QStringList{m_dir->path()});
 }
 
 // Past the bound of folders the list is not watched; activation looks as before.
