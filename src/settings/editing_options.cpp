@@ -27,6 +27,8 @@ const QList<EditingSetting> &EditingSettings()
         {QStringLiteral("EnsureFinalLineBreak"), &EditingOptions::ensureFinalLineBreak, nullptr},
         {QStringLiteral("RemoveByteOrderMarks"), &EditingOptions::removeByteOrderMarks, nullptr},
         {QStringLiteral("PageBreakBetweenFiles"), &EditingOptions::pageBreakBetweenFiles, nullptr},
+        {QStringLiteral("KeepPageLayout"), &EditingOptions::keepPageLayout, nullptr},
+        {QStringLiteral("BookmarkEachDocument"), &EditingOptions::bookmarkEachDocument, nullptr},
     };
     return settings;
 }

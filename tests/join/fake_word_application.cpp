@@ -82,6 +82,9 @@ WordError FakeWordApplication::saveAs(const WordDocumentRef &document, const QSt
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return {WordErrorNumber::FileAccess, file.errorString()};
+    // An export to PDF starts as every PDF file does.
+    if (fileName.endsWith(QLatin1String(".pdf")))
+        file.write("%PDF-1.7\n");
     file.write(saved.sentences.join(QString()).toUtf8());
     saved.path = fileName;
     m_state->saved.insert(fileName, saved.sentences);
@@ -181,7 +184,7 @@ WordError FakeWordApplication::close(const WordDocumentRef &document)
 }
 
 WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const QString &fileName,
-                                          bool pageBreakBefore)
+                                          const WordInsertion &placement)
 {
     if (WordError error = enter(QStringLiteral("insertFile"), fileName); error.failed())
         return error;
@@ -195,8 +198,12 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
     if (!m_state->files.contains(fileName) && !savedHere)
         return {WordErrorNumber::FileNotFound, QStringLiteral("Word cannot find %1").arg(fileName)};
     QStringList &sentences = m_state->documents[index].sentences;
-    if (pageBreakBefore)
+    if (placement.pageBreakBefore)
         sentences << pageBreak;
+    if (!placement.pageStyle.isEmpty())
+        sentences << pageStyleMark(placement.pageStyle);
+    if (!placement.bookmark.isEmpty())
+        sentences << bookmarkMark(placement.bookmark);
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
     return {};
 }

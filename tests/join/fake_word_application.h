@@ -16,6 +16,9 @@
 // operation can be made to fail.
 // What insertFile puts before a file that starts a new page.
 inline const QString pageBreak = QStringLiteral("<page break>");
+// What insertFile puts before a file that starts in a page style of its own, and where it sets a bookmark.
+inline QString pageStyleMark(const QString &name) { return QStringLiteral("<page style %1>").arg(name); }
+inline QString bookmarkMark(const QString &name) { return QStringLiteral("<bookmark %1>").arg(name); }
 
 struct FakeWordState {
     struct Document {
@@ -70,7 +73,8 @@ public:
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
-    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName,
+                         const WordInsertion &placement) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;
