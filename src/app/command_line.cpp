@@ -69,6 +69,8 @@ public:
                 anOption = setFlag(request.options.keepPageLayout, argument);
             else if (argument == QLatin1String("--bookmarks"))
                 anOption = setFlag(request.options.bookmarkEachDocument, argument);
+            else if (argument == QLatin1String("--contents"))
+                anOption = setFlag(request.options.contentsPage, argument);
             else if (argument == QLatin1String("--editing-settings"))
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
@@ -272,6 +274,8 @@ it before file names that start with '-'. An unknown option starts nothing (exit
                              made from its own (size, orientation, margins, headers, footers)
   --bookmarks                WORD lists: set a bookmark named after each document's file
                              where the document begins
+  --contents                 WORD lists: start with a contents page, a line for each
+                             document with its page number
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)

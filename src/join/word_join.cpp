@@ -28,6 +28,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -258,6 +259,8 @@ private:
             if (cancelled())
                 throw JoinCancelled{};
             const EditingOptions options = m_request.readOptions();
+            if (row == 1)
+                startContents(options);
             if (!m_leftOut.contains(row)) {
                 onDocument(row, [&] { joinDocument(row, options); });
                 // Between two documents that are joined, whichever were left out.
@@ -269,6 +272,15 @@ private:
         }
         if (cancelled())
             throw JoinCancelled{};
+    }
+
+    // A contents page, when asked for, goes first, before any document.
+    void startContents(const EditingOptions &options)
+    {
+        m_contents = options.contentsPage;
+        m_firstAfterContents = m_contents;
+        if (m_contents)
+            check(m_word->insertContents(temporaryDocument()));
     }
 
     bool cancelled() const { return m_request.cancelled && m_request.cancelled(); }
@@ -330,6 +342,8 @@ private:
     // is all there, and puts it in place of the output.
     void finishOutput()
     {
+        if (m_contents)
+            check(m_word->updateContents(WordDocumentRef::byPathOrName(temporaryName())));
         const qint64 written = check(m_word->characterCount());
         check(m_word->saveAs(WordDocumentRef::byPathOrName(temporaryName()), storedDocumentPath(), outputPath()));
         checkStoredOutput(written);
@@ -421,15 +435,18 @@ private:
 
     // Where the row's document goes: its page, its page style and its bookmark, named after its
     // file whichever copy of it goes in.
-    static WordInsertion placementOf(int row, const QString &path, const EditingOptions &options)
+    WordInsertion placementOf(int row, const QString &path, const EditingOptions &options)
     {
         WordInsertion placement;
-        placement.pageBreakBefore = options.pageBreakBetweenFiles && row > 1;
+        // The first document joined starts after the contents page.
+        placement.pageBreakBefore = (options.pageBreakBetweenFiles && row > 1) || std::exchange(m_firstAfterContents, false);
         const QString fileName = FileNameOfPath(path);
         if (options.keepPageLayout)
             placement.pageStyle = fileName;
         if (options.bookmarkEachDocument)
             placement.bookmark = bookmarkNameFor(fileName);
+        if (m_contents)
+            placement.contentsEntry = fileName;
         return placement;
     }
 
@@ -579,6 +596,10 @@ private:
     QSet<int> m_otherRoute;
     QSet<int> m_leftOut;
     bool m_savedOutput = false;
+    // Whether the output starts with a contents page (decided when the join starts), and whether
+    // the next document is the first after it.
+    bool m_contents = false;
+    bool m_firstAfterContents = false;
 };
 
 } // namespace

@@ -245,6 +245,16 @@ WordError WordSessionThread::insertFile(const WordDocumentRef &document, const Q
     });
 }
 
+WordError WordSessionThread::insertContents(const WordDocumentRef &document)
+{
+    return ask([document](WordApplication &session) { return session.insertContents(document); });
+}
+
+WordError WordSessionThread::updateContents(const WordDocumentRef &document)
+{
+    return ask([document](WordApplication &session) { return session.updateContents(document); });
+}
+
 WordResult<qint64> WordSessionThread::characterCount()
 {
     return askFor<qint64>([](WordApplication &session) { return session.characterCount(); });

@@ -61,6 +61,8 @@ struct WordInsertion {
     // A bookmark where the file begins, named so (a name the document already has gets a
     // number). None when empty.
     QString bookmark;
+    // The file's line in the document's contents, marked where the file begins. None when empty.
+    QString contentsEntry;
 };
 
 // The word processor that a WORD join drives, one session per join. Every operation works on
@@ -101,6 +103,11 @@ public:
     // the word processor crashes or hangs (OfficeStopped), after which the session is over.
     virtual WordError insertFile(const WordDocumentRef &document, const QString &fileName,
                                  const WordInsertion &placement) = 0;
+    // Puts a table of contents at the end of the document, on a page of its own: a line for every
+    // file inserted with a contents entry, with its page number, linked to where it begins.
+    virtual WordError insertContents(const WordDocumentRef &document) = 0;
+    // Brings the document's contents up to date: its lines and their page numbers.
+    virtual WordError updateContents(const WordDocumentRef &document) = 0;
     // The active document's number of characters, as the word processor counts them.
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.

@@ -29,6 +29,7 @@ const QList<EditingSetting> &EditingSettings()
         {QStringLiteral("PageBreakBetweenFiles"), &EditingOptions::pageBreakBetweenFiles, nullptr},
         {QStringLiteral("KeepPageLayout"), &EditingOptions::keepPageLayout, nullptr},
         {QStringLiteral("BookmarkEachDocument"), &EditingOptions::bookmarkEachDocument, nullptr},
+        {QStringLiteral("ContentsPage"), &EditingOptions::contentsPage, nullptr},
     };
     return settings;
 }

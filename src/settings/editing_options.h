@@ -21,6 +21,8 @@ struct EditingOptions {
     bool keepPageLayout = false;
     // WORD lists only: a bookmark named after each document's file where the document begins.
     bool bookmarkEachDocument = false;
+    // WORD lists only: a contents page first, a line for each document with its page number.
+    bool contentsPage = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };

@@ -178,6 +178,10 @@ QFrame *PreferencesWindow::createEditingFrame()
     m_bookmarkEachDocument->setToolTip(
         QStringLiteral("Applies to WORD joins: a bookmark named after the document's file, listed by the word "
                        "processor's Navigator"));
+    m_contentsPage = new SettingCheckBox(QStringLiteral("ContentsPageOption"),
+                                         QStringLiteral("Start with a contents page listing the documents"));
+    m_contentsPage->setToolTip(QStringLiteral("Applies to WORD joins: a line for each document with its page "
+                                              "number, linked to it"));
 
     // The boxes are named by the options they belong to.
     m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
@@ -205,8 +209,9 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addWidget(m_pageBreakBetweenFiles, 6, 0, 1, 4);
     layout->addWidget(m_keepPageLayout, 7, 0, 1, 4);
     layout->addWidget(m_bookmarkEachDocument, 8, 0, 1, 4);
+    layout->addWidget(m_contentsPage, 9, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(9, 1);
+    layout->setRowStretch(10, 1);
     return frame;
 }
 
@@ -273,6 +278,7 @@ QCheckBox *PreferencesWindow::editingCheckBox(bool EditingOptions::*option) cons
         {&EditingOptions::pageBreakBetweenFiles, m_pageBreakBetweenFiles},
         {&EditingOptions::keepPageLayout, m_keepPageLayout},
         {&EditingOptions::bookmarkEachDocument, m_bookmarkEachDocument},
+        {&EditingOptions::contentsPage, m_contentsPage},
     };
     const auto found = std::find_if(std::begin(boxes), std::end(boxes),
                                     [option](const auto &box) { return box.first == option; });

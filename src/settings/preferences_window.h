@@ -68,6 +68,7 @@ private:
     SettingCheckBox *m_pageBreakBetweenFiles = nullptr;
     SettingCheckBox *m_keepPageLayout = nullptr;
     SettingCheckBox *m_bookmarkEachDocument = nullptr;
+    SettingCheckBox *m_contentsPage = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

@@ -3,6 +3,7 @@
 #include "filelist/list_cells.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 const WordError noActiveDocument{4248, QStringLiteral("This command is not available because no document is open.")};
@@ -204,7 +205,36 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
         sentences << pageStyleMark(placement.pageStyle);
     if (!placement.bookmark.isEmpty())
         sentences << bookmarkMark(placement.bookmark);
+    if (!placement.contentsEntry.isEmpty())
+        sentences << contentsEntryMark(placement.contentsEntry);
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
+    return {};
+}
+
+WordError FakeWordApplication::insertContents(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("insertContents")); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    m_state->documents[index].sentences << contentsMark;
+    return {};
+}
+
+WordError FakeWordApplication::updateContents(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("updateContents")); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    QStringList &sentences = m_state->documents[index].sentences;
+    const qsizetype contents = sentences.indexOf(contentsMark);
+    if (contents < 0)
+        return {WordErrorNumber::InvalidArgument, QStringLiteral("The document has no contents.")};
+    sentences[contents] = QStringLiteral("<contents: %1>")
+                              .arg(sentences.filter(QRegularExpression("^<contents entry ")).join(QLatin1Char(' ')));
     return {};
 }
 

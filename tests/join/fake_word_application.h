@@ -19,6 +19,9 @@ inline const QString pageBreak = QStringLiteral("<page break>");
 // What insertFile puts before a file that starts in a page style of its own, and where it sets a bookmark.
 inline QString pageStyleMark(const QString &name) { return QStringLiteral("<page style %1>").arg(name); }
 inline QString bookmarkMark(const QString &name) { return QStringLiteral("<bookmark %1>").arg(name); }
+inline QString contentsEntryMark(const QString &entry) { return QStringLiteral("<contents entry %1>").arg(entry); }
+// The contents as insertContents puts them; updateContents lists the entries in them, in order.
+inline const QString contentsMark = QStringLiteral("<contents>");
 
 struct FakeWordState {
     struct Document {
@@ -75,6 +78,8 @@ public:
     WordError close(const WordDocumentRef &document) override;
     WordError insertFile(const WordDocumentRef &document, const QString &fileName,
                          const WordInsertion &placement) override;
+    WordError insertContents(const WordDocumentRef &document) override;
+    WordError updateContents(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;

@@ -194,9 +194,9 @@ private Q_SLOTS:
         checkFinished(JoinOutcome::Joined);
     }
 
-    // Each document in a page style of its own and with a bookmark, both named after its file
-    // (the stripped copy's too), bookmarks as names word processors take; the insert file gets
-    // neither.
+    // Each document in a page style of its own, with a bookmark and a contents entry, all named
+    // after its file (the stripped copy's too), bookmarks as names word processors take; the
+    // insert file gets none. The contents come first, brought up to date at the end.
     void marksWhereEachDocumentBeginsWhenAsked()
     {
         setDocuments({{"Report 2024 (final).doc", {"A1. ", "A2."}}, {"1 b.rtf", {"B1. ", "B2."}},
@@ -205,6 +205,7 @@ private Q_SLOTS:
         EditingOptions options;
         options.keepPageLayout = true;
         options.bookmarkEachDocument = true;
+        options.contentsPage = true;
         options.pageBreakBetweenFiles = true;
         options.insertBetweenFiles = true;
         options.insertBetweenFilesValue = path("ins.odt");
@@ -212,10 +213,13 @@ private Q_SLOTS:
         options.stripFirstLinesValue = "1";
         options.skipFirstFile = true;
         join(options);
-        QCOMPARE(joined(), QStringList({pageStyleMark("Report 2024 (final).doc"), bookmarkMark("Report_2024_final"),
-                                        "A1. ", "A2.", "--- ", pageBreak, pageStyleMark("1 b.rtf"),
-                                        bookmarkMark("Document_1_b"), "B2.", "--- ", pageBreak,
-                                        pageStyleMark("\u00e9t\u00e9.odt"), bookmarkMark("\u00e9t\u00e9")}));
+        const QStringList entries{contentsEntryMark("Report 2024 (final).doc"), contentsEntryMark("1 b.rtf"),
+                                  contentsEntryMark("\u00e9t\u00e9.odt")};
+        QCOMPARE(joined(), QStringList({"<contents: " + entries.join(' ') + ">", pageBreak,
+                                        pageStyleMark("Report 2024 (final).doc"), bookmarkMark("Report_2024_final"),
+                                        entries[0], "A1. ", "A2.", "--- ", pageBreak, pageStyleMark("1 b.rtf"),
+                                        bookmarkMark("Document_1_b"), entries[1], "B2.", "--- ", pageBreak,
+                                        pageStyleMark("\u00e9t\u00e9.odt"), bookmarkMark("\u00e9t\u00e9"), entries[2]}));
         QVERIFY(m_platform->messages.isEmpty());
         checkFinished(JoinOutcome::Joined);
     }

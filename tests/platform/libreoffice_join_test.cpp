@@ -150,6 +150,27 @@ QStringList namesOf(const QByteArray &flat, const QString &element)
     return names;
 }
 
+// The lines of the table of contents of a flat OpenDocument text, a tab as a space.
+QStringList contentsLines(const QByteArray &flat)
+{
+    QStringList lines;
+    QXmlStreamReader reader(flat);
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.qualifiedName();
+        if (name == QLatin1String("text:index-body"))
+            inBody = reader.isStartElement();
+        else if (inBody && reader.isStartElement() && name == QLatin1String("text:p"))
+            lines << QString();
+        else if (inBody && reader.isStartElement() && name == QLatin1String("text:tab"))
+            lines.last() += ' ';
+        else if (inBody && reader.isCharacters() && !reader.isWhitespace() && !lines.isEmpty())
+            lines.last() += reader.text();
+    }
+    return lines;
+}
+
 // What a program printed, run to its end.
 QString outputOf(const QString &program, const QStringList &arguments)
 {
@@ -967,7 +988,8 @@ private Q_SLOTS:
     }
 
     // Each document keeps its pages, headers included, in a page style of its own (a section of
-    // its own in .docx), and a bookmark marks where it begins; the PDF shows the same pages.
+    // its own in .docx), a bookmark marks where it begins, and a contents page lists the
+    // documents with their pages; the PDF shows the same pages.
     void keepsEachDocumentsPagesAndMarksWhereItBegins()
     {
         m_platform->messages.clear();
@@ -977,6 +999,7 @@ private Q_SLOTS:
         EditingOptions options;
         options.keepPageLayout = true;
         options.bookmarkEachDocument = true;
+        options.contentsPage = true;
         FinishingView view;
         for (const char *name : {"paged.odt", "paged.docx", "paged.pdf"}) {
             view.output = path(name);
@@ -991,19 +1014,27 @@ private Q_SLOTS:
         for (const char *name : {"portrait.docx", "landscape.odt", "bare.odt"})
             QVERIFY2(pageStyles.contains(name), qPrintable(pageStyles.join(", ")));
         const QString document = QString::fromUtf8(readBack(path("paged.docx"), "fodt", "fodt"));
-        QCOMPARE(namesOf(document.toUtf8(), "text:bookmark"), QStringList({"portrait", "landscape", "bare"}));
+        // Read back from .docx, the contents' links bring bookmarks of their own ("1%19bare.odt%19C").
+        QCOMPARE(namesOf(document.toUtf8(), "text:bookmark").filter(QRegularExpression("^\\w+$")),
+                 QStringList({"portrait", "landscape", "bare"}));
         QProcess unzip;
         unzip.start("unzip", {"-p", path("paged.docx"), "word/document.xml"});
         QVERIFY(unzip.waitForFinished(30000));
         const QByteArray mainPart = unzip.readAllStandardOutput();
-        QCOMPARE(mainPart.count("<w:sectPr"), 3);
+        // The contents page's own section and one per document.
+        QCOMPARE(mainPart.count("<w:sectPr"), 4);
         QCOMPARE(mainPart.count("w:orient=\"landscape\""), 1);
 
-        // Portrait, landscape (its first page with its first-page header), portrait without a header.
+        // The contents, read from the output's index: its title, then each document with the page it begins on.
+        QCOMPARE(contentsLines(flat), QStringList({"Contents", "portrait.docx 2", "landscape.odt 3", "bare.odt 5"}));
+
+        // The contents, portrait, landscape (its first page with its first-page header), portrait
+        // without a header.
         const QList<PdfPage> pages = pdfPages(path("paged.pdf"));
-        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.size(), 5);
         const QString portrait = "595.304 x 841.89", landscape = "841.89 x 595.304";
-        const QList<std::pair<QString, QStringList>> expected{{portrait, {"Portrait header", "Portrait one."}},
+        const QList<std::pair<QString, QStringList>> expected{{portrait, {"Contents", "portrait.docx", "bare.odt"}},
+                                                              {portrait, {"Portrait header", "Portrait one."}},
                                                               {landscape, {"Landscape first header", "Landscape one."}},
                                                               {landscape, {"Landscape header", "Landscape two."}},
                                                               {portrait, {"Bare one."}}};
@@ -1011,7 +1042,7 @@ private Q_SLOTS:
             QCOMPARE(pages[page].size, expected[page].first);
             for (const QString &text : expected[page].second)
                 QVERIFY2(pages[page].text.contains(text), qPrintable(pages[page].text));
-            QCOMPARE(pages[page].text.count("header"), expected[page].second.size() - 1);
+            QCOMPARE(pages[page].text.count("header"), page == 0 ? 0 : expected[page].second.size() - 1);
         }
         const QString pdfFromOdt = path("paged-odt.pdf");
         writeFileOrFail(pdfFromOdt, readBack(path("paged.odt"), "pdf", "pdf"));

@@ -268,6 +268,23 @@ WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const Q
     });
 }
 
+WordError LibreOfficeWriter::insertContents(const WordDocumentRef &document)
+{
+    return m_session->on(document, [this](int index) -> WordError {
+        const OpenDocument &target = m_session->documents.at(index);
+        ::insertContents(target.component, target.holdsInsertedFile);
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::updateContents(const WordDocumentRef &document)
+{
+    return m_session->on(document, [this](int index) -> WordError {
+        ::updateContents(m_session->documents.at(index).component);
+        return {};
+    });
+}
+
 WordResult<qint64> LibreOfficeWriter::characterCount()
 {
     return m_session->readActive<qint64>(

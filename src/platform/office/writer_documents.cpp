@@ -282,6 +282,8 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
             startOwnPageStyle(target.component, source.component, start, placement.pageStyle, target.madePageStyles);
         if (!placement.bookmark.isEmpty())
             setBookmark(target.component, start, placement.bookmark);
+        if (!placement.contentsEntry.isEmpty())
+            markContentsEntry(target.component, start, placement.contentsEntry);
         return {};
     };
     if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))

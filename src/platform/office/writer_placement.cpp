@@ -1,19 +1,25 @@
 #include "platform/office/writer_placement.h"
 
+#include "platform/office/writer_text.h"
+
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexReplace.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XRefreshable.hpp>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
@@ -25,6 +31,20 @@ namespace {
 // first pages where they are not shared with it.
 const char *const headerAndFooterTexts[] = {"HeaderText", "HeaderTextLeft", "HeaderTextFirst",
                                             "FooterText", "FooterTextLeft", "FooterTextFirst"};
+
+// The name of the table of contents that lists the joined documents, which no document's own has.
+const rtl::OUString contentsName("Joined documents");
+
+Reference<css::uno::XInterface> newInstance(const Reference<css::lang::XComponent> &target, const char *service)
+{
+    return Reference<css::lang::XMultiServiceFactory>(target, UNO_QUERY_THROW)
+        ->createInstance(rtl::OUString::createFromAscii(service));
+}
+
+css::uno::Sequence<css::beans::PropertyValue> token(const char *type)
+{
+    return properties({property("TokenType", css::uno::Any(rtl::OUString::createFromAscii(type)))});
+}
 
 // Properties a made page style does not take over: its next pages stay in it, and it is shown.
 bool takesOver(const css::beans::Property &property)
@@ -156,4 +176,44 @@ void setBookmark(const Reference<css::lang::XComponent> &target, const Reference
     Reference<css::container::XNamed>(bookmark, UNO_QUERY_THROW)
         ->setName(unusedName(name, [&bookmarks](const rtl::OUString &candidate) { return bookmarks->hasByName(candidate); }));
     position->getText()->insertTextContent(position, bookmark, false);
+}
+
+void markContentsEntry(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,
+                       const QString &entry)
+{
+    const Reference<css::beans::XPropertySet> mark(newInstance(target, "com.sun.star.text.ContentIndexMark"),
+                                                   UNO_QUERY_THROW);
+    mark->setPropertyValue(rtl::OUString("AlternativeText"), css::uno::Any(toOU(entry)));
+    mark->setPropertyValue(rtl::OUString("Level"), css::uno::Any(sal_Int16(1)));
+    position->getText()->insertTextContent(position, Reference<css::text::XTextContent>(mark, UNO_QUERY_THROW), false);
+}
+
+void insertContents(const Reference<css::lang::XComponent> &target, bool startNewParagraph)
+{
+    const Reference<css::text::XText> text = Reference<css::text::XTextDocument>(target, UNO_QUERY_THROW)->getText();
+    const Reference<css::text::XTextCursor> cursor = plainParagraphAtEnd(text, startNewParagraph, false);
+    const Reference<css::beans::XPropertySet> contents(newInstance(target, "com.sun.star.text.ContentIndex"),
+                                                       UNO_QUERY_THROW);
+    Reference<css::container::XNamed>(contents, UNO_QUERY_THROW)->setName(contentsName);
+    contents->setPropertyValue(rtl::OUString("CreateFromOutline"), css::uno::Any(false));
+    contents->setPropertyValue(rtl::OUString("CreateFromMarks"), css::uno::Any(true));
+    contents->setPropertyValue(rtl::OUString("Title"), css::uno::Any(rtl::OUString("Contents")));
+    // Each line the entry, dots and its page number, all of it a link to where the entry begins.
+    css::uno::Sequence<css::beans::PropertyValue> tabStop = token("TokenTabStop");
+    appendProperty(tabStop, property("TabStopRightAligned", css::uno::Any(true)));
+    appendProperty(tabStop, property("TabStopFillCharacter", css::uno::Any(rtl::OUString("."))));
+    const css::uno::Sequence<css::beans::PropertyValue> tokens[] = {
+        token("TokenHyperlinkStart"), token("TokenEntryText"), tabStop, token("TokenPageNumber"), token("TokenHyperlinkEnd")};
+    const css::uno::Sequence<css::uno::Sequence<css::beans::PropertyValue>> line(tokens, sal_Int32(std::size(tokens)));
+    Reference<css::container::XIndexReplace>(contents->getPropertyValue(rtl::OUString("LevelFormat")), UNO_QUERY_THROW)
+        ->replaceByIndex(1, css::uno::Any(line));
+    text->insertTextContent(Reference<css::text::XTextRange>(cursor, UNO_QUERY_THROW),
+                            Reference<css::text::XTextContent>(contents, UNO_QUERY_THROW), false);
+}
+
+void updateContents(const Reference<css::lang::XComponent> &target)
+{
+    const Reference<css::container::XNameAccess> indexes(
+        Reference<css::text::XDocumentIndexesSupplier>(target, UNO_QUERY_THROW)->getDocumentIndexes(), UNO_QUERY_THROW);
+    Reference<css::util::XRefreshable>(indexes->getByName(contentsName), UNO_QUERY_THROW)->refresh();
 }

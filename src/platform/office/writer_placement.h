@@ -26,6 +26,17 @@ void startOwnPageStyle(const css::uno::Reference<css::lang::XComponent> &target,
                        const css::uno::Reference<css::text::XTextRange> &position, const QString &name,
                        std::vector<MadePageStyle> &made);
 
+// Marks the position as the start of a line of the contents that insertContents makes.
+void markContentsEntry(const css::uno::Reference<css::lang::XComponent> &target,
+                       const css::uno::Reference<css::text::XTextRange> &position, const QString &entry);
+
+// Puts a table of contents at the end of the text: a line, with its page number and linked to it,
+// for every position marked as a contents entry.
+void insertContents(const css::uno::Reference<css::lang::XComponent> &target, bool startNewParagraph);
+
+// Brings the table of contents that insertContents made up to date; any other is left as it is.
+void updateContents(const css::uno::Reference<css::lang::XComponent> &target);
+
 // Sets a bookmark at the position, named name (with a number when the target has a bookmark of
 // that name already).
 void setBookmark(const css::uno::Reference<css::lang::XComponent> &target,
