@@ -71,6 +71,8 @@ public:
                 anOption = setFlag(request.options.bookmarkEachDocument, argument);
             else if (argument == QLatin1String("--contents"))
                 anOption = setFlag(request.options.contentsPage, argument);
+            else if (argument == QLatin1String("--odd-pages"))
+                anOption = setFlag(request.options.oddPageStart, argument);
             else if (argument == QLatin1String("--editing-settings"))
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
@@ -276,6 +278,8 @@ it before file names that start with '-'. An unknown option starts nothing (exit
                              where the document begins
   --contents                 WORD lists: start with a contents page, a line for each
                              document with its page number
+  --odd-pages                WORD lists: start each document on an odd page (a blank
+                             page before it where needed)
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)

@@ -279,6 +279,7 @@ private:
     {
         m_contents = options.contentsPage;
         m_firstAfterContents = m_contents;
+        m_oddPages = false;
         if (m_contents)
             check(m_word->insertContents(temporaryDocument()));
     }
@@ -342,8 +343,8 @@ private:
     // is all there, and puts it in place of the output.
     void finishOutput()
     {
-        if (m_contents)
-            check(m_word->updateContents(WordDocumentRef::byPathOrName(temporaryName())));
+        if (m_contents || m_oddPages)
+            check(m_word->finishPages(WordDocumentRef::byPathOrName(temporaryName())));
         const qint64 written = check(m_word->characterCount());
         check(m_word->saveAs(WordDocumentRef::byPathOrName(temporaryName()), storedDocumentPath(), outputPath()));
         checkStoredOutput(written);
@@ -447,6 +448,8 @@ private:
             placement.bookmark = bookmarkNameFor(fileName);
         if (m_contents)
             placement.contentsEntry = fileName;
+        placement.startOnOddPage = options.oddPageStart;
+        m_oddPages = m_oddPages || options.oddPageStart;
         return placement;
     }
 
@@ -600,6 +603,8 @@ private:
     // the next document is the first after it.
     bool m_contents = false;
     bool m_firstAfterContents = false;
+    // Whether a document is to start on an odd page, which only the laid-out output tells.
+    bool m_oddPages = false;
 };
 
 } // namespace

@@ -250,9 +250,9 @@ WordError WordSessionThread::insertContents(const WordDocumentRef &document)
     return ask([document](WordApplication &session) { return session.insertContents(document); });
 }
 
-WordError WordSessionThread::updateContents(const WordDocumentRef &document)
+WordError WordSessionThread::finishPages(const WordDocumentRef &document)
 {
-    return ask([document](WordApplication &session) { return session.updateContents(document); });
+    return ask([document](WordApplication &session) { return session.finishPages(document); });
 }
 
 WordResult<qint64> WordSessionThread::characterCount()

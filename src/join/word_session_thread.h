@@ -38,7 +38,7 @@ public:
     WordError insertFile(const WordDocumentRef &document, const QString &fileName,
                          const WordInsertion &placement) override;
     WordError insertContents(const WordDocumentRef &document) override;
-    WordError updateContents(const WordDocumentRef &document) override;
+    WordError finishPages(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.

@@ -63,6 +63,9 @@ struct WordInsertion {
     QString bookmark;
     // The file's line in the document's contents, marked where the file begins. None when empty.
     QString contentsEntry;
+    // On a new page with an odd number, for double-sided printing: finishPages puts a blank page
+    // before it where needed, page numbers running on.
+    bool startOnOddPage = false;
 };
 
 // The word processor that a WORD join drives, one session per join. Every operation works on
@@ -106,8 +109,9 @@ public:
     // Puts a table of contents at the end of the document, on a page of its own: a line for every
     // file inserted with a contents entry, with its page number, linked to where it begins.
     virtual WordError insertContents(const WordDocumentRef &document) = 0;
-    // Brings the document's contents up to date: its lines and their page numbers.
-    virtual WordError updateContents(const WordDocumentRef &document) = 0;
+    // Lays the complete document out: a file inserted to start on an odd page gets a blank page
+    // before it where the page before is odd too, and the contents get their lines and page numbers.
+    virtual WordError finishPages(const WordDocumentRef &document) = 0;
     // The active document's number of characters, as the word processor counts them.
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.

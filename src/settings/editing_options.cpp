@@ -30,6 +30,7 @@ const QList<EditingSetting> &EditingSettings()
         {QStringLiteral("KeepPageLayout"), &EditingOptions::keepPageLayout, nullptr},
         {QStringLiteral("BookmarkEachDocument"), &EditingOptions::bookmarkEachDocument, nullptr},
         {QStringLiteral("ContentsPage"), &EditingOptions::contentsPage, nullptr},
+        {QStringLiteral("StartOnOddPage"), &EditingOptions::oddPageStart, nullptr},
     };
     return settings;
 }

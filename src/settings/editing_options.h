@@ -23,6 +23,8 @@ struct EditingOptions {
     bool bookmarkEachDocument = false;
     // WORD lists only: a contents page first, a line for each document with its page number.
     bool contentsPage = false;
+    // WORD lists only: each document starts on an odd page, a blank page before it where needed.
+    bool oddPageStart = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };

@@ -182,6 +182,10 @@ QFrame *PreferencesWindow::createEditingFrame()
                                          QStringLiteral("Start with a contents page listing the documents"));
     m_contentsPage->setToolTip(QStringLiteral("Applies to WORD joins: a line for each document with its page "
                                               "number, linked to it"));
+    m_oddPageStart = new SettingCheckBox(QStringLiteral("StartOnOddPageOption"),
+                                         QStringLiteral("Start each document on an odd page"));
+    m_oddPageStart->setToolTip(QStringLiteral("Applies to WORD joins: a blank page before a document where needed, "
+                                              "for double-sided printing"));
 
     // The boxes are named by the options they belong to.
     m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
@@ -210,8 +214,9 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addWidget(m_keepPageLayout, 7, 0, 1, 4);
     layout->addWidget(m_bookmarkEachDocument, 8, 0, 1, 4);
     layout->addWidget(m_contentsPage, 9, 0, 1, 4);
+    layout->addWidget(m_oddPageStart, 10, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(10, 1);
+    layout->setRowStretch(11, 1);
     return frame;
 }
 
@@ -279,6 +284,7 @@ QCheckBox *PreferencesWindow::editingCheckBox(bool EditingOptions::*option) cons
         {&EditingOptions::keepPageLayout, m_keepPageLayout},
         {&EditingOptions::bookmarkEachDocument, m_bookmarkEachDocument},
         {&EditingOptions::contentsPage, m_contentsPage},
+        {&EditingOptions::oddPageStart, m_oddPageStart},
     };
     const auto found = std::find_if(std::begin(boxes), std::end(boxes),
                                     [option](const auto &box) { return box.first == option; });

@@ -69,6 +69,7 @@ private:
     SettingCheckBox *m_keepPageLayout = nullptr;
     SettingCheckBox *m_bookmarkEachDocument = nullptr;
     SettingCheckBox *m_contentsPage = nullptr;
+    SettingCheckBox *m_oddPageStart = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

@@ -207,6 +207,8 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
         sentences << bookmarkMark(placement.bookmark);
     if (!placement.contentsEntry.isEmpty())
         sentences << contentsEntryMark(placement.contentsEntry);
+    if (placement.startOnOddPage)
+        sentences << oddPageMark;
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
     return {};
 }
@@ -222,18 +224,17 @@ WordError FakeWordApplication::insertContents(const WordDocumentRef &document)
     return {};
 }
 
-WordError FakeWordApplication::updateContents(const WordDocumentRef &document)
+WordError FakeWordApplication::finishPages(const WordDocumentRef &document)
 {
-    if (WordError error = enter(QStringLiteral("updateContents")); error.failed())
+    if (WordError error = enter(QStringLiteral("finishPages")); error.failed())
         return error;
     const int index = find(document);
     if (index < 0)
         return noSuchMember;
     QStringList &sentences = m_state->documents[index].sentences;
     const qsizetype contents = sentences.indexOf(contentsMark);
-    if (contents < 0)
-        return {WordErrorNumber::InvalidArgument, QStringLiteral("The document has no contents.")};
-    sentences[contents] = QStringLiteral("<contents: %1>")
+    if (contents >= 0)
+        sentences[contents] = QStringLiteral("<contents: %1>")
                               .arg(sentences.filter(QRegularExpression("^<contents entry ")).join(QLatin1Char(' ')));
     return {};
 }

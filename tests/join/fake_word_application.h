@@ -20,8 +20,9 @@ inline const QString pageBreak = QStringLiteral("<page break>");
 inline QString pageStyleMark(const QString &name) { return QStringLiteral("<page style %1>").arg(name); }
 inline QString bookmarkMark(const QString &name) { return QStringLiteral("<bookmark %1>").arg(name); }
 inline QString contentsEntryMark(const QString &entry) { return QStringLiteral("<contents entry %1>").arg(entry); }
-// The contents as insertContents puts them; updateContents lists the entries in them, in order.
+// The contents as insertContents puts them; finishPages lists the entries in them, in order.
 inline const QString contentsMark = QStringLiteral("<contents>");
+inline const QString oddPageMark = QStringLiteral("<odd page>");
 
 struct FakeWordState {
     struct Document {
@@ -79,7 +80,7 @@ public:
     WordError insertFile(const WordDocumentRef &document, const QString &fileName,
                          const WordInsertion &placement) override;
     WordError insertContents(const WordDocumentRef &document) override;
-    WordError updateContents(const WordDocumentRef &document) override;
+    WordError finishPages(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;

@@ -1055,6 +1055,34 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(path(name)));
     }
 
+    // With the contents page on page 1, every document that would start on an even page gets a
+    // blank page before it, and the contents give the pages the documents start on.
+    void startsEachDocumentOnAnOddPage()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const char *name : {"portrait.docx", "landscape.odt", "bare.odt"})
+            QVERIFY(list.AppendListItem(path(name)));
+        EditingOptions options;
+        options.oddPageStart = true;
+        options.contentsPage = true;
+        FinishingView view;
+        view.output = path("odd.pdf");
+        view.join(list, options);
+        QCOMPARE(m_platform->messages.size(), 0);
+
+        const QList<PdfPage> pages = pdfPages(path("odd.pdf"));
+        QCOMPARE(pages.size(), 7);
+        const QStringList texts{"Contents", {}, "Portrait one.", {}, "Landscape one.", "Landscape two.", "Bare one."};
+        for (int page = 0; page < pages.size(); ++page) {
+            QCOMPARE(pages[page].text.trimmed().isEmpty(), texts[page].isEmpty());
+            QVERIFY2(pages[page].text.contains(texts[page]), qPrintable(pages[page].text));
+        }
+        for (const char *line : {"portrait\\.docx[ .]*3\\s", "landscape\\.odt[ .]*5\\s", "bare\\.odt[ .]*7\\s"})
+            QVERIFY2(pages[0].text.contains(QRegularExpression(line)), qPrintable(pages[0].text));
+        QVERIFY(QFile::remove(path("odd.pdf")));
+    }
+
     // A name typed without a suffix gets the chosen format's, and the output is in that format.
     void joinWritesTheChosenFormat_data()
     {

@@ -42,7 +42,7 @@ rtl::OUString saveFilterFor(const QString &fileName)
 }
 
 // The arguments that store a document as the file: its format and, for a PDF, an outline of its
-// headings and each bookmark a destination that links can name.
+// headings, each bookmark a destination that links can name, and every page.
 css::uno::Sequence<css::beans::PropertyValue> storeArguments(const QString &fileName, const QString &placedAt)
 {
     const rtl::OUString filter = saveFilterFor(fileName);
@@ -55,7 +55,10 @@ css::uno::Sequence<css::beans::PropertyValue> storeArguments(const QString &file
                        property("FilterData",
                                 css::uno::Any(properties({property("ExportBookmarks", css::uno::Any(true)),
                                                           property("ExportBookmarksToPDFDestination",
-                                                                   css::uno::Any(true))}))));
+                                                                   css::uno::Any(true)),
+                                                          // The blank pages before documents that
+                                                          // start on an odd page.
+                                                          property("IsSkipEmptyPages", css::uno::Any(false))}))));
     return arguments;
 }
 
@@ -271,16 +274,23 @@ WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const Q
 WordError LibreOfficeWriter::insertContents(const WordDocumentRef &document)
 {
     return m_session->on(document, [this](int index) -> WordError {
-        const OpenDocument &target = m_session->documents.at(index);
+        OpenDocument &target = m_session->documents.at(index);
         ::insertContents(target.component, target.holdsInsertedFile);
+        target.hasContents = true;
         return {};
     });
 }
 
-WordError LibreOfficeWriter::updateContents(const WordDocumentRef &document)
+WordError LibreOfficeWriter::finishPages(const WordDocumentRef &document)
 {
     return m_session->on(document, [this](int index) -> WordError {
-        ::updateContents(m_session->documents.at(index).component);
+        const OpenDocument &target = m_session->documents.at(index);
+        // The contents first, whose length moves what follows; then their page numbers again.
+        if (target.hasContents)
+            updateContents(target.component);
+        startOnOddPages(target.component, target.controller(), target.oddPageStarts);
+        if (target.hasContents)
+            updateContents(target.component);
         return {};
     });
 }

@@ -27,7 +27,7 @@ public:
     WordError insertFile(const WordDocumentRef &document, const QString &fileName,
                          const WordInsertion &placement) override;
     WordError insertContents(const WordDocumentRef &document) override;
-    WordError updateContents(const WordDocumentRef &document) override;
+    WordError finishPages(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;

@@ -141,7 +141,7 @@ WordError WriterDocuments::load(const rtl::OUString &url, const QString &path, b
         closeComponent(component);
         return unreadable(path);
     }
-    m_documents.push_back({component, path, false, {}});
+    m_documents.push_back({component, path, false, {}, {}, false});
     m_active = int(m_documents.size()) - 1;
     return {};
 }
@@ -284,6 +284,8 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
             setBookmark(target.component, start, placement.bookmark);
         if (!placement.contentsEntry.isEmpty())
             markContentsEntry(target.component, start, placement.contentsEntry);
+        if (placement.startOnOddPage)
+            target.oddPageStarts.push_back(start);
         return {};
     };
     if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))

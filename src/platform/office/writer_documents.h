@@ -20,6 +20,10 @@ struct OpenDocument {
     bool holdsInsertedFile = false;
     // The page styles made for the files inserted into it.
     std::vector<MadePageStyle> madePageStyles;
+    // Where the files to start on an odd page begin, in order.
+    std::vector<css::uno::Reference<css::text::XTextRange>> oddPageStarts;
+    // Whether it has the contents that insertContents makes.
+    bool hasContents = false;
 
     css::uno::Reference<css::text::XText> text() const;
     css::uno::Reference<css::frame::XController> controller() const;

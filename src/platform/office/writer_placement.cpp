@@ -14,7 +14,9 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
 
 #include <algorithm>
@@ -216,4 +218,37 @@ void updateContents(const Reference<css::lang::XComponent> &target)
     const Reference<css::container::XNameAccess> indexes(
         Reference<css::text::XDocumentIndexesSupplier>(target, UNO_QUERY_THROW)->getDocumentIndexes(), UNO_QUERY_THROW);
     Reference<css::util::XRefreshable>(indexes->getByName(contentsName), UNO_QUERY_THROW)->refresh();
+}
+
+void startOnOddPages(const Reference<css::lang::XComponent> &target, const Reference<css::frame::XController> &controller,
+                     const std::vector<Reference<css::text::XTextRange>> &starts)
+{
+    // A page number is set where a page style starts: the joined document's default one where
+    // the document starts none of its own.
+    for (const Reference<css::text::XTextRange> &start : starts) {
+        const Reference<css::beans::XPropertySet> starter = pageStarter(start);
+        rtl::OUString style;
+        starter->getPropertyValue(rtl::OUString("PageDescName")) >>= style;
+        if (style.isEmpty())
+            starter->setPropertyValue(rtl::OUString("PageDescName"), css::uno::Any(rtl::OUString("Standard")));
+    }
+    const Reference<css::util::XRefreshable> layout(target, UNO_QUERY_THROW);
+    layout->refresh();
+    std::vector<sal_Int16> pages;
+    const Reference<css::text::XTextViewCursor> view =
+        Reference<css::text::XTextViewCursorSupplier>(controller, UNO_QUERY_THROW)->getViewCursor();
+    for (const Reference<css::text::XTextRange> &start : starts) {
+        view->gotoRange(start, false);
+        pages.push_back(Reference<css::text::XPageCursor>(view, UNO_QUERY_THROW)->getPage());
+    }
+    // Each blank page moves the pages after it on by one.
+    sal_Int16 blankPagesBefore = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const sal_Int16 page = sal_Int16(pages[i] + blankPagesBefore);
+        if (page % 2 == 0) {
+            pageStarter(starts[i])->setPropertyValue(rtl::OUString("PageNumberOffset"), css::uno::Any(sal_Int16(page + 1)));
+            ++blankPagesBefore;
+        }
+    }
+    layout->refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/office/uno_values.h"
 
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
 #include <utility>
@@ -36,6 +37,13 @@ void insertContents(const css::uno::Reference<css::lang::XComponent> &target, bo
 
 // Brings the table of contents that insertContents made up to date; any other is left as it is.
 void updateContents(const css::uno::Reference<css::lang::XComponent> &target);
+
+// Starts the text at each position, in order, on a new page with an odd number: where the laid-out
+// document has it start on an even page, its page number is made the next odd one, for which the
+// office puts a blank page before it.
+void startOnOddPages(const css::uno::Reference<css::lang::XComponent> &target,
+                     const css::uno::Reference<css::frame::XController> &controller,
+                     const std::vector<css::uno::Reference<css::text::XTextRange>> &starts);
 
 // Sets a bookmark at the position, named name (with a number when the target has a bookmark of
 // that name already).
