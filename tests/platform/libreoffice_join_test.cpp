@@ -1047,6 +1047,8 @@ private Q_SLOTS:
         const QString pdfFromOdt = path("paged-odt.pdf");
         writeFileOrFail(pdfFromOdt, readBack(path("paged.odt"), "pdf", "pdf"));
         QCOMPARE(pdfPages(pdfFromOdt).size(), pages.size());
+        // The contents' three lines are links in the PDF.
+        QCOMPARE(readFile(path("paged.pdf")).count("/Subtype/Link"), 3);
         // Each bookmark a destination that links can name.
         const QString destinations = outputOf("pdfinfo", {"-dests", path("paged.pdf")});
         for (const char *name : {"portrait", "landscape", "bare"})
