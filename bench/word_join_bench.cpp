@@ -162,7 +162,7 @@ void BM_DocumentAfterStart(benchmark::State &state)
                   && !writer.saveAs(WordDocumentRef::byIndex(1), target, target).failed();
         state.ResumeTiming();
         for (const QString &document : fixture.documents)
-            ok = ok && !writer.insertFile(WordDocumentRef::byPathOrName(target), document, false).failed();
+            ok = ok && !writer.insertFile(WordDocumentRef::byPathOrName(target), document, {}).failed();
         state.PauseTiming();
         writer.quit();
         state.ResumeTiming();

@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev
   libreoffice-writer libreoffice-dev
   desktop-file-utils appstream shared-mime-info
-  unzip
+  unzip poppler-utils
   "$@"
 )
 # Callers that need more (the sanitized and fuzz builds need clang) name it here.

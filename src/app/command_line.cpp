@@ -63,6 +63,16 @@ public:
                 anOption = setFlag(request.options.ensureFinalLineBreak, argument);
             else if (argument == QLatin1String("--remove-byte-order-marks"))
                 anOption = setFlag(request.options.removeByteOrderMarks, argument);
+            else if (argument == QLatin1String("--page-break"))
+                anOption = setFlag(request.options.pageBreakBetweenFiles, argument);
+            else if (argument == QLatin1String("--keep-page-layout"))
+                anOption = setFlag(request.options.keepPageLayout, argument);
+            else if (argument == QLatin1String("--bookmarks"))
+                anOption = setFlag(request.options.bookmarkEachDocument, argument);
+            else if (argument == QLatin1String("--contents"))
+                anOption = setFlag(request.options.contentsPage, argument);
+            else if (argument == QLatin1String("--odd-pages"))
+                anOption = setFlag(request.options.oddPageStart, argument);
             else if (argument == QLatin1String("--editing-settings"))
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
@@ -253,13 +263,23 @@ other files it starts with a new list of them, in the order given. "--" ends the
 it before file names that start with '-'. An unknown option starts nothing (exit status 2).
 
 --join LIST.qly joins the list file's rows into OUT, as the Join command does, without a window:
-  --output OUT               the output file (required)
+  --output OUT               the output file (required); for a WORD list its suffix names
+                             the format: .doc, .docx, .odt, .rtf or .pdf
   --strip-first N            leave out the first N lines of every file
   --strip-last N             leave out the last N lines of every file
   --skip-first-file          spare the first file from stripping
   --insert FILE              put FILE between every two files
   --final-line-break         add a line break to files that do not end with one
   --remove-byte-order-marks  drop byte-order marks after the first file
+  --page-break               WORD lists: start each document on a new page
+  --keep-page-layout         WORD lists: start each document on a new page in a page style
+                             made from its own (size, orientation, margins, headers, footers)
+  --bookmarks                WORD lists: set a bookmark named after each document's file
+                             where the document begins
+  --contents                 WORD lists: start with a contents page, a line for each
+                             document with its page number
+  --odd-pages                WORD lists: start each document on an odd page (a blank
+                             page before it where needed)
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)

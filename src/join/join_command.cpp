@@ -19,7 +19,7 @@ const QString formatKey = QStringLiteral("JoinFilesFormat");
 const QString firstWordFormat = QStringLiteral("docx");
 // The word processor writes the format that the output's suffix names.
 const QString wordOutputFilter =
-    QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf");
+    QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf|PDF|*.pdf");
 
 QString outputFilter(ListType listType)
 {

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 
@@ -27,6 +28,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -59,6 +61,29 @@ struct WordProcessorBroke {
     int row;
     WordError error;
 };
+
+// A bookmark name that word processors take from a file name: letters, digits and underscores,
+// starting with a letter, short enough that a number can still be added to make it unique.
+QString bookmarkNameFor(const QString &fileName)
+{
+    QString name;
+    for (const QChar character : QFileInfo(fileName).completeBaseName()) {
+        if (character.isLetterOrNumber())
+            name += character;
+        else if (!name.isEmpty() && !name.endsWith(QLatin1Char('_')))
+            name += QLatin1Char('_');
+    }
+    while (name.endsWith(QLatin1Char('_')))
+        name.chop(1);
+    if (name.isEmpty() || !name.at(0).isLetter())
+        name.prepend(QStringLiteral("Document_"));
+    return name.left(36);
+}
+
+bool isPdf(const QString &path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
 
 // An output the word processor reads back with fewer characters than it wrote lost text when it
 // was stored; formats that keep fields and numbering differently may count a few less.
@@ -168,13 +193,26 @@ public:
 private:
     QString outputPath() const { return m_request.outputPath; }
     QString outputName() const { return FileNameOfPath(outputPath()); }
-    // Both named after the output, so that the word processor picks the output's format for both.
-    QString temporaryPath() const { return m_folder.filePath(outputName() + temporarySuffix); }
+    // A PDF is exported from a joined document that the word processor stores as OpenDocument
+    // text, in the join's folder only.
+    bool exportsPdf() const { return isPdf(outputPath()); }
+    // Both named after the output, so that the word processor picks the output's format for both
+    // (OpenDocument text for a PDF).
+    QString temporaryName() const
+    {
+        return outputName() + (exportsPdf() ? QStringLiteral(".odt") : QString()) + temporarySuffix;
+    }
+    QString temporaryPath() const { return m_folder.filePath(temporaryName()); }
     // The output's extensions on a name of the join's own, which no other file of its folder has.
     QString storedOutputPath() const
     {
         const qsizetype dot = outputName().indexOf(QLatin1Char('.'));
         return m_folder.filePath(QStringLiteral("document") + (dot >= 0 ? outputName().mid(dot) : QString()));
+    }
+    // The joined document as stored and read back: the output itself, or what a PDF is exported from.
+    QString storedDocumentPath() const
+    {
+        return exportsPdf() ? m_folder.filePath(QStringLiteral("document.odt")) : storedOutputPath();
     }
     WordDocumentRef temporaryDocument() const { return WordDocumentRef::byPathOrName(temporaryPath()); }
 
@@ -221,17 +259,29 @@ private:
             if (cancelled())
                 throw JoinCancelled{};
             const EditingOptions options = m_request.readOptions();
+            if (row == 1)
+                startContents(options);
             if (!m_leftOut.contains(row)) {
                 onDocument(row, [&] { joinDocument(row, options); });
                 // Between two documents that are joined, whichever were left out.
                 if (options.insertBetweenFiles && row < lastJoinedRow())
-                    onDocument(0, [&] { insertDocument(options.insertBetweenFilesValue, false); });
+                    onDocument(0, [&] { insertDocument(options.insertBetweenFilesValue, {}); });
             }
             showProgress(row);
             QCoreApplication::processEvents();
         }
         if (cancelled())
             throw JoinCancelled{};
+    }
+
+    // A contents page, when asked for, goes first, before any document.
+    void startContents(const EditingOptions &options)
+    {
+        m_contents = options.contentsPage;
+        m_firstAfterContents = m_contents;
+        m_oddPages = false;
+        if (m_contents)
+            check(m_word->insertContents(temporaryDocument()));
     }
 
     bool cancelled() const { return m_request.cancelled && m_request.cancelled(); }
@@ -293,10 +343,13 @@ private:
     // is all there, and puts it in place of the output.
     void finishOutput()
     {
+        if (m_contents || m_oddPages)
+            check(m_word->finishPages(WordDocumentRef::byPathOrName(temporaryName())));
         const qint64 written = check(m_word->characterCount());
-        check(m_word->saveAs(WordDocumentRef::byPathOrName(outputName() + temporarySuffix), storedOutputPath(),
-                             outputPath()));
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(temporaryName()), storedDocumentPath(), outputPath()));
         checkStoredOutput(written);
+        if (exportsPdf())
+            exportPdf();
         // A Cancel taken while the document was being stored keeps the previous output.
         if (cancelled())
             throw JoinCancelled{};
@@ -310,11 +363,23 @@ private:
         warnOfPlainText();
     }
 
+    // The stored document, checked, exported as the PDF the output is to be.
+    void exportPdf()
+    {
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(storedDocumentPath()), storedOutputPath(), outputPath()));
+        QFile exported(storedOutputPath());
+        if (!exported.open(QIODevice::ReadOnly) || !exported.read(5).startsWith("%PDF-"))
+            throw JoinFailure{{WordErrorNumber::FileAccess,
+                               QStringLiteral("The joined document could not be exported as the PDF %1; it was not "
+                                              "saved.")
+                                   .arg(outputName())}};
+    }
+
     // The stored document opened read-only as the output's format reads it; the session's quit
     // closes it.
     void checkStoredOutput(qint64 written)
     {
-        if (const WordError error = m_word->documentsOpen(storedOutputPath()); error.failed()) {
+        if (const WordError error = m_word->documentsOpen(storedDocumentPath()); error.failed()) {
             if (error.number == WordErrorNumber::Cancelled)
                 throw JoinCancelled{};
             throw JoinFailure{{WordErrorNumber::FileAccess,
@@ -361,24 +426,43 @@ private:
     void joinDocument(int row, const EditingOptions &options)
     {
         const QString path = m_list.cell(row, FileList::FilepathCell);
-        const bool pageBreak = options.pageBreakBetweenFiles && row > 1;
+        const WordInsertion placement = placementOf(row, path, options);
         const bool skipped = options.skipFirstFile && row == 1;
         if (((options.stripFirstLines || options.stripLastLines) && !skipped) || m_otherRoute.contains(row))
-            insertStrippedCopy(path, skipped ? EditingOptions() : options, pageBreak);
+            insertStrippedCopy(path, skipped ? EditingOptions() : options, placement);
         else
-            insertDocument(path, pageBreak);
+            insertDocument(path, placement);
+    }
+
+    // Where the row's document goes: its page, its page style and its bookmark, named after its
+    // file whichever copy of it goes in.
+    WordInsertion placementOf(int row, const QString &path, const EditingOptions &options)
+    {
+        WordInsertion placement;
+        // The first document joined starts after the contents page.
+        placement.pageBreakBefore = (options.pageBreakBetweenFiles && row > 1) || std::exchange(m_firstAfterContents, false);
+        const QString fileName = FileNameOfPath(path);
+        if (options.keepPageLayout)
+            placement.pageStyle = fileName;
+        if (options.bookmarkEachDocument)
+            placement.bookmark = bookmarkNameFor(fileName);
+        if (m_contents)
+            placement.contentsEntry = fileName;
+        placement.startOnOddPage = options.oddPageStart;
+        m_oddPages = m_oddPages || options.oddPageStart;
+        return placement;
     }
 
     // The document goes in whole, by the word processor's own insertion, never copied and pasted.
-    void insertDocument(const QString &path, bool pageBreakBefore)
+    void insertDocument(const QString &path, const WordInsertion &placement)
     {
         notePlainText(path);
-        check(m_word->insertFile(temporaryDocument(), path, pageBreakBefore));
+        check(m_word->insertFile(temporaryDocument(), path, placement));
     }
 
     // Strips an opened copy of the document (when asked to), which is never saved back, stores
     // it in the join's private folder and inserts what was stored.
-    void insertStrippedCopy(const QString &path, const EditingOptions &options, bool pageBreakBefore)
+    void insertStrippedCopy(const QString &path, const EditingOptions &options, const WordInsertion &placement)
     {
         notePlainText(path);
         check(m_word->documentsOpen(path));
@@ -389,7 +473,7 @@ private:
         const QString copy = m_folder.filePath(strippedCopyName);
         check(m_word->saveAs(WordDocumentRef::byPathOrName(path), copy, copy));
         check(m_word->close(WordDocumentRef::byPathOrName(copy)));
-        check(m_word->insertFile(temporaryDocument(), copy, pageBreakBefore));
+        check(m_word->insertFile(temporaryDocument(), copy, placement));
     }
 
     // A file whose name says it is a word-processor document, but which the word processor only
@@ -515,6 +599,12 @@ private:
     QSet<int> m_otherRoute;
     QSet<int> m_leftOut;
     bool m_savedOutput = false;
+    // Whether the output starts with a contents page (decided when the join starts), and whether
+    // the next document is the first after it.
+    bool m_contents = false;
+    bool m_firstAfterContents = false;
+    // Whether a document is to start on an odd page, which only the laid-out output tells.
+    bool m_oddPages = false;
 };
 
 } // namespace

@@ -237,11 +237,22 @@ WordError WordSessionThread::close(const WordDocumentRef &document)
     return ask([document](WordApplication &session) { return session.close(document); });
 }
 
-WordError WordSessionThread::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
+WordError WordSessionThread::insertFile(const WordDocumentRef &document, const QString &fileName,
+                                        const WordInsertion &placement)
 {
-    return ask([document, fileName, pageBreakBefore](WordApplication &session) {
-        return session.insertFile(document, fileName, pageBreakBefore);
+    return ask([document, fileName, placement](WordApplication &session) {
+        return session.insertFile(document, fileName, placement);
     });
+}
+
+WordError WordSessionThread::insertContents(const WordDocumentRef &document)
+{
+    return ask([document](WordApplication &session) { return session.insertContents(document); });
+}
+
+WordError WordSessionThread::finishPages(const WordDocumentRef &document)
+{
+    return ask([document](WordApplication &session) { return session.finishPages(document); });
 }
 
 WordResult<qint64> WordSessionThread::characterCount()

@@ -35,7 +35,10 @@ public:
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
-    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName,
+                         const WordInsertion &placement) override;
+    WordError insertContents(const WordDocumentRef &document) override;
+    WordError finishPages(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.

@@ -49,6 +49,25 @@ private:
     QString m_pathOrName;
 };
 
+// How a file goes into a document.
+struct WordInsertion {
+    // On a new page.
+    bool pageBreakBefore = false;
+    // On a new page in a page style made from the file's first page style (size, orientation,
+    // margins, columns, headers and footers with their first, left and right variants, page-number
+    // format), named so when the document has no style of that name; files whose page styles are
+    // alike share one. None when empty.
+    QString pageStyle;
+    // A bookmark where the file begins, named so (a name the document already has gets a
+    // number). None when empty.
+    QString bookmark;
+    // The file's line in the document's contents, marked where the file begins. None when empty.
+    QString contentsEntry;
+    // On a new page with an odd number, for double-sided printing: finishPages puts a blank page
+    // before it where needed, page numbers running on.
+    bool startOnOddPage = false;
+};
+
 // The word processor that a WORD join drives, one session per join. Every operation works on
 // the session's documents; "active document" and "selection" are those of the session.
 // A session is made, used and destroyed on one thread; only abort() comes from another.
@@ -82,10 +101,17 @@ public:
     virtual WordError close(const WordDocumentRef &document) = 0;
     // Inserts the whole file, as the word processor's own "insert a document" does, at the end of
     // the document's main text: in a new plain paragraph of the body, never inside a frame, a table
-    // or a list that came before, and on a new page when pageBreakBefore is set. A file that does
+    // or a list that came before, placed as placement says. A file that does
     // not go in whole (a password, damage, not a document) fails naming it; so does one on which
     // the word processor crashes or hangs (OfficeStopped), after which the session is over.
-    virtual WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) = 0;
+    virtual WordError insertFile(const WordDocumentRef &document, const QString &fileName,
+                                 const WordInsertion &placement) = 0;
+    // Puts a table of contents at the end of the document, on a page of its own: a line for every
+    // file inserted with a contents entry, with its page number, linked to where it begins.
+    virtual WordError insertContents(const WordDocumentRef &document) = 0;
+    // Lays the complete document out: a file inserted to start on an odd page gets a blank page
+    // before it where the page before is odd too, and the contents get their lines and page numbers.
+    virtual WordError finishPages(const WordDocumentRef &document) = 0;
     // The active document's number of characters, as the word processor counts them.
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.

@@ -27,6 +27,10 @@ const QList<EditingSetting> &EditingSettings()
         {QStringLiteral("EnsureFinalLineBreak"), &EditingOptions::ensureFinalLineBreak, nullptr},
         {QStringLiteral("RemoveByteOrderMarks"), &EditingOptions::removeByteOrderMarks, nullptr},
         {QStringLiteral("PageBreakBetweenFiles"), &EditingOptions::pageBreakBetweenFiles, nullptr},
+        {QStringLiteral("KeepPageLayout"), &EditingOptions::keepPageLayout, nullptr},
+        {QStringLiteral("BookmarkEachDocument"), &EditingOptions::bookmarkEachDocument, nullptr},
+        {QStringLiteral("ContentsPage"), &EditingOptions::contentsPage, nullptr},
+        {QStringLiteral("StartOnOddPage"), &EditingOptions::oddPageStart, nullptr},
     };
     return settings;
 }

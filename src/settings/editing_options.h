@@ -16,6 +16,15 @@ struct EditingOptions {
     QString insertBetweenFilesValue;
     // WORD lists only: each document after the first starts a new page.
     bool pageBreakBetweenFiles = false;
+    // WORD lists only: each document starts a new page in a page style made from its own first one,
+    // which keeps its page size, orientation, margins, headers and footers.
+    bool keepPageLayout = false;
+    // WORD lists only: a bookmark named after each document's file where the document begins.
+    bool bookmarkEachDocument = false;
+    // WORD lists only: a contents page first, a line for each document with its page number.
+    bool contentsPage = false;
+    // WORD lists only: each document starts on an odd page, a blank page before it where needed.
+    bool oddPageStart = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };

@@ -168,6 +168,24 @@ QFrame *PreferencesWindow::createEditingFrame()
                                                   QStringLiteral("Start each document on a new page"));
     m_pageBreakBetweenFiles->setToolTip(
         QStringLiteral("Applies to WORD joins: every document after the first begins on a page of its own"));
+    m_keepPageLayout = new SettingCheckBox(QStringLiteral("KeepPageLayoutOption"),
+                                           QStringLiteral("Keep each document's page layout, headers and footers"));
+    m_keepPageLayout->setToolTip(
+        QStringLiteral("Applies to WORD joins: every document begins on a new page in a page style made from its "
+                       "own (size, orientation, margins, headers and footers)"));
+    m_bookmarkEachDocument = new SettingCheckBox(QStringLiteral("BookmarkEachDocumentOption"),
+                                                 QStringLiteral("Set a bookmark where each document begins"));
+    m_bookmarkEachDocument->setToolTip(
+        QStringLiteral("Applies to WORD joins: a bookmark named after the document's file, listed by the word "
+                       "processor's Navigator"));
+    m_contentsPage = new SettingCheckBox(QStringLiteral("ContentsPageOption"),
+                                         QStringLiteral("Start with a contents page listing the documents"));
+    m_contentsPage->setToolTip(QStringLiteral("Applies to WORD joins: a line for each document with its page "
+                                              "number, linked to it"));
+    m_oddPageStart = new SettingCheckBox(QStringLiteral("StartOnOddPageOption"),
+                                         QStringLiteral("Start each document on an odd page"));
+    m_oddPageStart->setToolTip(QStringLiteral("Applies to WORD joins: a blank page before a document where needed, "
+                                              "for double-sided printing"));
 
     // The boxes are named by the options they belong to.
     m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
@@ -193,8 +211,12 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addWidget(m_ensureFinalLineBreak, 4, 0, 1, 4);
     layout->addWidget(m_removeByteOrderMarks, 5, 0, 1, 4);
     layout->addWidget(m_pageBreakBetweenFiles, 6, 0, 1, 4);
+    layout->addWidget(m_keepPageLayout, 7, 0, 1, 4);
+    layout->addWidget(m_bookmarkEachDocument, 8, 0, 1, 4);
+    layout->addWidget(m_contentsPage, 9, 0, 1, 4);
+    layout->addWidget(m_oddPageStart, 10, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(7, 1);
+    layout->setRowStretch(11, 1);
     return frame;
 }
 
@@ -259,6 +281,10 @@ QCheckBox *PreferencesWindow::editingCheckBox(bool EditingOptions::*option) cons
         {&EditingOptions::ensureFinalLineBreak, m_ensureFinalLineBreak},
         {&EditingOptions::removeByteOrderMarks, m_removeByteOrderMarks},
         {&EditingOptions::pageBreakBetweenFiles, m_pageBreakBetweenFiles},
+        {&EditingOptions::keepPageLayout, m_keepPageLayout},
+        {&EditingOptions::bookmarkEachDocument, m_bookmarkEachDocument},
+        {&EditingOptions::contentsPage, m_contentsPage},
+        {&EditingOptions::oddPageStart, m_oddPageStart},
     };
     const auto found = std::find_if(std::begin(boxes), std::end(boxes),
                                     [option](const auto &box) { return box.first == option; });

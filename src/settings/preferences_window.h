@@ -66,6 +66,10 @@ private:
     SettingCheckBox *m_ensureFinalLineBreak = nullptr;
     SettingCheckBox *m_removeByteOrderMarks = nullptr;
     SettingCheckBox *m_pageBreakBetweenFiles = nullptr;
+    SettingCheckBox *m_keepPageLayout = nullptr;
+    SettingCheckBox *m_bookmarkEachDocument = nullptr;
+    SettingCheckBox *m_contentsPage = nullptr;
+    SettingCheckBox *m_oddPageStart = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

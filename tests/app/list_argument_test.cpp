@@ -134,6 +134,13 @@ void ListArgumentTest::parseCommandLine_data()
                                          << true << QStringList();
     QTest::newRow("join, flag with a value") << QStringList{"--join", "b.qly", "--output", "o", "--quiet=yes"}
                                              << int(Action::Join) << QString() << true << QStringList();
+    QTest::newRow("join, WORD layout options")
+        << QStringList{"--join", "b.qly", "--output", "o.pdf", "--page-break", "--keep-page-layout", "--bookmarks",
+                       "--contents", "--odd-pages"}
+        << int(Action::Join) << QString() << false << QStringList();
+    QTest::newRow("join, WORD option and the settings")
+        << QStringList{"--join", "b.qly", "--output", "o.pdf", "--editing-settings", "--bookmarks"} << int(Action::Join)
+        << QString() << true << QStringList();
     QTest::newRow("join as text") << QStringList{"--join", "b.qly", "--output", "o", "--as-text"} << int(Action::Join)
                                   << QString() << false << QStringList();
     QTest::newRow("join, Qt's option") << QStringList{"--join", "b.qly", "--output", "o", "-display", ":77"}
@@ -163,6 +170,11 @@ void ListArgumentTest::parseCommandLine()
         QVERIFY(join.options.stripFirstLines && !join.options.stripLastLines && join.quiet && !join.editingSettings);
         QCOMPARE(join.options.stripFirstLinesValue, QStringLiteral("2"));
         QVERIFY(!join.asText);
+    }
+    if (QTest::currentDataTag() == QLatin1String("join, WORD layout options")) {
+        const EditingOptions &options = commandLine.join.options;
+        QVERIFY(options.pageBreakBetweenFiles && options.keepPageLayout && options.bookmarkEachDocument);
+        QVERIFY(options.contentsPage && options.oddPageStart && !options.stripFirstLines);
     }
     if (QTest::currentDataTag() == QLatin1String("join as text"))
         QVERIFY(commandLine.join.asText && !commandLine.join.quiet);

@@ -3,6 +3,7 @@
 #include "filelist/list_cells.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 const WordError noActiveDocument{4248, QStringLiteral("This command is not available because no document is open.")};
@@ -82,6 +83,9 @@ WordError FakeWordApplication::saveAs(const WordDocumentRef &document, const QSt
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return {WordErrorNumber::FileAccess, file.errorString()};
+    // An export to PDF starts as every PDF file does.
+    if (fileName.endsWith(QLatin1String(".pdf")))
+        file.write("%PDF-1.7\n");
     file.write(saved.sentences.join(QString()).toUtf8());
     saved.path = fileName;
     m_state->saved.insert(fileName, saved.sentences);
@@ -181,7 +185,7 @@ WordError FakeWordApplication::close(const WordDocumentRef &document)
 }
 
 WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const QString &fileName,
-                                          bool pageBreakBefore)
+                                          const WordInsertion &placement)
 {
     if (WordError error = enter(QStringLiteral("insertFile"), fileName); error.failed())
         return error;
@@ -195,9 +199,43 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
     if (!m_state->files.contains(fileName) && !savedHere)
         return {WordErrorNumber::FileNotFound, QStringLiteral("Word cannot find %1").arg(fileName)};
     QStringList &sentences = m_state->documents[index].sentences;
-    if (pageBreakBefore)
+    if (placement.pageBreakBefore)
         sentences << pageBreak;
+    if (!placement.pageStyle.isEmpty())
+        sentences << pageStyleMark(placement.pageStyle);
+    if (!placement.bookmark.isEmpty())
+        sentences << bookmarkMark(placement.bookmark);
+    if (!placement.contentsEntry.isEmpty())
+        sentences << contentsEntryMark(placement.contentsEntry);
+    if (placement.startOnOddPage)
+        sentences << oddPageMark;
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
+    return {};
+}
+
+WordError FakeWordApplication::insertContents(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("insertContents")); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    m_state->documents[index].sentences << contentsMark;
+    return {};
+}
+
+WordError FakeWordApplication::finishPages(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("finishPages")); error.failed())
+        return error;
+    const int index = find(document);
+    if (index < 0)
+        return noSuchMember;
+    QStringList &sentences = m_state->documents[index].sentences;
+    const qsizetype contents = sentences.indexOf(contentsMark);
+    if (contents >= 0)
+        sentences[contents] = QStringLiteral("<contents: %1>")
+                              .arg(sentences.filter(QRegularExpression("^<contents entry ")).join(QLatin1Char(' ')));
     return {};
 }
 

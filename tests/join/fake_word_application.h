@@ -16,6 +16,13 @@
 // operation can be made to fail.
 // What insertFile puts before a file that starts a new page.
 inline const QString pageBreak = QStringLiteral("<page break>");
+// What insertFile puts before a file that starts in a page style of its own, and where it sets a bookmark.
+inline QString pageStyleMark(const QString &name) { return QStringLiteral("<page style %1>").arg(name); }
+inline QString bookmarkMark(const QString &name) { return QStringLiteral("<bookmark %1>").arg(name); }
+inline QString contentsEntryMark(const QString &entry) { return QStringLiteral("<contents entry %1>").arg(entry); }
+// The contents as insertContents puts them; finishPages lists the entries in them, in order.
+inline const QString contentsMark = QStringLiteral("<contents>");
+inline const QString oddPageMark = QStringLiteral("<odd page>");
 
 struct FakeWordState {
     struct Document {
@@ -70,7 +77,10 @@ public:
     WordError wholeStory() override;
     WordError typeText(const QString &text) override;
     WordError close(const WordDocumentRef &document) override;
-    WordError insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore) override;
+    WordError insertFile(const WordDocumentRef &document, const QString &fileName,
+                         const WordInsertion &placement) override;
+    WordError insertContents(const WordDocumentRef &document) override;
+    WordError finishPages(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;

@@ -993,7 +993,7 @@ private slots:
             // The same rows make a WORD list, joined as documents.
             QCOMPARE(list.listType(), ListType::Word);
             QCOMPARE(list.cell(2, FileList::FilepathCell), path("b.docx"));
-            QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf"));
+            QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf|PDF|*.pdf"));
             QVERIFY(finished.seen && wordJoinRan);
             QVERIFY(m_platform->started.isEmpty());
         } else {
@@ -1084,7 +1084,7 @@ private slots:
         const FinishedWizard finished = runJoin(path("out.doc"));
         QVERIFY(wordJoinRan);
         QCOMPARE(m_platform->dialogs[0].request.filter,
-                 QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf"));
+                 QStringLiteral("WORD File|*.doc|Word 2007\u2013365|*.docx|OpenDocument Text|*.odt|Rich Text|*.rtf|PDF|*.pdf"));
         QVERIFY(m_platform->dialogs[0].request.addFilterSuffix);
         QVERIFY(finished.seen);
         QVERIFY(m_platform->started.isEmpty());

@@ -194,6 +194,59 @@ private Q_SLOTS:
         checkFinished(JoinOutcome::Joined);
     }
 
+    // Each document in a page style of its own, starting on an odd page, with a bookmark and a
+    // contents entry, all named
+    // after its file (the stripped copy's too), bookmarks as names word processors take; the
+    // insert file gets none. The contents come first, brought up to date at the end.
+    void marksWhereEachDocumentBeginsWhenAsked()
+    {
+        setDocuments({{"Report 2024 (final).doc", {"A1. ", "A2."}}, {"1 b.rtf", {"B1. ", "B2."}},
+                      {"\u00e9t\u00e9.odt", {"C1."}}});
+        m_word->files.insert(path("ins.odt"), {"--- "});
+        EditingOptions options;
+        options.keepPageLayout = true;
+        options.bookmarkEachDocument = true;
+        options.contentsPage = true;
+        options.oddPageStart = true;
+        options.pageBreakBetweenFiles = true;
+        options.insertBetweenFiles = true;
+        options.insertBetweenFilesValue = path("ins.odt");
+        options.stripFirstLines = true;
+        options.stripFirstLinesValue = "1";
+        options.skipFirstFile = true;
+        join(options);
+        const QStringList entries{contentsEntryMark("Report 2024 (final).doc"), contentsEntryMark("1 b.rtf"),
+                                  contentsEntryMark("\u00e9t\u00e9.odt")};
+        QCOMPARE(joined(), QStringList({"<contents: " + entries.join(' ') + ">", pageBreak,
+                                        pageStyleMark("Report 2024 (final).doc"), bookmarkMark("Report_2024_final"),
+                                        entries[0], oddPageMark, "A1. ", "A2.", "--- ", pageBreak,
+                                        pageStyleMark("1 b.rtf"), bookmarkMark("Document_1_b"), entries[1], oddPageMark,
+                                        "B2.", "--- ", pageBreak, pageStyleMark("\u00e9t\u00e9.odt"),
+                                        bookmarkMark("\u00e9t\u00e9"), entries[2], oddPageMark}));
+        QCOMPARE(m_word->calls.filter("finishPages").size(), 1);
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished(JoinOutcome::Joined);
+    }
+
+    // A PDF is exported from the joined document, stored and checked as OpenDocument text in the
+    // join's folder; only the PDF reaches the output's folder.
+    void exportsAPdfFromTheCheckedDocument()
+    {
+        setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.rtf", {"B1."}}});
+        m_request.outputPath = path("out.pdf");
+        join();
+        const QString stored = savedInJoinFolder(QStringLiteral("document.odt"));
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!savedInJoinFolder(QStringLiteral("out.pdf.odt.qly.tmp")).isEmpty());
+        QCOMPARE(m_word->calls.filter("documentsOpen"), QStringList{"documentsOpen " + stored});
+        QCOMPARE(m_word->calls.filter("saveAs").last(), "saveAs " + savedInJoinFolder(QStringLiteral("document.pdf")));
+        QCOMPARE(readFile(path("out.pdf")), QByteArray("%PDF-1.7\nA1. A2.B1."));
+        QCOMPARE(QDir(m_folder.path()).entryList({"out*"}, QDir::AllEntries | QDir::Hidden), QStringList{"out.pdf"});
+        QVERIFY(m_platform->messages.isEmpty());
+        checkFinished(JoinOutcome::Joined);
+        QVERIFY(QFile::remove(path("out.pdf")));
+    }
+
     // Named as documents, read as plain text: joined, and the user is told which ones at the end.
     void warnsOfDocumentsReadAsPlainText()
     {

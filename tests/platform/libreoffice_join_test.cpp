@@ -112,6 +112,92 @@ QByteArray flatDocument(const QByteArray &body)
            + body + "</office:text></office:body></office:document>\n";
 }
 
+// A flat OpenDocument text whose page style has the page layout properties given, a header on
+// every page (none when empty) and a different one on the first page (none when empty), and whose
+// paragraphs of style "Break" start a new page.
+QByteArray pagedDocument(const QByteArray &layout, const QByteArray &header, const QByteArray &firstHeader,
+                         const QByteArray &body)
+{
+    const QByteArray namespaces =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+    const QByteArray headers = (header.isEmpty() ? QByteArray() : "<style:header><text:p>" + header + "</text:p></style:header>")
+                               + (firstHeader.isEmpty() ? QByteArray()
+                                                        : "<style:header-first><text:p>" + firstHeader
+                                                              + "</text:p></style:header-first>");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + namespaces
+           + " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+             "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+           + layout
+           + "/><style:header-style/></style:page-layout><style:style style:name=\"Break\" style:family=\"paragraph\">"
+             "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"
+             "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+           + headers + "</style:master-page></office:master-styles><office:body><office:text>" + body
+           + "</office:text></office:body></office:document>\n";
+}
+
+// The names of the bookmarks, in document order, and of the master pages (page styles) of a flat
+// OpenDocument text.
+QStringList namesOf(const QByteArray &flat, const QString &element)
+{
+    QStringList names;
+    QXmlStreamReader reader(flat);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == element)
+            names << reader.attributes().value(element == "style:master-page" ? "style:name" : "text:name").toString();
+    return names;
+}
+
+// The lines of the table of contents of a flat OpenDocument text, a tab as a space.
+QStringList contentsLines(const QByteArray &flat)
+{
+    QStringList lines;
+    QXmlStreamReader reader(flat);
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.qualifiedName();
+        if (name == QLatin1String("text:index-body"))
+            inBody = reader.isStartElement();
+        else if (inBody && reader.isStartElement() && name == QLatin1String("text:p"))
+            lines << QString();
+        else if (inBody && reader.isStartElement() && name == QLatin1String("text:tab"))
+            lines.last() += ' ';
+        else if (inBody && reader.isCharacters() && !reader.isWhitespace() && !lines.isEmpty())
+            lines.last() += reader.text();
+    }
+    return lines;
+}
+
+// What a program printed, run to its end.
+QString outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The pages of a PDF file: their sizes as the PDF tools print them ("595.304 x 841.89") and their text.
+struct PdfPage {
+    QString size;
+    QString text;
+};
+QList<PdfPage> pdfPages(const QString &pdf)
+{
+    const QString info = outputOf("pdfinfo", {"-f", "1", "-l", "9999", pdf});
+    QList<PdfPage> pages;
+    const QRegularExpression sizeLine("^Page +(\\d+) size: +([0-9.]+ x [0-9.]+)", QRegularExpression::MultilineOption);
+    for (QRegularExpressionMatchIterator sizes = sizeLine.globalMatch(info); sizes.hasNext();) {
+        const QRegularExpressionMatch size = sizes.next();
+        pages.append({size.captured(2), outputOf("pdftotext", {"-f", size.captured(1), "-l", size.captured(1), pdf, "-"})});
+    }
+    return pages;
+}
+
 // What the structure checks count in a flat OpenDocument text, by element; "table in frame"
 // counts tables inside a text box.
 QMap<QString, int> countParts(const QByteArray &flat)
@@ -439,6 +525,18 @@ private Q_SLOTS:
             conversions.append({path(name + ".fodt"), path(name + ".docx")});
             conversions.append({path(name + ".docx"), path(name + ".docx.fodt")});
         }
+        // Documents with pages of their own: a portrait one with a header, a landscape one with
+        // another header and a first-page header, one without a header.
+        const QByteArray a4 = R"(fo:page-width="21cm" fo:page-height="29.7cm" style:print-orientation="portrait")";
+        writeFileOrFail(path("portrait.fodt"), pagedDocument(a4, "Portrait header", {}, "<text:p>Portrait one.</text:p>"));
+        writeFileOrFail(path("landscape.fodt"),
+                        pagedDocument(R"(fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape")",
+                                      "Landscape header", "Landscape first header",
+                                      R"(<text:p>Landscape one.</text:p><text:p text:style-name="Break">Landscape two.</text:p>)"));
+        writeFileOrFail(path("bare.fodt"), pagedDocument(a4, {}, {}, "<text:p>Bare one.</text:p>"));
+        conversions.append({{path("portrait.fodt"), path("portrait.docx")},
+                            {path("landscape.fodt"), path("landscape.odt")},
+                            {path("bare.fodt"), path("bare.odt")}});
         // One session for all: each office start costs seconds.
         convert(conversions);
         QVERIFY(readFile(path("b.odt")).startsWith("PK"));
@@ -887,6 +985,104 @@ private Q_SLOTS:
         QCOMPARE(paragraphs, QStringList({"Alpha one. Alpha two. Alpha three.", "Beta one. Beta two. Beta three.",
                                           "Gamma one."}));
         QVERIFY(!QFile::exists(output + ".qly.tmp"));
+    }
+
+    // Each document keeps its pages, headers included, in a page style of its own (a section of
+    // its own in .docx), a bookmark marks where it begins, and a contents page lists the
+    // documents with their pages; the PDF shows the same pages.
+    void keepsEachDocumentsPagesAndMarksWhereItBegins()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const char *name : {"portrait.docx", "landscape.odt", "bare.odt"})
+            QVERIFY(list.AppendListItem(path(name)));
+        EditingOptions options;
+        options.keepPageLayout = true;
+        options.bookmarkEachDocument = true;
+        options.contentsPage = true;
+        FinishingView view;
+        for (const char *name : {"paged.odt", "paged.docx", "paged.pdf"}) {
+            view.output = path(name);
+            view.join(list, options);
+        }
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(view.finishedCount, 3);
+
+        const QByteArray flat = readBack(path("paged.odt"), "fodt", "fodt");
+        QCOMPARE(namesOf(flat, "text:bookmark"), QStringList({"portrait", "landscape", "bare"}));
+        const QStringList pageStyles = namesOf(flat, "style:master-page");
+        for (const char *name : {"portrait.docx", "landscape.odt", "bare.odt"})
+            QVERIFY2(pageStyles.contains(name), qPrintable(pageStyles.join(", ")));
+        const QString document = QString::fromUtf8(readBack(path("paged.docx"), "fodt", "fodt"));
+        // Read back from .docx, the contents' links bring bookmarks of their own ("1%19bare.odt%19C").
+        QCOMPARE(namesOf(document.toUtf8(), "text:bookmark").filter(QRegularExpression("^\\w+$")),
+                 QStringList({"portrait", "landscape", "bare"}));
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path("paged.docx"), "word/document.xml"});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QByteArray mainPart = unzip.readAllStandardOutput();
+        // The contents page's own section and one per document.
+        QCOMPARE(mainPart.count("<w:sectPr"), 4);
+        QCOMPARE(mainPart.count("w:orient=\"landscape\""), 1);
+
+        // The contents, read from the output's index: its title, then each document with the page it begins on.
+        QCOMPARE(contentsLines(flat), QStringList({"Contents", "portrait.docx 2", "landscape.odt 3", "bare.odt 5"}));
+
+        // The contents, portrait, landscape (its first page with its first-page header), portrait
+        // without a header.
+        const QList<PdfPage> pages = pdfPages(path("paged.pdf"));
+        QCOMPARE(pages.size(), 5);
+        const QString portrait = "595.304 x 841.89", landscape = "841.89 x 595.304";
+        const QList<std::pair<QString, QStringList>> expected{{portrait, {"Contents", "portrait.docx", "bare.odt"}},
+                                                              {portrait, {"Portrait header", "Portrait one."}},
+                                                              {landscape, {"Landscape first header", "Landscape one."}},
+                                                              {landscape, {"Landscape header", "Landscape two."}},
+                                                              {portrait, {"Bare one."}}};
+        for (int page = 0; page < pages.size(); ++page) {
+            QCOMPARE(pages[page].size, expected[page].first);
+            for (const QString &text : expected[page].second)
+                QVERIFY2(pages[page].text.contains(text), qPrintable(pages[page].text));
+            QCOMPARE(pages[page].text.count("header"), page == 0 ? 0 : expected[page].second.size() - 1);
+        }
+        const QString pdfFromOdt = path("paged-odt.pdf");
+        writeFileOrFail(pdfFromOdt, readBack(path("paged.odt"), "pdf", "pdf"));
+        QCOMPARE(pdfPages(pdfFromOdt).size(), pages.size());
+        // The contents' three lines are links in the PDF.
+        QCOMPARE(readFile(path("paged.pdf")).count("/Subtype/Link"), 3);
+        // Each bookmark a destination that links can name.
+        const QString destinations = outputOf("pdfinfo", {"-dests", path("paged.pdf")});
+        for (const char *name : {"portrait", "landscape", "bare"})
+            QVERIFY2(destinations.contains(name), qPrintable(destinations));
+        for (const char *name : {"paged.odt", "paged.docx", "paged.pdf", "paged-odt.pdf"})
+            QVERIFY(QFile::remove(path(name)));
+    }
+
+    // With the contents page on page 1, every document that would start on an even page gets a
+    // blank page before it, and the contents give the pages the documents start on.
+    void startsEachDocumentOnAnOddPage()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const char *name : {"portrait.docx", "landscape.odt", "bare.odt"})
+            QVERIFY(list.AppendListItem(path(name)));
+        EditingOptions options;
+        options.oddPageStart = true;
+        options.contentsPage = true;
+        FinishingView view;
+        view.output = path("odd.pdf");
+        view.join(list, options);
+        QCOMPARE(m_platform->messages.size(), 0);
+
+        const QList<PdfPage> pages = pdfPages(path("odd.pdf"));
+        QCOMPARE(pages.size(), 7);
+        const QStringList texts{"Contents", {}, "Portrait one.", {}, "Landscape one.", "Landscape two.", "Bare one."};
+        for (int page = 0; page < pages.size(); ++page) {
+            QCOMPARE(pages[page].text.trimmed().isEmpty(), texts[page].isEmpty());
+            QVERIFY2(pages[page].text.contains(texts[page]), qPrintable(pages[page].text));
+        }
+        for (const char *line : {"portrait\\.docx[ .]*3\\s", "landscape\\.odt[ .]*5\\s", "bare\\.odt[ .]*7\\s"})
+            QVERIFY2(pages[0].text.contains(QRegularExpression(line)), qPrintable(pages[0].text));
+        QVERIFY(QFile::remove(path("odd.pdf")));
     }
 
     // A name typed without a suffix gets the chosen format's, and the output is in that format.

@@ -98,7 +98,8 @@ void SettingsWindowsTest::preferencesWithoutFileShowBuiltInStates()
     for (const char *name : {"DoNotShowSplashscreenAtStartup", "DoNotShowNewListDialogAtStartup",
                              "StripFirstLinesOption", "SkipFirstFileOption", "StripLastLinesOption",
                              "InsertBetweenFilesOption", "EnsureFinalLineBreakOption", "RemoveByteOrderMarksOption",
-                             "PageBreakBetweenFilesOption"})
+                             "PageBreakBetweenFilesOption", "KeepPageLayoutOption", "BookmarkEachDocumentOption",
+                             "ContentsPageOption", "StartOnOddPageOption"})
         QCOMPARE(box(window, name)->checkState(), Qt::Unchecked);
     QVERIFY(control<QRadioButton>(window, "DefaultListTypeTEXT")->isChecked());
     // WORD joins ignore these two, yet they stay enabled and say so.
@@ -106,7 +107,9 @@ void SettingsWindowsTest::preferencesWithoutFileShowBuiltInStates()
         QVERIFY(box(window, name)->isEnabled());
         QVERIFY(box(window, name)->toolTip().startsWith(QStringLiteral("Applies to TEXT joins")));
     }
-    QVERIFY(box(window, "PageBreakBetweenFilesOption")->toolTip().startsWith(QStringLiteral("Applies to WORD joins")));
+    for (const char *name : {"PageBreakBetweenFilesOption", "KeepPageLayoutOption", "BookmarkEachDocumentOption",
+                             "ContentsPageOption", "StartOnOddPageOption"})
+        QVERIFY(box(window, name)->toolTip().startsWith(QStringLiteral("Applies to WORD joins")));
     // The built-in "10" gives way to the empty text read from the missing file.
     for (const char *name : {"StripFirstLinesValue", "StripLastLinesValue", "InsertBetweenFilesValue"}) {
         QCOMPARE(textBox(window, name)->text(), QString());
@@ -210,6 +213,8 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
     textBox(*window, "InsertBetweenFilesValue")->setText(QStringLiteral("/tmp/between.txt"));
     box(*window, "RemoveByteOrderMarksOption")->setCheckState(Qt::Checked);
     box(*window, "PageBreakBetweenFilesOption")->setCheckState(Qt::Checked);
+    box(*window, "BookmarkEachDocumentOption")->setCheckState(Qt::Checked);
+    box(*window, "StartOnOddPageOption")->setCheckState(Qt::Checked);
 
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!PreferencesWindow::isLoaded());
@@ -220,7 +225,8 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
                         "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=12\r\nSkipFirstFile=0\r\n"
                         "StripLastLines=0\r\nStripLastLinesValue=not a number\r\nInsertBetweenFiles=0\r\n"
                         "InsertBetweenFilesValue=/tmp/between.txt\r\nEnsureFinalLineBreak=0\r\n"
-                        "RemoveByteOrderMarks=1\r\nPageBreakBetweenFiles=1\r\n"));
+                        "RemoveByteOrderMarks=1\r\nPageBreakBetweenFiles=1\r\nKeepPageLayout=0\r\n"
+                        "BookmarkEachDocument=1\r\nContentsPage=0\r\nStartOnOddPage=1\r\n"));
 
     // The next use loads a new window from the file, on the General tab.
     PreferencesWindow &reloaded = PreferencesWindow::instance();
@@ -265,7 +271,7 @@ void SettingsWindowsTest::textBoxLineBreaksAreLeftOut()
     window.close();
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("InsertBetweenFilesValue")), stored);
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("StripFirstLines")), QStringLiteral("0"));
-    QCOMPARE(m_settings->bytes().count('\n'), 18); // three section lines, two blank lines, thirteen keys
+    QCOMPARE(m_settings->bytes().count('\n'), 22); // three section lines, two blank lines, seventeen keys
 }
 
 void SettingsWindowsTest::preferencesKeepOneSizeOnBothTabs()
@@ -317,7 +323,8 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
     m_settings = std::make_unique<TemporarySettings>(
         "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=2\r\nSkipFirstFile=1\r\nStripLastLines=0\r\n"
         "StripLastLinesValue=5\r\nInsertBetweenFiles=2\r\nInsertBetweenFilesValue=/sep.txt\r\n"
-        "EnsureFinalLineBreak=1\r\nRemoveByteOrderMarks=yes\r\nPageBreakBetweenFiles=1\r\n");
+        "EnsureFinalLineBreak=1\r\nRemoveByteOrderMarks=yes\r\nPageBreakBetweenFiles=1\r\nKeepPageLayout=1\r\n"
+        "BookmarkEachDocument=0\r\nContentsPage=1\r\nStartOnOddPage=0\r\n");
     QVERIFY(!PreferencesWindow::isLoaded());
     const EditingOptions options = CurrentEditingOptions();
     QVERIFY(PreferencesWindow::isLoaded());
@@ -332,6 +339,10 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
     QVERIFY(options.ensureFinalLineBreak);
     QVERIFY(!options.removeByteOrderMarks); // not a state: stays cleared
     QVERIFY(options.pageBreakBetweenFiles);
+    QVERIFY(options.keepPageLayout);
+    QVERIFY(!options.bookmarkEachDocument);
+    QVERIFY(options.contentsPage);
+    QVERIFY(!options.oddPageStart);
 }
 
 void SettingsWindowsTest::discardingWritesNothing()

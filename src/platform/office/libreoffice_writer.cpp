@@ -31,6 +31,7 @@ rtl::OUString saveFilterFor(const QString &fileName)
         {QStringLiteral("rtf"), "Rich Text Format"},
         {QStringLiteral("odt"), "writer8"},
         {QStringLiteral("fodt"), "OpenDocument Text Flat XML"},
+        {QStringLiteral("pdf"), "writer_pdf_Export"},
     };
     QStringList extensions = QFileInfo(fileName).fileName().toLower().split(QLatin1Char('.'));
     extensions.removeFirst();
@@ -38,6 +39,27 @@ rtl::OUString saveFilterFor(const QString &fileName)
         if (filters.contains(*extension))
             return rtl::OUString::createFromAscii(filters.value(*extension));
     return rtl::OUString("MS Word 97");
+}
+
+// The arguments that store a document as the file: its format and, for a PDF, an outline of its
+// headings, each bookmark a destination that links can name, and every page.
+css::uno::Sequence<css::beans::PropertyValue> storeArguments(const QString &fileName, const QString &placedAt)
+{
+    const rtl::OUString filter = saveFilterFor(fileName);
+    css::uno::Sequence<css::beans::PropertyValue> arguments =
+        properties({property("FilterName", css::uno::Any(filter)), property("Overwrite", css::uno::Any(true)),
+                    // What relative links are written against, where the file would be.
+                    property("DocumentBaseURL", css::uno::Any(fileUrl(placedAt)))});
+    if (filter == "writer_pdf_Export")
+        appendProperty(arguments,
+                       property("FilterData",
+                                css::uno::Any(properties({property("ExportBookmarks", css::uno::Any(true)),
+                                                          property("ExportBookmarksToPDFDestination",
+                                                                   css::uno::Any(true)),
+                                                          // The blank pages before documents that
+                                                          // start on an odd page.
+                                                          property("IsSkipEmptyPages", css::uno::Any(false))}))));
+    return arguments;
 }
 
 } // namespace
@@ -157,14 +179,10 @@ WordError LibreOfficeWriter::saveAs(const WordDocumentRef &document, const QStri
 {
     return m_session->on(document, [&](int index) -> WordError {
         OpenDocument &saved = m_session->documents.at(index);
-        const css::uno::Sequence<css::beans::PropertyValue> arguments =
-            properties({property("FilterName", css::uno::Any(saveFilterFor(fileName))),
-                        property("Overwrite", css::uno::Any(true)),
-                        // What relative links are written against, where the file would be.
-                        property("DocumentBaseURL", css::uno::Any(fileUrl(placedAt)))});
         try {
             // A copy to the file: the document stays unattached, so nothing locks the file.
-            Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)->storeToURL(fileUrl(fileName), arguments);
+            Reference<css::frame::XStorable>(saved.component, UNO_QUERY_THROW)
+                ->storeToURL(fileUrl(fileName), storeArguments(fileName, placedAt));
         } catch (const css::io::IOException &) {
             return {WordErrorNumber::FileAccess, QStringLiteral("The document could not be saved as %1").arg(fileName)};
         }
@@ -240,7 +258,8 @@ WordError LibreOfficeWriter::close(const WordDocumentRef &document)
     });
 }
 
-WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const QString &fileName, bool pageBreakBefore)
+WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const QString &fileName,
+                                        const WordInsertion &placement)
 {
     return m_session->office.guardedOn(fileName, [&]() -> WordError {
         const int index = m_session->documents.find(document);
@@ -248,7 +267,31 @@ WordError LibreOfficeWriter::insertFile(const WordDocumentRef &document, const Q
             return noDocument;
         if (!QFileInfo(fileName).isFile())
             return {WordErrorNumber::FileNotFound, QStringLiteral("File not found: %1").arg(fileName)};
-        return m_session->documents.insertWhole(m_session->documents.at(index), fileName, pageBreakBefore);
+        return m_session->documents.insertWhole(m_session->documents.at(index), fileName, placement);
+    });
+}
+
+WordError LibreOfficeWriter::insertContents(const WordDocumentRef &document)
+{
+    return m_session->on(document, [this](int index) -> WordError {
+        OpenDocument &target = m_session->documents.at(index);
+        ::insertContents(target.component, target.holdsInsertedFile);
+        target.hasContents = true;
+        return {};
+    });
+}
+
+WordError LibreOfficeWriter::finishPages(const WordDocumentRef &document)
+{
+    return m_session->on(document, [this](int index) -> WordError {
+        const OpenDocument &target = m_session->documents.at(index);
+        // The contents first, whose length moves what follows; then their page numbers again.
+        if (target.hasContents)
+            updateContents(target.component);
+        startOnOddPages(target.component, target.controller(), target.oddPageStarts);
+        if (target.hasContents)
+            updateContents(target.component);
+        return {};
     });
 }
 

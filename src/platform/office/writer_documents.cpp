@@ -141,7 +141,7 @@ WordError WriterDocuments::load(const rtl::OUString &url, const QString &path, b
         closeComponent(component);
         return unreadable(path);
     }
-    m_documents.push_back({component, path});
+    m_documents.push_back({component, path, false, {}, {}, false});
     m_active = int(m_documents.size()) - 1;
     return {};
 }
@@ -257,18 +257,39 @@ WordError WriterDocuments::openSource(const QString &path, Source &source)
     return {};
 }
 
-WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path, bool pageBreakBefore)
+WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path, const WordInsertion &placement)
 {
     Source source;
     if (const WordError error = openSource(path, source); error.failed())
         return error;
     const std::shared_ptr<void> closeSource(nullptr, [&source](void *) { closeComponent(source.component); });
     const Reference<css::text::XText> text = target.text();
-    plainParagraphAtEnd(text, target.holdsInsertedFile, pageBreakBefore);
+    // A page style of its own starts the new page.
+    plainParagraphAtEnd(text, target.holdsInsertedFile, placement.pageBreakBefore && placement.pageStyle.isEmpty());
     target.holdsInsertedFile = true;
     const auto atEnd = [&text] { return text->createTextCursorByRange(text->getEnd()); };
-    if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))
+    // Where the text before the insertion ends, which the insertion leaves in place; none at the
+    // start of the text.
+    const Reference<css::text::XTextCursor> before = atEnd();
+    const bool atStart = !before->goLeft(1, false);
+    const auto marked = [&]() -> WordError {
+        const Reference<css::text::XTextCursor> cursor =
+            atStart ? text->createTextCursorByRange(text->getStart()) : before;
+        if (!atStart)
+            cursor->goRight(1, false);
+        const Reference<css::text::XTextRange> start(cursor, UNO_QUERY_THROW);
+        if (!placement.pageStyle.isEmpty())
+            startOwnPageStyle(target.component, source.component, start, placement.pageStyle, target.madePageStyles);
+        if (!placement.bookmark.isEmpty())
+            setBookmark(target.component, start, placement.bookmark);
+        if (!placement.contentsEntry.isEmpty())
+            markContentsEntry(target.component, start, placement.contentsEntry);
+        if (placement.startOnOddPage)
+            target.oddPageStarts.push_back(start);
         return {};
+    };
+    if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))
+        return marked();
     const QString copy = m_office.profileFilePath(insertedCopyName);
     Reference<css::frame::XStorable>(source.component, UNO_QUERY_THROW)
         ->storeToURL(fileUrl(copy), properties({property("FilterName", css::uno::Any(rtl::OUString("writer8"))),
@@ -277,7 +298,7 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
     // Should this fail, the copy goes with the session's folder.
     QFile::remove(copy);
     if (whole)
-        return {};
+        return marked();
     return {WordErrorNumber::FileAccess,
             QStringLiteral("The document %1 could not be inserted whole: LibreOffice Writer took in less than its "
                            "%2 characters.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/office_session.h"
+#include "platform/office/writer_placement.h"
 
 #include <QFileInfo>
 
@@ -17,6 +18,12 @@ struct OpenDocument {
     QString path;
     // Whether a file was inserted into it: the next one starts a paragraph of its own.
     bool holdsInsertedFile = false;
+    // The page styles made for the files inserted into it.
+    std::vector<MadePageStyle> madePageStyles;
+    // Where the files to start on an odd page begin, in order.
+    std::vector<css::uno::Reference<css::text::XTextRange>> oddPageStarts;
+    // Whether it has the contents that insertContents makes.
+    bool hasContents = false;
 
     css::uno::Reference<css::text::XText> text() const;
     css::uno::Reference<css::frame::XController> controller() const;
@@ -42,8 +49,9 @@ public:
 
     // Inserts the document at path whole at the end of the target: through the import filter its
     // type detection names, or, where the office's insertion leaves out part of it (it does for
-    // some .docx and for flat OpenDocument files), through a copy the office stores of it.
-    WordError insertWhole(OpenDocument &target, const QString &path, bool pageBreakBefore);
+    // some .docx and for flat OpenDocument files), through a copy the office stores of it; then
+    // where it begins is marked as placement says.
+    WordError insertWhole(OpenDocument &target, const QString &path, const WordInsertion &placement);
     // The office's name for the file's type, after looking into it; empty when it knows none.
     QString detectedType(const QString &path);
 
