@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // Paths stand in the script as the file system's bytes, quoted as the interpreter reads them.
@@ -43,6 +45,9 @@ QByteArray JoinScriptBytes(const JoinPlan &plan)
 
 bool ScriptCanCarry(const QString &path)
 {
+    // ASCII without NUL is its own bytes in any file name encoding: the usual path needs no round trip.
+    if (std::all_of(path.cbegin(), path.cend(), [](QChar c) { return unsigned(c.unicode()) - 1u < 0x7Fu; }))
+        return true;
     const QByteArray bytes = QFile::encodeName(path);
     return ScriptPathCarriable(bytes.toStdString()) && QFile::decodeName(bytes) == path;
 }
