@@ -16,6 +16,13 @@ std::string programPath()
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quillary").string();
 }
 
+// cat of the set's files, named from their folder (32,767 full paths would pass the system's
+// limit on a command line).
+std::vector<std::string> catOf(const joinbench::JoinSet &set)
+{
+    return {"sh", "-c", "cd \"$1\" && exec cat part*", "sh", set.folder.string()};
+}
+
 // count files of size bytes each (numbered CSV lines when csvLines is set), made once and kept,
 // page cache warmed.
 const joinbench::JoinSet &fileSet(const std::string &name, int count, std::uintmax_t size, bool csvLines = false)
@@ -44,9 +51,7 @@ const joinbench::JoinSet &fileSet(const std::string &name, int count, std::uintm
         });
         set.files.push_back(path.string());
     }
-    std::vector<std::string> cat{"cat"};
-    cat.insert(cat.end(), set.files.begin(), set.files.end());
-    joinbench::runChild(cat);
+    joinbench::runChild(catOf(set));
     return set;
 }
 
@@ -111,13 +116,6 @@ void pairAgainst(benchmark::State &state, const joinbench::JoinSet &set, const s
     runs.report(state);
 }
 
-std::vector<std::string> catOf(const joinbench::JoinSet &set)
-{
-    std::vector<std::string> cat{"cat"};
-    cat.insert(cat.end(), set.files.begin(), set.files.end());
-    return cat;
-}
-
 // range(0) files of range(1) bytes, byte for byte.
 void BM_ShellJoinVsCat(benchmark::State &state)
 {
@@ -132,8 +130,9 @@ void BM_ShellJoinVsCat(benchmark::State &state)
 void BM_ShellJoinStripFirstVsCatTail(benchmark::State &state)
 {
     const joinbench::JoinSet &set = fileSet("200-csv", 200, 50000 * 36, true);
-    std::vector<std::string> pipeline{"sh", "-c", "cat \"$1\"; shift; exec tail -q -n +2 \"$@\"", "sh"};
-    pipeline.insert(pipeline.end(), set.files.begin(), set.files.end());
+    const std::vector<std::string> pipeline{
+        "sh", "-c", "cd \"$1\" && set -- part* && cat \"$1\" && shift && exec tail -q -n +2 \"$@\"", "sh",
+        set.folder.string()};
     pairAgainst(state, set, {"--strip-first", "1", "--skip-first-file"}, pipeline);
 }
 

@@ -40,7 +40,7 @@ QByteArray JoinScriptBytes(const JoinPlan &plan)
             appendLine(script, output, quoted(plan.sources.at(k)));
         }
     }
-    return script + "echo Joined Succesfully!\r\nrmdir " + quoted(plan.markerFolder()) + "\r\ncls\r\nexit\r\n";
+    return script.append("echo Joined Succesfully!\r\nrmdir ").append(quoted(plan.markerFolder())).append("\r\ncls\r\nexit\r\n");
 }
 
 bool ScriptCanCarry(const QString &path)
