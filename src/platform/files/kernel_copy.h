@@ -21,11 +21,15 @@ struct SizedCopy {
     bool changed = false;
 };
 
+// The largest file copied with one read and one write: up to about this size that is as fast as
+// the kernel's copy or faster (4 KiB files clearly), and it needs no fstat to tell the file's end;
+// at 64 KiB the kernel's copy is clearly faster.
+constexpr size_t smallFileBytes = size_t(16) << 10;
+
 // Appends the regular file `from`, read from its start, whose size fstat gave as `size`, to `to`
 // at its current position. Up to smallFileBytes it is one read and one write (the read asks for
 // one byte more, so that it also tells the end of the file); above, the kernel copies exactly
 // `size` bytes and one fstat tells whether the file kept that size. copied hears of every step's
 // bytes as they land. buffer is scratch room the caller keeps from one file to the next.
-constexpr size_t smallFileBytes = size_t(64) << 10;
 SizedCopy copyFileOfSize(int from, size_t size, int to, std::vector<char> &buffer, std::string &error,
                          const std::function<void(size_t)> &copied = {});
