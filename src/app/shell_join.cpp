@@ -262,7 +262,8 @@ int RunShellJoin(const ShellJoinRequest &request, const WordApplicationFactory &
         return refuse(load.refusal);
     if (const QString refusal = JoinEngine::listRefusal(list); !refusal.isEmpty())
         return refuse(refusal);
-    if (const QStringList documents = DocumentsInTextList(list); !documents.isEmpty() && !request.asText)
+    // With --as-text the documents are joined like any file: no file needs looking into.
+    if (const QStringList documents = request.asText ? QStringList() : DocumentsInTextList(list); !documents.isEmpty())
         return refuse(QStringLiteral("Unable to join; ") + DocumentsAsTextWarning(documents)
                       + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are."));
 

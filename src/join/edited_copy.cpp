@@ -197,8 +197,12 @@ public:
         if (m_afterCarriageReturn && position < end && *position == '\n')
             ++position;
         m_afterCarriageReturn = false;
+        // Most text has no CR at all: it is looked for once per block, not at every byte.
+        const char *carriageReturn = nullptr;
         while (position < end) {
-            const char *found = std::find_if(position, end, [](char c) { return c == '\r' || c == '\n'; });
+            if (carriageReturn < position)
+                carriageReturn = find(position, end, '\r');
+            const char *const found = find(position, carriageReturn, '\n');
             if (found > position)
                 m_writer.lineBytes(position, size_t(found - position));
             if (found == end)
@@ -216,6 +220,13 @@ public:
     }
 
 private:
+    // The first c in [from, end), or end.
+    static const char *find(const char *from, const char *end, char c)
+    {
+        const void *const found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char *>(found) : end;
+    }
+
     EditedCopyWriter &m_writer;
     bool m_afterCarriageReturn = false;
 };

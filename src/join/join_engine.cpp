@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <limits>
 #include <string>
 
@@ -68,13 +69,10 @@ bool wordJoinOutputIsASource(const FileList &list, const EditingOptions &options
                        [&outputPath](const QString &source) { return sameFile(source, outputPath); });
 }
 
-// Opens the source as the join will read it, to refuse up front what the join would not read.
-SourceOpening tryOpening(const QByteArray &path)
+// Looks at the source as the join will read it, to refuse up front what the join would not read.
+SourceOpening checkSource(const QString &path)
 {
-    SourceOpening opening = OpenSourceFile(path.toStdString());
-    if (opening.fd >= 0)
-        ::close(opening.fd);
-    return opening;
+    return CheckSourceFile(QFile::encodeName(path).toStdString());
 }
 
 // A path for a message: as it is on disk, escaped.
@@ -83,33 +81,57 @@ QString shownPath(const QString &path)
     return EscapedPath(QFile::encodeName(path));
 }
 
-// What opening the listed files (and the insert file) as the join reads them found: the first
+// What looking at the listed files (and the insert file) as the join reads them found: the first
 // one that is no file to join (a pipe or a device would block or never end) or a link another
 // user planted, and the rows that cannot be read, each named by its path as it is on disk (a row
-// read from a list file as 8-bit text names bytes that differ from its decoded text). Each is
-// opened once; pipes and planted links are never opened for reading.
+// read from a list file as 8-bit text names bytes that differ from its decoded text); whether one
+// of them is the output, and each row's size. Each is looked at once; pipes, devices and planted
+// links are never opened for reading.
 struct SourceChecks {
     QString kindRefusal;
     QStringList unreadableRows;
+    bool outputIsASource = false;
+    QList<qint64> rowSizes;
 };
 
-SourceChecks checkSources(const FileList &list, const EditingOptions &options)
+// The file at path after following links, as stat tells.
+std::optional<struct stat> statOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+bool isFile(const std::optional<struct stat> &file, const struct stat &info)
+{
+    return file && file->st_dev == info.st_dev && file->st_ino == info.st_ino;
+}
+
+SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {})
 {
     SourceChecks checks;
-    const auto noteKind = [&checks](const QString &path, const SourceOpening &opening) {
+    const std::optional<struct stat> output = outputPath.isEmpty() ? std::nullopt : statOf(outputPath);
+    const auto note = [&checks, &output](const QString &path, const SourceOpening &opening) {
         if (checks.kindRefusal.isEmpty()
             && (opening.problem == SourceProblem::NotAFile || opening.problem == SourceProblem::PlantedLink))
             checks.kindRefusal = QStringLiteral("\"%1\" cannot be joined: %2.")
                                      .arg(shownPath(path), QString::fromStdString(opening.reason));
+        // What could not be looked at is looked up once more, as a link is followed.
+        if (output && !checks.outputIsASource)
+            checks.outputIsASource = opening.problem == SourceProblem::None ? isFile(output, opening.info)
+                                                                           : isFile(statOf(path), *output);
     };
+    checks.rowSizes.reserve(list.count());
     for (const ListRow &row : list.rows()) {
-        const SourceOpening opening = tryOpening(QFile::encodeName(row.path()));
-        noteKind(row.path(), opening);
+        const SourceOpening opening = checkSource(row.path());
+        note(row.path(), opening);
         if (opening.problem == SourceProblem::Unreadable)
             checks.unreadableRows << EscapedPath(rowPathBytes(row));
+        checks.rowSizes << qint64(opening.info.st_size);
     }
     if (options.insertBetweenFiles && !options.insertBetweenFilesValue.isEmpty())
-        noteKind(options.insertBetweenFilesValue, tryOpening(QFile::encodeName(options.insertBetweenFilesValue)));
+        note(options.insertBetweenFilesValue, checkSource(options.insertBetweenFilesValue));
     return checks;
 }
 
@@ -125,7 +147,7 @@ QString insertFileRefusal(const EditingOptions &options)
         return {};
     if (options.insertBetweenFilesValue.isEmpty())
         return QStringLiteral("the file to insert between files is not set.");
-    if (tryOpening(QFile::encodeName(options.insertBetweenFilesValue)).fd < 0)
+    if (checkSource(options.insertBetweenFilesValue).problem != SourceProblem::None)
         return QStringLiteral("the file to insert between files cannot be read: ") + shownPath(options.insertBetweenFilesValue);
     return {};
 }
@@ -133,26 +155,26 @@ QString insertFileRefusal(const EditingOptions &options)
 // Why a TEXT join of the listed files (with the insert file, when on) into outputPath would go
 // wrong, or an empty text: the first copy would destroy an output that is also a source, a
 // source that cannot be read would be left out without a word, and a path the script cannot
-// carry would name another file.
-QString textJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath)
+// carry would name another file. rowSizes receives each row's size as it was looked at.
+QString textJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath,
+                        QList<qint64> &rowSizes)
 {
-    QStringList sources = listedPaths(list);
-    if (options.insertBetweenFiles)
-        sources << options.insertBetweenFilesValue;
-    for (const QString &source : std::as_const(sources))
-        if (sameFile(source, outputPath))
-            return outputIsASource;
-    const SourceChecks checks = checkSources(list, options);
+    SourceChecks checks = checkSources(list, options, outputPath);
+    if (checks.outputIsASource)
+        return outputIsASource;
     if (!checks.kindRefusal.isEmpty())
         return checks.kindRefusal;
     if (!checks.unreadableRows.isEmpty())
         return unreadableReason(checks.unreadableRows);
     if (const QString refusal = insertFileRefusal(options); !refusal.isEmpty())
         return refusal;
-    sources << outputPath;
-    for (const QString &path : std::as_const(sources))
-        if (!ScriptCanCarry(path))
+    for (const ListRow &row : list.rows())
+        if (!ScriptCanCarry(row.path()))
+            return QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(row.path());
+    for (const QString &path : {options.insertBetweenFiles ? options.insertBetweenFilesValue : QString(), outputPath})
+        if (!path.isEmpty() && !ScriptCanCarry(path))
             return QStringLiteral("the path \"%1\" cannot be written into the join script.").arg(path);
+    rowSizes = std::move(checks.rowSizes);
     return {};
 }
 
@@ -224,14 +246,16 @@ OwnedFolder makeJoinFolder(QString &refusal)
 }
 
 // Where each source of the plan ends in the output, the insert file counted before every source
-// but the first.
-QList<qint64> sourceEnds(const JoinPlan &plan)
+// but the first. sizes, when it has one for each source, are their sizes as the check found them.
+QList<qint64> sourceEnds(const JoinPlan &plan, const QList<qint64> &sizes)
 {
     const qint64 insertSize = plan.insertFile ? QFileInfo(*plan.insertFile).size() : 0;
+    const bool sized = sizes.size() == plan.sources.size();
     QList<qint64> ends;
+    ends.reserve(plan.sources.size());
     qint64 end = 0;
-    for (const QString &source : plan.sources) {
-        end += (ends.isEmpty() ? 0 : insertSize) + QFileInfo(source).size();
+    for (qsizetype k = 0; k < plan.sources.size(); ++k) {
+        end += (ends.isEmpty() ? 0 : insertSize) + (sized ? sizes.at(k) : QFileInfo(plan.sources.at(k)).size());
         ends << end;
     }
     return ends;
@@ -304,7 +328,7 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
         plan.insertFile = options.insertBetweenFilesValue;
     QString refusal = outputRefusal(m_outputPath, m_list.ListPath());
     if (refusal.isEmpty())
-        refusal = textJoinRefusal(m_list, options, m_outputPath);
+        refusal = textJoinRefusal(m_list, options, m_outputPath, m_sourceSizes);
     // Fixed from here on: the copies, the script and the interpreter all come later.
     if (refusal.isEmpty())
         refusal = outputFolderRefusal(m_outputPath, m_outputFolder);
@@ -312,8 +336,11 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
         return refusal;
     plan.folder = makeJoinFolder(refusal);
     m_plan = std::move(plan);
-    if (refusal.isEmpty() && EditedCopiesNeeded(options))
+    if (refusal.isEmpty() && EditedCopiesNeeded(options)) {
+        // The copies have sizes of their own.
+        m_sourceSizes.clear();
         m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal);
+    }
     if (refusal.isEmpty() && !WriteJoinScript(*m_plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(m_plan->scriptPath());
     if (refusal.isEmpty() && !QDir().mkdir(m_plan->markerFolder()))
@@ -336,7 +363,7 @@ void JoinEngine::start(JoinObserver &observer)
 void JoinEngine::startTextJoin()
 {
     if (m_plan) {
-        m_sourceEnds = sourceEnds(*m_plan);
+        m_sourceEnds = sourceEnds(*m_plan, m_sourceSizes);
         const QString folderFd = QString::number(m_outputFolder.get());
         m_interpreter = Platform::instance().startChildProcess(
             scriptInterpreterPath(),

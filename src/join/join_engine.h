@@ -95,6 +95,8 @@ private:
     QString m_markerFolder;
     // Where each source ends in the output, to count the files done.
     QList<qint64> m_sourceEnds;
+    // Each listed file's size as the check before the join found it.
+    QList<qint64> m_sourceSizes;
     std::unique_ptr<QProcess> m_interpreter;
     QTimer m_poll;
     // The interpreter's count, open from its first poll on.

@@ -5,38 +5,49 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // Paths stand in the script as the file system's bytes, quoted as the interpreter reads them.
 QByteArray quoted(const QString &path)
 {
-    return QByteArray::fromStdString(QuotedScriptPath(QFile::encodeName(path).toStdString()));
+    const QByteArray bytes = QFile::encodeName(path);
+    const std::string text = QuotedScriptPath(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-QByteArray appendLine(const QString &output, const QString &file)
+// "Copy /b OUTPUT+FILE OUTPUT", the output already quoted.
+void appendLine(QByteArray &script, const QByteArray &output, const QByteArray &file)
 {
-    return "Copy /b " + quoted(output) + '+' + quoted(file) + ' ' + quoted(output);
+    script.append("Copy /b ").append(output).append('+').append(file).append(' ').append(output).append("\r\n");
 }
 
 } // namespace
 
 QByteArray JoinScriptBytes(const JoinPlan &plan)
 {
-    QList<QByteArray> lines{"@echo off", "echo Generated with Quillary",
-                            QByteArray("echo Visit us at: ") + Version::MakerUrl};
-    if (!plan.sources.isEmpty())
-        lines << "Copy /b " + quoted(plan.sources.constFirst()) + ' ' + quoted(plan.outputPath);
-    for (qsizetype k = 1; k < plan.sources.size(); ++k) {
-        if (plan.insertFile)
-            lines << appendLine(plan.outputPath, *plan.insertFile);
-        lines << appendLine(plan.outputPath, plan.sources.at(k));
+    QByteArray script = QByteArray("@echo off\r\necho Generated with Quillary\r\necho Visit us at: ") + Version::MakerUrl + "\r\n";
+    if (!plan.sources.isEmpty()) {
+        // Each path is quoted once, however many lines name it.
+        const QByteArray output = quoted(plan.outputPath);
+        const QByteArray insert = plan.insertFile ? quoted(*plan.insertFile) : QByteArray();
+        script.reserve(script.size() + (plan.sources.size() * (2 * output.size() + 64)) * (plan.insertFile ? 2 : 1));
+        script.append("Copy /b ").append(quoted(plan.sources.constFirst())).append(' ').append(output).append("\r\n");
+        for (qsizetype k = 1; k < plan.sources.size(); ++k) {
+            if (plan.insertFile)
+                appendLine(script, output, insert);
+            appendLine(script, output, quoted(plan.sources.at(k)));
+        }
     }
-    lines << "echo Joined Succesfully!" << "rmdir " + quoted(plan.markerFolder()) << "cls" << "exit";
-    return lines.join("\r\n") + "\r\n";
+    return script.append("echo Joined Succesfully!\r\nrmdir ").append(quoted(plan.markerFolder())).append("\r\ncls\r\nexit\r\n");
 }
 
 bool ScriptCanCarry(const QString &path)
 {
+    // ASCII without NUL is its own bytes in any file name encoding: the usual path needs no round trip.
+    if (std::all_of(path.cbegin(), path.cend(), [](QChar c) { return unsigned(c.unicode()) - 1u < 0x7Fu; }))
+        return true;
     const QByteArray bytes = QFile::encodeName(path);
     return ScriptPathCarriable(bytes.toStdString()) && QFile::decodeName(bytes) == path;
 }

@@ -1,5 +1,6 @@
 #include "join/join_script.h"
 #include "join/interpreter/script_line.h"
+#include "platform/files/kernel_copy.h"
 #include "join_test_files.h"
 
 #include <QDir>
@@ -18,9 +19,11 @@ namespace {
 // Runs a script to its end; returns what the interpreter printed. exitCode receives its exit
 // code; a report path, when given, is passed on.
 QByteArray runScript(const QString &scriptPath, int *exitCode = nullptr, const QString &reportPath = {},
-                     const QString &progressPath = {})
+                     const QString &progressPath = {},
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess interpreter;
+    interpreter.setProcessEnvironment(environment);
     QStringList arguments{scriptPath};
     if (!reportPath.isEmpty())
         arguments << reportPath;
@@ -183,6 +186,91 @@ private slots:
         QVERIFY(!printed.contains("Copy /b")); // "@echo off" keeps the commands quiet
         QCOMPARE(exitCode, 0);
         QCOMPARE(readFile(temp.filePath("report")), QByteArray());
+    }
+
+    // Each way a file is copied, at its edges: empty, one byte, the most that is read in one piece,
+    // one byte more, and more than one kernel copy's worth; byte for byte, and counted whole.
+    void filesAtTheEdgesOfEachWayOfCopying()
+    {
+        QTemporaryDir temp;
+        const qsizetype small = qsizetype(smallFileBytes);
+        const qsizetype sizes[] = {small, 0, small + 1, 1, small - 1, 0, 17 * 1024 * 1024 + 3, small};
+        JoinPlan plan;
+        QByteArray expected;
+        for (const qsizetype size : sizes) {
+            plan.sources << temp.filePath(QString::number(plan.sources.size()));
+            const QByteArray bytes = randomBytes(size, quint32(size));
+            QVERIFY(writeFile(plan.sources.last(), bytes));
+            expected += bytes;
+        }
+        plan.outputPath = temp.filePath("out");
+        plan.folder = OwnedFolder::at(temp.path());
+        QVERIFY(QDir().mkdir(plan.markerFolder()));
+        QVERIFY(writeFile(plan.scriptPath(), JoinScriptBytes(plan)));
+
+        int exitCode = -1;
+        const QByteArray printed = runScript(plan.scriptPath(), &exitCode, temp.filePath("report"), temp.filePath("progress"));
+
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(readFile(plan.outputPath) == expected, printed.constData());
+        const QByteArray progress = readFile(temp.filePath("progress"));
+        QCOMPARE(progress.size(), qsizetype(sizeof(quint64)));
+        QCOMPARE(*reinterpret_cast<const quint64 *>(progress.constData()), quint64(expected.size()));
+    }
+
+    // A file that changes size between its opening and its copy (played by a preloaded library
+    // at the copy's first read) goes in whole at its new size, never as a mix of two versions; one
+    // that keeps changing fails the join, which leaves no output.
+    void fileChangingSizeWhileCopied_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<int>("growBy");
+        QTest::addColumn<int>("changes");
+        const qsizetype small = qsizetype(smallFileBytes);
+        QTest::newRow("small, grows") << small - 10 << 5 << 1;
+        QTest::newRow("small, grows past read in one piece") << small << 3 << 1;
+        QTest::newRow("small, shrinks") << qsizetype(100) << -7 << 1;
+        QTest::newRow("large, grows") << 3 * small << 4096 << 1;
+        QTest::newRow("large, shrinks") << 3 * small << -5000 << 1;
+        QTest::newRow("keeps changing") << qsizetype(100) << 1 << 100;
+    }
+    void fileChangingSizeWhileCopied()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(int, growBy);
+        QFETCH(int, changes);
+        QTemporaryDir temp;
+        JoinPlan plan;
+        plan.sources = QStringList{temp.filePath("a"), temp.filePath("changing"), temp.filePath("c")};
+        plan.outputPath = temp.filePath("out");
+        plan.folder = OwnedFolder::at(temp.path());
+        QVERIFY(QDir().mkdir(plan.markerFolder()));
+        QVERIFY(writeFile(plan.sources[0], "A|"));
+        QVERIFY(writeFile(plan.sources[1], randomBytes(size, 3)));
+        QVERIFY(writeFile(plan.sources[2], "|C"));
+        QVERIFY(writeFile(plan.scriptPath(), JoinScriptBytes(plan)));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_PRELOAD", QStringLiteral(CHANGING_FILE_SHIM));
+        environment.insert("QUILLARY_TEST_CHANGING_FILE", QFileInfo(plan.sources[1]).canonicalFilePath());
+        environment.insert("QUILLARY_TEST_GROW_BY", QString::number(growBy));
+        environment.insert("QUILLARY_TEST_CHANGES", QString::number(changes));
+
+        int exitCode = -1;
+        runScript(plan.scriptPath(), &exitCode, temp.filePath("report"), temp.filePath("progress"), environment);
+
+        const QByteArray changed = readFile(plan.sources[1]);
+        QCOMPARE(changed.size(), size + growBy * qMin(changes, 3));
+        if (changes < 3) {
+            QCOMPARE(exitCode, 0);
+            QVERIFY(readFile(plan.outputPath) == "A|" + changed + "|C");
+            QCOMPARE(*reinterpret_cast<const quint64 *>(readFile(temp.filePath("progress")).constData()),
+                     quint64(changed.size() + 4));
+        } else {
+            QCOMPARE(exitCode, 1);
+            QVERIFY(!QFileInfo::exists(plan.outputPath));
+            QVERIFY2(readFile(temp.filePath("report")).endsWith(": it kept changing size while it was copied\n"),
+                     readFile(temp.filePath("report")).constData());
+        }
     }
 
     // Every path the writer quotes is read back byte for byte, whatever it holds: each name is a

@@ -24,21 +24,24 @@
 namespace {
 
 // Reads the script through the one handle opened at the start. Before each line it makes sure
-// that the script's path still names that file: a script deleted or replaced meanwhile ends the
-// run, and no other file's lines are ever run.
+// that the script's name in its folder still names that file: a script deleted or replaced
+// meanwhile ends the run, and no other file's lines are ever run. The folder is held open, so
+// that the look costs one name, not the whole path.
 class ScriptReader {
 public:
-    explicit ScriptReader(const char *path) : m_path(path), m_fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
+    explicit ScriptReader(const char *path)
+        : m_name(nameIn(path)), m_folder(openFolderOf(path)), m_fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
     {
-        if (m_fd >= 0 && ::fstat(m_fd, &m_opened) != 0) {
+        if (m_fd >= 0 && (m_folder < 0 || ::fstat(m_fd, &m_opened) != 0)) {
             ::close(m_fd);
             m_fd = -1;
         }
     }
     ~ScriptReader()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        for (const int fd : {m_fd, m_folder})
+            if (fd >= 0)
+                ::close(fd);
     }
     ScriptReader(const ScriptReader &) = delete;
     ScriptReader &operator=(const ScriptReader &) = delete;
@@ -72,7 +75,17 @@ private:
     bool stillTheScript() const
     {
         struct stat now {};
-        return ::lstat(m_path, &now) == 0 && now.st_dev == m_opened.st_dev && now.st_ino == m_opened.st_ino;
+        return ::fstatat(m_folder, m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_opened.st_dev
+            && now.st_ino == m_opened.st_ino;
+    }
+
+    static std::string nameIn(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+    static int openFolderOf(const std::string &path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
 
     bool fill()
@@ -93,7 +106,8 @@ private:
         return line;
     }
 
-    const char *m_path;
+    const std::string m_name;
+    const int m_folder;
     int m_fd;
     struct stat m_opened {};
     char m_block[1 << 16];

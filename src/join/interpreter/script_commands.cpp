@@ -16,12 +16,21 @@
 
 namespace {
 
+// Someone at a terminal sees each line as it comes; elsewhere (a pipe, a file, nothing) the lines
+// go out in blocks, not with a call each.
 void report(const std::string &text)
 {
+    static const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (terminal)
+        std::fflush(stdout);
 }
+
+// How often the progress is brought up to date: the program reads it every 10 ms.
+constexpr std::chrono::milliseconds progressInterval{5};
+// How often a file that changes size while it is copied is read again before the copy fails.
+constexpr int readsOfAChangingFile = 3;
 
 // The echo argument trimmed of blanks and lowered, to recognise "on" and "off".
 std::string echoSwitch(const std::string &argument)
@@ -104,20 +113,63 @@ bool ScriptCommands::appendFile(const std::string &source, int destination, cons
     const SourceOpening opened = OpenSourceFile(source, true);
     const Descriptor input(opened.fd);
     if (input.get() < 0) {
-        failOn("Cannot read", source, opened.reason.c_str());
+        // A source that is not there at all is told as the search for a line's sources tells it.
+        struct stat info {};
+        if (::stat(source.c_str(), &info) != 0)
+            failOn("Cannot find", source, std::strerror(errno));
+        else
+            failOn("Cannot read", source, opened.reason.c_str());
         return false;
     }
     std::string error;
-    if (!copyRest(input.get(), destination, error, [this](size_t bytes) { countCopied(bytes); })) {
+    const bool copied = S_ISREG(opened.info.st_mode)
+        ? appendRegularFile(input.get(), opened.info.st_size, destination, error)
+        : copyRest(input.get(), destination, error, [this](size_t bytes) { countCopied(std::int64_t(bytes)); });
+    if (!copied) {
         fail("Cannot copy \"" + EscapedPathText(source) + "\" to \"" + EscapedPathText(destinationPath) + "\": " + error);
         return false;
     }
     return true;
 }
 
-void ScriptCommands::countCopied(size_t bytes)
+bool ScriptCommands::appendRegularFile(int input, off_t size, int destination, std::string &error)
 {
-    m_copied += bytes;
+    for (int read = 1;; ++read) {
+        const SizedCopy copy = copyFileOfSize(input, size_t(size), destination, m_buffer, error,
+                                              [this](size_t bytes) { countCopied(std::int64_t(bytes)); });
+        if (!copy.ok || !copy.changed)
+            return copy.ok;
+        // Written while it changed size, the bytes may mix two versions: they are taken back and
+        // the file read again from its start, at its new size.
+        countCopied(-std::int64_t(copy.copied));
+        if (read == readsOfAChangingFile) {
+            error = "it kept changing size while it was copied";
+            return false;
+        }
+        struct stat now {};
+        const off_t start = ::lseek(destination, -off_t(copy.copied), SEEK_CUR);
+        if (start < 0 || ::ftruncate(destination, start) != 0 || ::lseek(input, 0, SEEK_SET) != 0
+            || ::fstat(input, &now) != 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        size = now.st_size;
+    }
+}
+
+void ScriptCommands::countCopied(std::int64_t bytes)
+{
+    m_copied += std::uint64_t(bytes);
+    // A small file costs no call of its own: the count is written a few times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_progressWritten >= progressInterval) {
+        m_progressWritten = now;
+        writeProgress();
+    }
+}
+
+void ScriptCommands::writeProgress()
+{
     // Only shown to the user: a progress that cannot be written is left as it was.
     if (m_progressFd >= 0 && ::pwrite(m_progressFd, &m_copied, sizeof m_copied, 0) < 0)
         m_progressFd = -1;
@@ -200,8 +252,9 @@ void ScriptCommands::appendToOpenOutput(const ScriptCommand &command)
     // The failure that ended the output was reported: the appends after it have nothing to add to.
     if (!m_openOutput)
         return;
+    // One source has no others to wait for: opening it is the search.
     std::vector<struct stat> sourceInfo;
-    if (!findSources(command.sources, 1, sourceInfo)) {
+    if (command.sources.size() > 2 && !findSources(command.sources, 1, sourceInfo)) {
         m_openOutput.reset();
         return;
     }
@@ -222,6 +275,8 @@ bool ScriptCommands::appendSources(const std::vector<std::string> &sources, size
 
 void ScriptCommands::putOutputInPlace()
 {
+    if (m_openOutput)
+        writeProgress();
     std::string error;
     if (m_openOutput && !m_openOutput->commit(error))
         failOn("Cannot write", m_openOutputPath, error.c_str());
@@ -232,6 +287,7 @@ void ScriptCommands::putOutputInPlace()
 void ScriptCommands::finish()
 {
     putOutputInPlace();
+    writeProgress();
 }
 
 void ScriptCommands::removeFolder(const std::string &path)

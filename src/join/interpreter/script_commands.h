@@ -3,6 +3,7 @@
 #include "platform/files/new_output.h"
 #include "join/interpreter/script_line.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
 
     // Failures are also written, one line each, to reportFd when it is not -1. The number of
     // bytes copied so far is kept, as one native 64-bit number at its start, in progressFd when it
-    // is not -1.
+    // is not -1: brought up to date every few milliseconds and when an output is put in place.
     explicit ScriptCommands(int reportFd = -1, int progressFd = -1) : m_reportFd(reportFd), m_progressFd(progressFd) {}
 
     // Makes every destination in the folder folderFd (under the destination's last name) instead
@@ -56,7 +57,10 @@ private:
     // Appends the sources to the open output; false after reporting the first failure.
     bool appendSources(const std::vector<std::string> &sources, size_t first);
     void putOutputInPlace();
-    void countCopied(size_t bytes);
+    void countCopied(std::int64_t bytes);
+    void writeProgress();
+    // Appends a regular file of the size it had when opened, as one version of it.
+    bool appendRegularFile(int input, off_t size, int destination, std::string &error);
     void removeFolder(const std::string &path);
     void fail(const std::string &text);
     void failOn(const std::string &what, const std::string &path, const char *reason);
@@ -72,6 +76,8 @@ private:
     int m_outputFolderFd = -1;
     int m_recordFd = -1;
     std::uint64_t m_copied = 0;
+    std::chrono::steady_clock::time_point m_progressWritten;
+    std::vector<char> m_buffer;
     // The destination being written and its new file; the file is gone once a copy into it failed.
     std::string m_openOutputPath;
     std::unique_ptr<NewOutput> m_openOutput;

@@ -141,10 +141,13 @@ std::string QuotedScriptPath(std::string_view path)
                                          [c](const auto &pair) { return c == pair.first; });
         if (escape != std::end(PathEscapes))
             quoted += escape->second;
+        else if (c == '%')
+            quoted += "%%";
         else
-            quoted += c == '%' ? "%%" : std::string(1, c);
+            quoted += c;
     }
-    return quoted + '"';
+    quoted += '"';
+    return quoted;
 }
 
 bool ScriptPathCarriable(std::string_view path)

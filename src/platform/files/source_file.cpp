@@ -90,7 +90,7 @@ SourceOpening openFrom(int base, const std::string &path, Wanted wanted, int dep
             return failedWithErrno();
         if (openedInfo.st_dev != entryInfo.st_dev || openedInfo.st_ino != entryInfo.st_ino)
             return failed(SourceProblem::Unreadable, "it was replaced while it was opened");
-        return {opened.release(), SourceProblem::None, {}};
+        return {opened.release(), SourceProblem::None, {}, openedInfo};
     }
     const bool pipe = wanted == Wanted::FileOrPipe && S_ISFIFO(entryInfo.st_mode);
     if (!S_ISREG(entryInfo.st_mode) && !pipe)
@@ -106,14 +106,41 @@ SourceOpening openFrom(int base, const std::string &path, Wanted wanted, int dep
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return failedWithErrno();
-    return {file.release(), SourceProblem::None, {}};
+    return {file.release(), SourceProblem::None, {}, fileInfo};
 }
 
 } // namespace
 
 SourceOpening OpenSourceFile(const std::string &path, bool pipesToo)
 {
+    // The last part never followed, the kernel's own lookup opens what the rules below would
+    // open when the name is a regular file; non-blocking, as below.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.get() >= 0 && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::fcntl(file.get(), F_SETFL, 0) == 0)
+        return {file.release(), SourceProblem::None, {}, info};
+    // A link, a pipe, a device or no file at all goes by the rules. A pipe opened above stays open
+    // until they are done, so that a writer that met this reader never finds none.
     return openFrom(AT_FDCWD, path, pipesToo ? Wanted::FileOrPipe : Wanted::File, 0);
+}
+
+SourceOpening CheckSourceFile(const std::string &path)
+{
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode)) {
+        if (!S_ISREG(info.st_mode))
+            return failed(SourceProblem::NotAFile, NotAFileReason(info.st_mode));
+        if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+            return failedWithErrno();
+        return {-1, SourceProblem::None, {}, info};
+    }
+    // A link is judged by opening it as the join will; a name that cannot be looked at gets the
+    // reason opening it gives.
+    SourceOpening opening = openFrom(AT_FDCWD, path, Wanted::File, 0);
+    const Descriptor opened(opening.fd);
+    opening.fd = -1;
+    return opening;
 }
 
 SourceOpening OpenFolder(const std::string &path)

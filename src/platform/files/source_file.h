@@ -21,6 +21,8 @@ struct SourceOpening {
     SourceProblem problem = SourceProblem::None;
     // Why not, as a phrase for a message ("No such file or directory", "it is a pipe").
     std::string reason;
+    // What was opened (fstat), when it was.
+    struct stat info {};
 };
 
 // Opens a file to be joined, once, for reading: only a regular file, and never through a symbolic
@@ -31,7 +33,13 @@ struct SourceOpening {
 // opened from the very link that was checked. The caller closes the descriptor.
 // With pipesToo, a pipe is opened as well (waiting for its writer): the interpreter, a process of
 // its own that Cancel and signals always end, copies one that was put in place of a checked file.
+// A name that is a regular file itself, the usual case, costs one open and one fstat.
 SourceOpening OpenSourceFile(const std::string &path, bool pipesToo = false);
+
+// What OpenSourceFile would find at path, without opening a regular file: its problem and reason,
+// and on success its fstat (size, device and inode). A regular file that is no link costs one
+// statx and one access check; a link is opened by OpenSourceFile's rules to be judged.
+SourceOpening CheckSourceFile(const std::string &path);
 
 // Opens a folder (O_PATH, for the *at calls) by the same rules: its last part is never a link
 // planted by someone else. (Links among the parts before it are followed as the kernel does.)
