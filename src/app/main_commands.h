@@ -36,6 +36,7 @@ enum class Command {
     SortWizard,
     Preferences,
     ListInfo,
+    ChangeListType,
     FileProperties,
     ReadMe,
     TipOfTheDay,
