@@ -5,7 +5,6 @@
 #include "join/editing_options_summary.h"
 #include "join/join_engine.h"
 #include "join/join_wizard.h"
-#include "join/window_copies_display.h"
 #include "filelist/file_list.h"
 #include "filelist/path_bytes.h"
 #include "filelist/word_documents.h"
@@ -220,11 +219,11 @@ void StartJoin(ListWindow &window)
         return;
     auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, CurrentEditingOptions);
     engine->setMessageOwner(window.dialogParent());
-    WindowCopiesDisplay copiesDisplay(window);
-    if (const QString refusal = engine->prepare(copiesDisplay); !refusal.isEmpty()) {
+    // The wizard shows the edited copies as they are made, and then the join.
+    JoinWizard wizard(window.dialogParent(), window.fileList(), std::move(engine));
+    if (const QString refusal = wizard.prepare(); !refusal.isEmpty()) {
         platform.showMessage(window.dialogParent(), refusal, MessageIcon::Exclamation);
         return;
     }
-    JoinWizard wizard(window.dialogParent(), window.fileList(), std::move(engine));
-    wizard.exec();
+    wizard.run();
 }

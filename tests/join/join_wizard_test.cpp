@@ -112,6 +112,11 @@ struct FinishedWizard {
     bool closeAndOptionsCentred = false;
     bool optionsVisible = false;
     bool optionsEnabled = false;
+    // The finished state of a join that wrote its output: shown only then.
+    QString filesJoined;
+    QString readableSize;
+    QString outputLink;
+    bool openButtonsVisible = false;
 };
 
 template<typename T>
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<MainWindow> m_mainWindow;
+    // Acts on the finished wizard before runJoin closes it.
+    std::function<void(JoinWizard *)> m_whenFinished;
 
     QString path(const QString &name) const { return m_temp->filePath(name); }
 
@@ -164,7 +171,7 @@ private:
         bool acted = false;
         connect(&watcher, &QTimer::timeout, [&] {
             auto *wizard = mainWindow.findChild<JoinWizard *>();
-            if (!wizard || !wizard->isVisible())
+            if (!wizard || !wizard->isVisible() || wizard->makingCopies())
                 return;
             if (!acted && whileRunning) {
                 acted = true;
@@ -181,7 +188,15 @@ private:
                             cancelButton->x() < optionsButton->x()
                                 && qAbs(cancelButton->x() - (wizard->width() - optionsButton->geometry().right() - 1)) <= 1,
                             optionsButton->isVisible(),
-                            optionsButton->isEnabled()};
+                            optionsButton->isEnabled(),
+                            control<QLabel>(wizard, "FilesJoinedLabel")->isVisible()
+                                ? control<QLabel>(wizard, "FilesJoinedLabel")->text() : QString(),
+                            control<QLabel>(wizard, "ReadableSizeLabel")->text(),
+                            control<QLabel>(wizard, "OutputFileLink")->isVisible()
+                                ? control<QLabel>(wizard, "OutputFileLink")->text() : QString(),
+                            control<QWidget>(wizard, "OpenButtons")->isVisible()};
+                if (m_whenFinished)
+                    m_whenFinished(wizard);
                 cancelButton->click();
             } else if (clock.elapsed() > 30000) {
                 wizard->done(0);
@@ -232,6 +247,7 @@ private slots:
     }
     void cleanup()
     {
+        m_whenFinished = {};
         PreferencesWindow::discard();
         m_mainWindow.reset();
         m_temp.reset();
@@ -375,6 +391,78 @@ private slots:
         QCOMPARE(list.undoStack()->undoText(), QStringLiteral("Remove Unreadable Files"));
         list.undoStack()->undo();
         QCOMPARE(list.cell(2, FileList::FilepathCell), path("gone.txt"));
+    }
+
+    // The finished wizard says what was written: the output by name (a link that opens it), the
+    // files joined, the size in a unit read at a glance beside the kilobytes, and buttons in
+    // sight that open the output and its folder. A cancelled join shows none of it.
+    void finishedWizardNamesTheOutput()
+    {
+        makeList(ListType::Text, {{"a.txt", QByteArray(1500, 'a')}, {"b.txt", QByteArray(1500, 'b')}, {"c.txt", "c"}});
+        m_whenFinished = [](JoinWizard *wizard) {
+            control<QLabel>(wizard, "OutputFileLink")->setFocus();
+            QTest::keyClick(control<QLabel>(wizard, "OutputFileLink"), Qt::Key_Space);
+            control<QPushButton>(wizard, "OpenFileButton")->click();
+            control<QPushButton>(wizard, "OpenFolderButton")->click();
+        };
+
+        const FinishedWizard finished = runJoin(path("joined.txt"));
+
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("3 KB"));
+        QCOMPARE(finished.readableSize, QStringLiteral("(2.9 KiB)"));
+        QCOMPARE(finished.filesJoined, QStringLiteral("3"));
+        QCOMPARE(finished.outputLink, QStringLiteral("joined.txt"));
+        QVERIFY(finished.openButtonsVisible);
+        QCOMPARE(m_platform->opened, (QStringList{path("joined.txt"), path("joined.txt")}));
+        QCOMPARE(m_platform->revealed, QStringList{path("joined.txt")});
+        // Ended in a few seconds, in sight: nothing on the desktop.
+        QVERIFY(m_platform->notifications.isEmpty());
+    }
+
+    // The edited copies are made in the wizard: its Cancel, or Escape, stops them, and the wizard
+    // ends cancelled with no output and no copies left.
+    void copiesPhaseCancels_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void copiesPhaseCancels()
+    {
+        QFETCH(bool, escape);
+        SetPreferredEditingOptions(editingOptions("1", {}, false, {}));
+        QList<QPair<QString, QByteArray>> files;
+        for (int file = 1; file <= 40; ++file)
+            files.append({QStringLiteral("f%1.txt").arg(file), QByteArray("line\n").repeated(2000)});
+        makeList(ListType::Text, files);
+        QString phase;
+        int progressWhenCancelled = -1;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *wizard = m_mainWindow->findChild<JoinWizard *>();
+            if (!wizard || !wizard->makingCopies() || progressWhenCancelled >= 0)
+                return;
+            phase = control<QLabel>(wizard, "HeaderSubText")->text();
+            progressWhenCancelled = control<QProgressBar>(wizard, "ProgressBar")->value();
+            if (escape)
+                QTest::keyClick(wizard, Qt::Key_Escape);
+            else
+                control<QPushButton>(wizard, "CancelButton")->click();
+        });
+        watcher.start(0);
+
+        const FinishedWizard finished = runJoin(path("out.txt"));
+
+        QCOMPARE(phase, QStringLiteral("Editing Files\u2026"));
+        QVERIFY(progressWhenCancelled >= 0 && progressWhenCancelled < 39);
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(!finished.openButtonsVisible);
+        QVERIFY(finished.filesJoined.isEmpty());
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
+        QVERIFY(m_platform->started.isEmpty());
+        QCOMPARE(privateLeftovers(), QStringList());
     }
 
     // The output's folder is remembered, with its trailing separator, only when it changed.
