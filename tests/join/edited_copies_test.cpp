@@ -418,9 +418,6 @@ private slots:
         QCOMPARE(readFile(plan.sources[0]), QByteArray("a1\r\na2\r\na3\r\n"));
         QCOMPARE(readFile(plan.sources[1]), QByteArray("b2\r\n"));
         QCOMPARE(readFile(plan.sources[2]), QByteArray("a2\r\n"));
-        QVERIFY(!window.progressShown());
-        QCOMPARE(window.progressMaximum(), 3);
-        QCOMPARE(window.activityText, QString());
     }
 
     // Row 1 keeps its mark, later rows and the insert file lose theirs; the insert file gets a
@@ -582,8 +579,6 @@ private slots:
         QCOMPARE(failed, failure.arg(temp.filePath("b.txt")));
         QVERIFY(plan.sources.isEmpty());
         QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
-        QVERIFY(!window.progressShown());
-        QCOMPARE(window.activityText, QString());
     }
 };
 

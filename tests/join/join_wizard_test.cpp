@@ -1224,6 +1224,43 @@ private slots:
         QCOMPARE(captions, (QStringList{"&Change", "Cancel", "Join as &Text"}));
     }
 
+    // The desktop's box for the options before a join: it says them, Join is the default, Escape
+    // cancels, Change... asks for the Preferences.
+    void realJoinOptionsQuestion_data()
+    {
+        QTest::addColumn<QString>("press"); // a key, or the caption of the button to click
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << "Enter" << int(JoinOptionsAnswer::Join);
+        QTest::newRow("Escape") << "Escape" << int(JoinOptionsAnswer::Cancel);
+        QTest::newRow("Change") << "C&hange\u2026" << int(JoinOptionsAnswer::Change);
+    }
+    void realJoinOptionsQuestion()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QStringList captions;
+        QString text;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            text = box->text();
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
+                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QtPlatform real;
+        QCOMPARE(real.confirmJoinOptions(m_mainWindow.get(), QStringLiteral("Insert sep.txt between files")),
+                 JoinOptionsAnswer(answer));
+        QCOMPARE(text, QStringLiteral("These editing options apply to this join:\n\nInsert sep.txt between files."));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Join", "C&hange\u2026", "Cancel"}));
+    }
+
     // The WORD output dialog starts on the format chosen last (.docx at first); a name typed
     // without a suffix gets the chosen format's, and a name typed with one of them is that format.
     void wordOutputFormatIsRemembered()
