@@ -7,7 +7,6 @@
 #include "app/main_window.h"
 #include "join/edited_copies.h"
 #include "join/edited_copy.h"
-#include "join/window_copies_display.h"
 #include "join/join_script.h"
 #include "join_bench_support.h"
 
@@ -19,6 +18,16 @@
 #include <QDir>
 
 namespace {
+
+// Lets pending events run before each copy, as the Join wizard does while it shows them.
+struct EventfulCopies : EditedCopiesProgress {
+    bool copying(int, int) override
+    {
+        QCoreApplication::processEvents();
+        return true;
+    }
+    void copiesDone() override {}
+};
 
 constexpr int fileCount = 200;
 constexpr int linesPerFile = 50000;
@@ -108,8 +117,8 @@ JoinPlan makeCopiesInNewFolder(MainWindow &mainWindow, const EditingOptions &opt
     JoinPlan plan;
     plan.folder = OwnedFolder::create(QString::fromStdString(joinbench::workFolder(folders).string()), QStringLiteral("join"),
                                       OwnedFolder::Lifetime::KeptUntilRemoved, &failure, OwnedFolder::removePartialOutput);
-    WindowCopiesDisplay display(mainWindow);
-    plan = MakeEditedCopies(mainWindow.fileList(), plan, [options] { return options; }, display, &failure);
+    EventfulCopies progress;
+    plan = MakeEditedCopies(mainWindow.fileList(), plan, [options] { return options; }, progress, &failure);
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));
     return plan;

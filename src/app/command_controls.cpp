@@ -113,7 +113,7 @@ CommandMenus BuildCommandMenus(QMenuBar *bar, const std::function<void(Command)>
 
 void ShowAsCommand(QAction *item, const CommandEntry &command)
 {
-    item->setText(QString::fromLatin1(command.caption));
+    item->setText(QString::fromUtf8(command.caption));
     item->setData(int(command.command));
 }
 

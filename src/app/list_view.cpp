@@ -52,6 +52,8 @@ ListView::ListView(QAbstractItemModel *model, QWidget *parent)
     setUpLook();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The list is one stop of the window's Tab order, not a grid of cells to tab through.
+    setTabKeyNavigation(false);
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -278,6 +280,15 @@ void ListView::keyPressEvent(QKeyEvent *event)
     } else {
         QTableView::keyPressEvent(event);
     }
+}
+
+QModelIndex ListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and last row, as in a file manager, not to the row's ends.
+    const bool toEnd = cursorAction == MoveEnd;
+    if ((cursorAction == MoveHome || toEnd) && model() && model()->rowCount() > 0)
+        return model()->index(toEnd ? model()->rowCount() - 1 : 0, qMax(0, currentIndex().column()));
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void ListView::mousePressEvent(QMouseEvent *event)

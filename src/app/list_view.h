@@ -10,7 +10,9 @@
 // drawn between the rows where they are dropped, the list scrolling while the drag is near its
 // top or bottom edge; files dropped from outside are reported with the line they were dropped at,
 // as are Enter and a double click (open the current row) and the right button and the menu keys
-// (the popup). An empty list shows how to fill it.
+// (the popup). An empty list shows how to fill it. The keys move and select as in a file manager:
+// arrows, Home and End (the first and last row), Page Up and Down, with Shift to extend the
+// selection and Ctrl to move without selecting; Tab leaves the list.
 class ListView : public QTableView {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 
 #include "adding/add_files.h"
+#include "app/list_type_change.h"
 #include "app/main_window.h"
 #include "filelist/list_info.h"
 #include "filelist/sort_wizard.h"
@@ -96,6 +97,8 @@ const CommandEntry commands[] = {
 
     {Command::ListInfo, "ViewMenu", false, "ViewListInfo", "&List Info", {Qt::CTRL | Qt::Key_I}, {}, {},
      [](MainWindow &window) { ShowListInfo(window); }},
+    {Command::ChangeListType, "ViewMenu", false, "ViewChangeListType", "&Change List Type\u2026", {}, {}, {},
+     [](MainWindow &window) { ChangeListType(window); }},
     {Command::FileProperties, "ViewMenu", true, "ViewFileProperties", "&File Properties", {}, {}, {},
      [](MainWindow &window) { window.showSelectedFileProperties(); }},
 

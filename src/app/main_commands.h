@@ -37,6 +37,7 @@ enum class Command {
     SortWizard,
     Preferences,
     ListInfo,
+    ChangeListType,
     FileProperties,
     ReadMe,
     TipOfTheDay,

@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 MainWindow *currentMainWindow = nullptr;
@@ -238,6 +240,20 @@ void MainWindow::connectModel()
     connect(&m_fileList, &FileList::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&m_fileList, &FileList::rowsRestored, this, &MainWindow::showMovedRows);
     connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::showSortIndicator);
+    // A command that adds rows (in as many runs as it likes) ends by putting its step on the
+    // history: its first added row is selected then, so that the keys act on a row in sight.
+    connect(&m_fileList, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+        m_firstAddedRow = m_firstAddedRow < 0 ? first : qMin(m_firstAddedRow, first);
+    });
+    connect(m_fileList.undoStack(), &QUndoStack::indexChanged, this, &MainWindow::selectFirstAddedRow);
+}
+
+void MainWindow::selectFirstAddedRow()
+{
+    const int row = std::exchange(m_firstAddedRow, -1);
+    // Rows that a command selected itself (a paste) stay selected as they are.
+    if (row >= 0 && row < m_fileList.count() && !m_listView->selectionModel()->isRowSelected(row, {}))
+        selectRow(row + 1);
 }
 
 void MainWindow::fitMinimumSizeToTexts()
@@ -412,7 +428,11 @@ void MainWindow::openReadMe()
 
 void MainWindow::removeSelectedItem()
 {
-    if (const QList<int> positions = selectedPositions(); !positions.isEmpty())
+    // With nothing selected, the row the keyboard is on.
+    QList<int> positions = selectedPositions();
+    if (const QModelIndex current = m_listView->currentIndex(); positions.isEmpty() && current.isValid())
+        positions.append(current.row() + 1);
+    if (!positions.isEmpty())
         m_fileList.RemoveListItems(positions);
 }
 
@@ -448,6 +468,8 @@ void MainWindow::removeDeadFiles()
 
 void MainWindow::showMovedRows(const QList<int> &positions)
 {
+    // Rows an undo put back are selected here, not as added rows.
+    m_firstAddedRow = -1;
     if (positions.isEmpty())
         return;
     // The current row moved with its row; it stays the row the keyboard is on.

@@ -101,6 +101,7 @@ private:
     void connectModel();
     void fitMinimumSizeToTexts();
     void showMovedRows(const QList<int> &positions);
+    void selectFirstAddedRow();
     // The undo and redo items name the step they would undo or redo.
     void nameUndoSteps();
     void sortByHeader(int column);
@@ -122,4 +123,6 @@ private:
     ListView *m_listView = nullptr;
     StatusBar *m_statusBar = nullptr;
     int m_dialogFilterIndex = 1;
+    // The first row (0-based) added since the last step went onto the history; -1 when none.
+    int m_firstAddedRow = -1;
 };

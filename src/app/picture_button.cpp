@@ -1,10 +1,10 @@
 #include "app/picture_button.h"
 
+#include "widgets/focus_frame.h"
 #include "widgets/pictures.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace {
@@ -42,9 +42,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(rect(), picture(m_pictureStem + state, buttonSize));
     if (!hasFocus())
         return;
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    PaintFocusFrame(painter, *this);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent *event)

@@ -1,8 +1,10 @@
 #include "app/shell_join.h"
 
 #include "filelist/file_list.h"
+#include "filelist/size_text.h"
 #include "join/documents_as_text.h"
 #include "join/edited_copies.h"
+#include "join/editing_options_summary.h"
 #include "join/join_engine.h"
 #include "join/join_progress.h"
 #include "persistence/list_file.h"
@@ -99,19 +101,6 @@ private:
     int m_signal = 0;
 };
 
-// "12.5 MiB": a size a person reads at a glance.
-QString readableSize(qint64 bytes)
-{
-    static const char *const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
-    double value = double(qMax<qint64>(bytes, 0));
-    int unit = 0;
-    while (value >= 1024.0 && unit < 4) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return unit == 0 ? QStringLiteral("%1 bytes").arg(bytes) : QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
-}
-
 void writeError(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
@@ -169,7 +158,8 @@ public:
         m_lineShown = false;
     }
 
-    void summarise(JoinOutcome outcome, const QString &outputPath, const QStringList &leftOut)
+    // optionsText: the editing options that applied, in words; empty when none did.
+    void summarise(JoinOutcome outcome, const QString &outputPath, const QStringList &leftOut, const QString &optionsText)
     {
         // Told even when quiet or not at a terminal: the output lacks these documents.
         if (outcome == JoinOutcome::Joined && !leftOut.isEmpty())
@@ -179,10 +169,11 @@ public:
             return;
         clearLine();
         const QString elapsed = elapsedTimeText(m_clock.elapsed() / 1000);
+        const QString options = optionsText.isEmpty() ? QString() : QStringLiteral(" Options: %1.").arg(optionsText);
         if (outcome == JoinOutcome::Joined)
-            writeError(QStringLiteral("Joined %1 files into %2: %3 in %4.\n")
+            writeError(QStringLiteral("Joined %1 files into %2: %3 in %4.%5\n")
                            .arg(m_progress.fileCount - leftOut.size())
-                           .arg(outputPath, readableSize(QFileInfo(outputPath).size()), elapsed));
+                           .arg(outputPath, ReadableSizeText(QFileInfo(outputPath).size()), elapsed, options));
         else if (outcome == JoinOutcome::Cancelled)
             writeError(QStringLiteral("Cancelled after %1; no output was left.\n").arg(elapsed));
     }
@@ -214,7 +205,7 @@ private:
                            .arg(m_progress.fileCount)
                            .arg(percentDone());
         if (m_progress.bytesWritten >= 0)
-            text += QStringLiteral("  %1 written").arg(readableSize(m_progress.bytesWritten));
+            text += QStringLiteral("  %1 written").arg(ReadableSizeText(m_progress.bytesWritten));
         return text + QStringLiteral("  ") + elapsed;
     }
 
@@ -281,6 +272,6 @@ int RunShellJoin(const ShellJoinRequest &request, const WordApplicationFactory &
     if (!engine.hasFinished())
         QCoreApplication::exec();
     const JoinOutcome outcome = engine.outcome().value_or(JoinOutcome::Failed);
-    report.summarise(outcome, request.outputPath, engine.leftOut());
+    report.summarise(outcome, request.outputPath, engine.leftOut(), EditingOptionsSummary(options, list.listType()));
     return exitStatus(outcome, cancelOnSignals.signalNumber());
 }

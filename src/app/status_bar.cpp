@@ -3,6 +3,7 @@
 #include "filelist/file_list.h"
 #include "platform/platform.h"
 #include "version.h"
+#include "widgets/focus_frame.h"
 #include "widgets/link_label.h"
 #include "widgets/pictures.h"
 
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 
 namespace {
@@ -26,6 +28,19 @@ bool isPressKey(const QEvent *event)
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
+
+// The status dot: a picture that takes the focus and shows it.
+class StatusDot : public QLabel {
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        PaintFocusFrame(painter, *this);
+    }
+};
 
 QString statusPicture(ListStatus status)
 {
@@ -107,7 +122,7 @@ QWidget *StatusBar::makeCancelOverlay()
 
 QLabel *StatusBar::makeStatusIndicator()
 {
-    m_statusIndicator = new QLabel;
+    m_statusIndicator = new StatusDot;
     m_statusIndicator->setObjectName(QStringLiteral("StatusIndicator"));
     // Reached with Tab and explained with Enter or Space, as a click explains it.
     m_statusIndicator->setFocusPolicy(Qt::StrongFocus);

@@ -35,3 +35,15 @@ QString SizeCellText(qint64 bytes)
     const qint64 kilobytes = std::llround(double(bytes) / 1024.0);
     return KilobytesText(kilobytes == 0 ? 1 : kilobytes);
 }
+
+QString ReadableSizeText(qint64 bytes)
+{
+    static const char *const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    double value = double(qMax<qint64>(bytes, 0));
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return unit == 0 ? QStringLiteral("%1 bytes").arg(bytes) : QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
+}

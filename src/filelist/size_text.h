@@ -15,5 +15,8 @@ QString KilobytesText(qint64 kilobytes, ZeroKilobytes zero = ZeroKilobytes::NoDi
 // around the figure allowed; nothing when its figure is no finite number.
 std::optional<double> KilobytesInText(const QString &text);
 
+// "12.5 MiB": a size a person reads at a glance, in the largest binary unit it fills.
+QString ReadableSizeText(qint64 bytes);
+
 // The size cell of a file length: its kilobytes rounded, at least 1 KB.
 QString SizeCellText(qint64 bytes);

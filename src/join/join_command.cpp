@@ -2,14 +2,23 @@
 
 #include "filelist/list_window.h"
 #include "join/documents_as_text.h"
+#include "join/editing_options_summary.h"
 #include "join/join_engine.h"
 #include "join/join_wizard.h"
-#include "join/window_copies_display.h"
+#include "filelist/file_list.h"
+#include "filelist/path_bytes.h"
+#include "filelist/word_documents.h"
+#include "persistence/list_file_format.h"
+#include "platform/files/source_file.h"
 #include "platform/platform.h"
 #include "settings/editing_options.h"
 #include "settings/settings_file.h"
+#include "settings/settings_windows.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +71,22 @@ void rememberWordFormat(const QString &outputPath, int chosenPair)
         WriteIniString(QStringLiteral("Commondialog"), formatKey, format);
 }
 
+// The suffix every listed file shares, as the first one spells it; empty when they differ, and
+// for documents joined as text, whose bytes joined make no document of their kind.
+QString commonSuffix(const FileList &list)
+{
+    QString common;
+    for (const ListRow &row : list.rows()) {
+        const QString suffix = QFileInfo(row.path()).suffix();
+        if (suffix.isEmpty() || HasWordDocumentSuffix(row.path())
+            || (!common.isEmpty() && suffix.compare(common, Qt::CaseInsensitive) != 0))
+            return {};
+        if (common.isEmpty())
+            common = suffix;
+    }
+    return common;
+}
+
 // Asks for the output file and remembers its folder (and a WORD output's format); empty when the
 // user cancelled.
 QString askOutputPath(ListWindow &window)
@@ -74,8 +99,13 @@ QString askOutputPath(ListWindow &window)
     request.initialFolder = initialFolder;
     if (wordList)
         request.filterIndex = rememberedWordFormatPair();
-    // A TEXT output is named as typed; a WORD output gets the suffix of the chosen format.
+    // A WORD output gets the suffix of the chosen format; a TEXT output typed without one gets the
+    // suffix its files share, when they share one, and is named as typed otherwise.
     request.addFilterSuffix = wordList;
+    if (const QString suffix = commonSuffix(window.fileList()); !wordList && !suffix.isEmpty()) {
+        request.filter = QStringLiteral("TEXT File|*.") + suffix;
+        request.addFilterSuffix = true;
+    }
     const FileDialogResult result = Platform::instance().saveFile(window.dialogParent(), request);
     if (result.cancelled())
         return {};
@@ -106,6 +136,68 @@ bool settleDocumentsInTextList(ListWindow &window)
     }
 }
 
+// The listed files the join could not read, each with the reason ("/in/a.txt: No such file or
+// directory"), and their positions.
+struct UnreadableRows {
+    QList<int> positions;
+    QStringList lines;
+};
+
+UnreadableRows unreadableRows(const FileList &list)
+{
+    UnreadableRows unreadable;
+    for (int position = 1; position <= list.count(); ++position) {
+        const QByteArray path = QFile::encodeName(list.rows().at(position - 1).path());
+        const SourceOpening opening = OpenSourceFile(path.toStdString());
+        if (opening.fd >= 0)
+            ::close(opening.fd);
+        if (opening.problem != SourceProblem::Unreadable)
+            continue;
+        unreadable.positions << position;
+        unreadable.lines << QStringLiteral("%1: %2").arg(EscapedPath(rowPathBytes(list.rows().at(position - 1))),
+                                                         QString::fromStdString(opening.reason));
+    }
+    return unreadable;
+}
+
+// Files that are gone or cannot be read are named, with why, before the output is asked for;
+// Yes removes them (one step to undo) and goes on. False when the command ends.
+bool settleUnreadableFiles(ListWindow &window)
+{
+    const UnreadableRows unreadable = unreadableRows(window.fileList());
+    if (unreadable.positions.isEmpty())
+        return true;
+    const QString question = QStringLiteral("These files cannot be read:\r%1\r\rRemove them from the list and join the rest?")
+                                 .arg(PathLines(unreadable.lines));
+    if (Platform::instance().showMessage(window.dialogParent(), question, MessageIcon::Exclamation,
+                                         MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    {
+        const FileList::Step step(window.fileList(), QStringLiteral("Remove Unreadable Files"));
+        window.fileList().RemoveListItems(unreadable.positions);
+    }
+    if (const QString refusal = JoinEngine::listRefusal(window.fileList()); !refusal.isEmpty()) {
+        Platform::instance().showMessage(window.dialogParent(), refusal, MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// The editing options that will apply are shown before the join, with a way to change them; a
+// join with none stays one step. False when the command ends.
+bool confirmEditingOptions(ListWindow &window)
+{
+    const QString summary = EditingOptionsSummary(CurrentEditingOptions(), window.fileList().listType());
+    if (summary.isEmpty())
+        return true;
+    switch (Platform::instance().confirmJoinOptions(window.dialogParent(), summary)) {
+    case JoinOptionsAnswer::Join: return true;
+    case JoinOptionsAnswer::Change: ShowEditingPreferences(window.dialogParent()); return false;
+    case JoinOptionsAnswer::Cancel: return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void StartJoin(ListWindow &window)
@@ -120,18 +212,18 @@ void StartJoin(ListWindow &window)
         platform.showMessage(window.dialogParent(), refusal, MessageIcon::Exclamation);
         return;
     }
-    if (!settleDocumentsInTextList(window))
+    if (!settleDocumentsInTextList(window) || !settleUnreadableFiles(window) || !confirmEditingOptions(window))
         return;
     const QString outputPath = askOutputPath(window);
     if (outputPath.isEmpty())
         return;
     auto engine = std::make_unique<JoinEngine>(window.fileList(), outputPath, CurrentEditingOptions);
     engine->setMessageOwner(window.dialogParent());
-    WindowCopiesDisplay copiesDisplay(window);
-    if (const QString refusal = engine->prepare(copiesDisplay); !refusal.isEmpty()) {
+    // The wizard shows the edited copies as they are made, and then the join.
+    JoinWizard wizard(window.dialogParent(), window.fileList(), std::move(engine));
+    if (const QString refusal = wizard.prepare(); !refusal.isEmpty()) {
         platform.showMessage(window.dialogParent(), refusal, MessageIcon::Exclamation);
         return;
     }
-    JoinWizard wizard(window.dialogParent(), window.fileList(), std::move(engine));
-    wizard.exec();
+    wizard.run();
 }

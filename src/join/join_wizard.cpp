@@ -4,10 +4,13 @@
 #include "filelist/list_cells.h"
 #include "filelist/size_text.h"
 #include "platform/platform.h"
+#include "widgets/link_label.h"
 #include "widgets/pictures.h"
 #include "widgets/window_look.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,12 +22,16 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
 // The window's width and its buttons' size at the desktop's usual font; larger fonts make them grow.
 constexpr int designedWidth = 345;
 constexpr QSize buttonSize(81, 25);
+// A join that took at least this long is told on the desktop when it ends in the background.
+constexpr qint64 noticedJoinSeconds = 5;
 
 QLabel *addLabel(QGridLayout *grid, const QString &name, const QString &text, int row, int column)
 {
@@ -78,6 +85,7 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<Jo
     , m_engine(std::move(engine))
     , m_outputPath(m_engine->outputPath())
     , m_textJoin(m_engine->isTextJoin())
+    , m_fileCount(list.count())
 {
     m_engine->setMessageOwner(this);
     setObjectName(QStringLiteral("JoinWizard"));
@@ -91,10 +99,10 @@ JoinWizard::JoinWizard(QWidget *parent, const FileList &list, std::unique_ptr<Jo
         m_barScale *= 2;
     m_progressBar->setRange(0, barMaximum());
 
-    m_elapsedTimer.setObjectName(QStringLiteral("ElapsedTimer"));
-    m_elapsedTimer.setInterval(1000);
-    connect(&m_elapsedTimer, &QTimer::timeout, this, &JoinWizard::elapsedTimerTick);
-    m_elapsedTimer.start();
+    m_elapsedTimer->setObjectName(QStringLiteral("ElapsedTimer"));
+    m_elapsedTimer->setInterval(1000);
+    connect(m_elapsedTimer, &QTimer::timeout, this, &JoinWizard::elapsedTimerTick);
+    m_elapsedTimer->start();
 }
 
 // The engine, and with it a join still running, ends first: nothing reports to a half-gone window.
@@ -137,7 +145,21 @@ void JoinWizard::buildControls()
     m_elapsedTimeLabel = addLabel(grid, QStringLiteral("ElapsedTimeLabel"), QStringLiteral("00:00:00"), 0, 2);
     addLabel(grid, QStringLiteral("WrittenSize"), QStringLiteral("Total written size:"), 1, 1);
     m_writtenSizeLabel = addLabel(grid, QStringLiteral("WrittenSizeLabel"), QStringLiteral("0 KB"), 1, 2);
-    grid->setColumnStretch(2, 1);
+    // Beside the kilobytes, once written: the size in the unit a person reads at a glance.
+    m_readableSizeLabel = addLabel(grid, QStringLiteral("ReadableSizeLabel"), QString(), 1, 3);
+    m_filesJoinedCaption = addLabel(grid, QStringLiteral("FilesJoined"), QStringLiteral("Files joined:"), 2, 1);
+    m_filesJoinedLabel = addLabel(grid, QStringLiteral("FilesJoinedLabel"), QString(), 2, 2);
+    m_outputCaption = addLabel(grid, QStringLiteral("OutputFile"), QStringLiteral("Output:"), 3, 1);
+    m_outputLink = new LinkLabel(FileNameOfPath(m_outputPath));
+    m_outputLink->setObjectName(QStringLiteral("OutputFileLink"));
+    m_outputLink->setToolTip(m_outputPath);
+    m_outputLink->setAccessibleName(QStringLiteral("Open %1").arg(FileNameOfPath(m_outputPath)));
+    connect(m_outputLink, &LinkLabel::clicked, this, [this] { OpenWithDefaultProgram(this, m_outputPath); });
+    grid->addWidget(m_outputLink, 3, 2, 1, 2, Qt::AlignLeft);
+    for (QWidget *finishedOnly : std::initializer_list<QWidget *>{m_filesJoinedCaption, m_filesJoinedLabel,
+                                                                  m_outputCaption, m_outputLink})
+        finishedOnly->hide();
+    grid->setColumnStretch(3, 1);
     body->addWidget(frame);
 
     m_progressBar = new QProgressBar;
@@ -152,11 +174,22 @@ void JoinWizard::buildControls()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_cancelButton = addButton(buttons, QStringLiteral("CancelButton"), QStringLiteral("&Cancel"));
+    // The written output's own buttons, in sight once it is there.
+    m_openButtons = new QWidget;
+    m_openButtons->setObjectName(QStringLiteral("OpenButtons"));
+    auto *openRow = new QHBoxLayout(m_openButtons);
+    openRow->setContentsMargins(0, 0, 0, 0);
+    connect(addButton(openRow, QStringLiteral("OpenFileButton"), QStringLiteral("Open &File")), &QPushButton::clicked,
+            this, [this] { OpenWithDefaultProgram(this, m_outputPath); });
+    connect(addButton(openRow, QStringLiteral("OpenFolderButton"), QStringLiteral("Open Fol&der")),
+            &QPushButton::clicked, this, [this] { RevealInFileManager(this, m_outputPath); });
+    m_openButtons->hide();
     connect(m_cancelButton, &QPushButton::clicked, this, &JoinWizard::cancelButtonClicked);
     m_optionsButton = addButton(buttons, QStringLiteral("OptionsButton"), QStringLiteral("&Options"));
     m_optionsButton->hide();
     connect(m_optionsButton, &QPushButton::clicked, this, &JoinWizard::showOptionsMenu);
     buttons->addStretch();
+    body->addWidget(m_openButtons, 0, Qt::AlignHCenter);
     body->addLayout(buttons);
 
     // Takes the focus after Cancel, out of sight, so that no visible button stays pressed.
@@ -191,7 +224,7 @@ void JoinWizard::setProgressValue(qint64 value)
 void JoinWizard::ZetControls()
 {
     showStartingWordProcessor(false);
-    m_elapsedTimer.stop();
+    m_elapsedTimer->stop();
     m_elapsedTime->setText(QStringLiteral("Time taken:"));
     setWindowTitle(QStringLiteral("Join Wizard"));
     m_headerSubText->setText(QStringLiteral("You may now close this wizard..."));
@@ -201,16 +234,61 @@ void JoinWizard::ZetControls()
 }
 
 
+QString JoinWizard::prepare()
+{
+    return m_engine->prepare(*this);
+}
+
+int JoinWizard::run()
+{
+    // Shown already when it made the edited copies: it starts the join from its modal loop.
+    if (isVisible() && !m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, &JoinWizard::activate);
+    }
+    return exec();
+}
+
+void JoinWizard::centreOnScreen()
+{
+    if (std::exchange(m_centred, true))
+        return;
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+}
+
 void JoinWizard::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_activated) {
+    centreOnScreen();
+    if (!m_activated && !m_copying) {
         m_activated = true;
-        if (const QScreen *shown = screen())
-            move(shown->availableGeometry().center() - rect().center());
         // Starts once the window is up, from the event loop of its modal show.
         QTimer::singleShot(0, this, &JoinWizard::activate);
     }
+}
+
+bool JoinWizard::copying(int row, int rows)
+{
+    if (row == 1) {
+        m_copying = true;
+        m_headerSubText->setText(QStringLiteral("Editing Files\u2026"));
+        m_progressBar->setRange(0, rows);
+        show();
+    }
+    m_progressBar->setValue(row - 1);
+    // Cancel and Escape are heard between two copies.
+    QCoreApplication::processEvents();
+    return !m_engine->cancelRequested();
+}
+
+void JoinWizard::copiesDone()
+{
+    if (!std::exchange(m_copying, false))
+        return;
+    m_headerSubText->setText(QStringLiteral("Your files are being joined..."));
+    m_progressBar->setRange(0, barMaximum());
+    m_progressBar->setValue(0);
 }
 
 void JoinWizard::closeEvent(QCloseEvent *event)
@@ -225,6 +303,8 @@ void JoinWizard::reject()
 {
     if (m_finished)
         QDialog::reject();
+    else if (m_copying)
+        cancelButtonClicked();
 }
 
 void JoinWizard::activate()
@@ -290,6 +370,33 @@ void JoinWizard::finished(JoinOutcome outcome)
     else if (outcome == JoinOutcome::Joined && !m_engine->leftOut().isEmpty())
         m_headerSubText->setText(QStringLiteral("Joined without %1. You may now close this wizard...")
                                      .arg(fileNames(m_engine->leftOut())));
+    if (outcome == JoinOutcome::Joined)
+        showWritten();
+    notifyWhenInBackground(outcome);
+}
+
+void JoinWizard::showWritten()
+{
+    m_readableSizeLabel->setText(QStringLiteral("(%1)").arg(ReadableSizeText(QFileInfo(m_outputPath).size())));
+    m_filesJoinedLabel->setText(QString::number(m_fileCount - m_engine->leftOut().size()));
+    for (QWidget *finishedOnly : std::initializer_list<QWidget *>{m_filesJoinedCaption, m_filesJoinedLabel,
+                                                                  m_outputCaption, m_outputLink, m_openButtons})
+        finishedOnly->show();
+}
+
+// Whoever waited on a long join elsewhere hears how it ended; a cancel was theirs to see.
+void JoinWizard::notifyWhenInBackground(JoinOutcome outcome)
+{
+    if (outcome == JoinOutcome::Cancelled || m_elapsedSeconds < noticedJoinSeconds || isActiveWindow())
+        return;
+    const QString name = FileNameOfPath(m_outputPath);
+    if (outcome == JoinOutcome::Joined)
+        Platform::instance().notifyDesktop(QStringLiteral("Join finished"),
+                                           QStringLiteral("%1 files joined into %2 (%3).")
+                                               .arg(m_filesJoinedLabel->text(), name,
+                                                    ReadableSizeText(QFileInfo(m_outputPath).size())));
+    else
+        Platform::instance().notifyDesktop(QStringLiteral("Join failed"), m_headerSubText->text());
 }
 
 void JoinWizard::showFailed(const QString &reason)

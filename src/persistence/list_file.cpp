@@ -118,6 +118,8 @@ bool LoadListFile(ListWindow &window, const QString &path)
     }
     list.UpdateListInfo();
     list.setUnmodified();
+    // The keys act on a row in sight from the start.
+    window.selectRow(1);
     if (!load.cutShortWarning.isEmpty())
         showWarning(window, load.cutShortWarning);
     else

@@ -38,6 +38,14 @@ MessageAnswer ConsolePlatform::showMessage(QWidget *, const QString &text, Messa
     return MessageAnswer::Cancel;
 }
 
+JoinOptionsAnswer ConsolePlatform::confirmJoinOptions(QWidget *, const QString &)
+{
+    return JoinOptionsAnswer::Join;
+}
+
+// The person at the terminal sees the summary.
+void ConsolePlatform::notifyDesktop(const QString &, const QString &) {}
+
 FileDialogResult ConsolePlatform::openFile(QWidget *, const FileDialogRequest &request)
 {
     return {{}, request.filterIndex};

@@ -21,6 +21,9 @@ public:
 
     MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
                               MessageButtons buttons) override;
+    // The shell states the options in its summary instead: the join goes on.
+    JoinOptionsAnswer confirmJoinOptions(QWidget *owner, const QString &optionsText) override;
+    void notifyDesktop(const QString &title, const QString &text) override;
     FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;

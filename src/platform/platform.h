@@ -21,6 +21,9 @@ enum class MessageIcon { Information, Exclamation, Question, Error };
 // (Escape).
 enum class MessageButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel, ChangeJoinAsTextCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel, Save, Discard, Change, JoinAsText };
+// The answers to the editing options shown before a join: Join with them (the default), Change
+// them first (the join does not start), or Cancel (Escape).
+enum class JoinOptionsAnswer { Join, Change, Cancel };
 
 // A file dialog request in the shape the program's dialogs describe them.
 struct FileDialogRequest {
@@ -54,6 +57,12 @@ public:
 
     virtual MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
                                       MessageButtons buttons = MessageButtons::Ok) = 0;
+
+    // Shows the editing options a join will apply, in words, and asks whether to join with them.
+    virtual JoinOptionsAnswer confirmJoinOptions(QWidget *owner, const QString &optionsText) = 0;
+    // A notice on the desktop (a freedesktop notification) that outlives no window; nothing
+    // happens where the desktop has no notification service.
+    virtual void notifyDesktop(const QString &title, const QString &text) = 0;
 
     // Open dialog for one existing file.
     virtual FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) = 0;

@@ -212,6 +212,33 @@ MessageAnswer QtPlatform::showMessage(QWidget *owner, const QString &text, Messa
     return answerOf(box.exec(), buttons);
 }
 
+JoinOptionsAnswer QtPlatform::confirmJoinOptions(QWidget *owner, const QString &optionsText)
+{
+    QMessageBox box(QMessageBox::Question, programTitle,
+                    QStringLiteral("These editing options apply to this join:\n\n%1.").arg(optionsText),
+                    QMessageBox::Cancel, owner);
+    box.setObjectName(QStringLiteral("JoinOptionsQuestion"));
+    QPushButton *join = box.addButton(QStringLiteral("&Join"), QMessageBox::AcceptRole);
+    QPushButton *change = box.addButton(QStringLiteral("C&hange\u2026"), QMessageBox::ActionRole);
+    box.setDefaultButton(join);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == join)
+        return JoinOptionsAnswer::Join;
+    return box.clickedButton() == change ? JoinOptionsAnswer::Change : JoinOptionsAnswer::Cancel;
+}
+
+void QtPlatform::notifyDesktop(const QString &title, const QString &text)
+{
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // Application, replaces id, icon, summary, body, actions, hints, timeout (the server's own).
+    notify << programTitle << 0u << QStringLiteral("quillary") << title << text << QStringList() << QVariantMap() << -1;
+    // No answer is awaited: a desktop without the service simply shows nothing.
+    QDBusConnection::sessionBus().call(notify, QDBus::NoBlock);
+}
+
 FileDialogResult QtPlatform::openFile(QWidget *owner, const FileDialogRequest &request)
 {
     return runFileDialog(owner, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);

@@ -339,6 +339,12 @@ void PreferencesWindow::showTab(int index)
     m_editingNote->setVisible(!general);
 }
 
+void PreferencesWindow::showEditingTab()
+{
+    m_tabStrip->setCurrentIndex(1);
+    m_stripFirstLines->setFocus();
+}
+
 void PreferencesWindow::applyEnablingRules()
 {
     // A grayed box enables its value too: only a cleared one disables it.
@@ -394,4 +400,10 @@ void ShowPreferences(QWidget *)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void ShowEditingPreferences(QWidget *owner)
+{
+    ShowPreferences(owner);
+    PreferencesWindow::instance().showEditingTab();
 }

@@ -24,6 +24,7 @@ public:
     EditingOptions editingOptions() const;
 
     void readSettings();
+    void showEditingTab();
     void saveSettings() const;
 
 protected:

@@ -200,8 +200,8 @@ private:
         return dialog;
     }
 
-    // A TEXT join whose script never started: the wizard reaches its finished state at once,
-    // with every control it has shown.
+    // A TEXT join whose script never started: the wizard reaches its finished state at once; told
+    // then that the join wrote its output, it shows every control it has.
     QWidget *openJoinWizard()
     {
         auto *list = new FileList;
@@ -216,6 +216,7 @@ private:
         QDeadlineTimer deadline(5000);
         while (!options->isVisible() && !deadline.hasExpired())
             QTest::qWait(10);
+        static_cast<JoinWizard *>(wizard)->finished(JoinOutcome::Joined);
         return wizard;
     }
 
@@ -325,6 +326,9 @@ private Q_SLOTS:
             {"ListInfo", "InfoView", QAccessible::Tree, "List Info"},
             {"JoinWizard", "ProgressBar", QAccessible::ProgressBar, "Join progress"},
             {"JoinWizard", "OptionsButton", QAccessible::Button, "Options"},
+            {"JoinWizard", "OpenFileButton", QAccessible::Button, "Open File"},
+            {"JoinWizard", "OpenFolderButton", QAccessible::Button, "Open Folder"},
+            {"JoinWizard", "OutputFileLink", QAccessible::Link, "Open out.txt"},
             {"Splashscreen", "VisitUsAtValue", QAccessible::Link, Version::MakerUrl},
         };
         for (const auto &row : rows)
@@ -481,6 +485,7 @@ private Q_SLOTS:
         const char *controls[][2] = {
             {"SortWizard", "HeaderText"},       {"SortWizard", "HeaderSubText"},
             {"JoinWizard", "HeaderText"},       {"JoinWizard", "WrittenSizeLabel"},
+            {"JoinWizard", "OutputFileLink"},
             {"PreferencesWindow", "EditingNoteLabel"}, {"PreferencesWindow", "HeaderSubText"},
             {"TipsWindow", "TipText"},          {"AboutWindow", "LinkLabel"},
             {"MainWindow", "ChangeListType"},   {"MainWindow", "ListInfoLabel"},

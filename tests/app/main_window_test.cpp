@@ -89,6 +89,11 @@ private Q_SLOTS:
     void renamedOrReplacedFilesAreNoticed();
     void listOverTooManyFoldersLooksOnActivation();
     void emptyListShowsHowToFillIt();
+    void tabMovesBetweenControlsAndLeavesTheSelection();
+    void keysMoveAndSelectAfterOpeningAList();
+    void deleteWithNothingSelectedRemovesTheCurrentRow();
+    void addingSelectsTheFirstAddedRow();
+    void changeListTypeFromTheViewMenu();
 
 private:
     void fillList(const QStringList &paths);
@@ -333,7 +338,7 @@ void MainWindowTest::statusExplanations()
 void MainWindowTest::commandsWithoutSelectionDoNothing()
 {
     fillList({QStringLiteral("/a"), QStringLiteral("/b")});
-    m_window->listView()->clearSelection();
+    m_window->listView()->selectionModel()->clear();
     for (const char *name : {"RemoveItemsRemoveItem", "MoveSelectedItemMoveItemUp", "MoveSelectedItemMoveItemDown",
                              "ViewFileProperties", "ClipboardCut", "ClipboardCopy"})
         action(QString::fromLatin1(name))->trigger();
@@ -995,4 +1000,128 @@ void MainWindowTest::emptyListShowsHowToFillIt()
 }
 
 QTEST_MAIN(MainWindowTest)
+
+// Tab goes from control to control (the list being one stop, whatever its rows), reaching every
+// side button, both links and the status dot, and comes back round; Shift+Tab goes the other way.
+// Neither moves the selection.
+void MainWindowTest::tabMovesBetweenControlsAndLeavesTheSelection()
+{
+    QStringList fifty;
+    for (int row = 1; row <= 50; ++row)
+        fifty << QStringLiteral("/files/%1.txt").arg(row, 2, 10, QLatin1Char('0'));
+    fillList(fifty);
+    m_window->selectRow(3);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->listView()->setFocus();
+
+    const auto walk = [](Qt::KeyboardModifiers modifiers) {
+        QStringList stops;
+        for (int step = 0; step < 30; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            stops << QApplication::focusWidget()->objectName();
+            if (stops.constLast() == QStringLiteral("ListView"))
+                break;
+        }
+        return stops;
+    };
+    const QStringList forward = walk({});
+    const QStringList expected{"ChangeListType", "ListInfoLabel", "UpButton", "DownButton", "DeleteButton",
+                               "OpenButton", "PropertiesButton", "StatusIndicator", "ToolbarButton1",
+                               "ToolbarButton2", "ToolbarButton3", "ToolbarButton4", "ToolbarButton5",
+                               "ToolbarButton6", "ToolbarButton7", "ListView"};
+    QCOMPARE(forward, expected);
+    QStringList backward = walk(Qt::ShiftModifier);
+    backward.removeLast();
+    QStringList reversed(expected.crbegin() + 1, expected.crend());
+    QCOMPARE(backward, reversed);
+
+    QCOMPARE(m_window->selectedPositions(), QList<int>{3});
+    QCOMPARE(m_window->listView()->currentIndex().row(), 2);
+    QCOMPARE(m_window->fileList().count(), 50);
+}
+
+// An opened list starts on its first row, selected: Home, End, Page Up and Down and the arrows
+// move the selection by rows, Shift extends it, Ctrl moves without selecting.
+void MainWindowTest::keysMoveAndSelectAfterOpeningAList()
+{
+    const QString listFile = fileIn(QStringLiteral("rows.qly"));
+    QByteArray bytes("QLY List v1.0\r\n<TEXT>\r\n");
+    for (int row = 1; row <= 40; ++row)
+        bytes += QStringLiteral("%1.txt|1 KB||/files/%1.txt\r\n").arg(row).toUtf8();
+    writeFileOrFail(listFile, bytes);
+    m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({listFile}));
+    action(QStringLiteral("FileOpenList"))->trigger();
+    QCOMPARE(m_window->fileList().count(), 40);
+    QCOMPARE(m_window->selectedPositions(), QList<int>{1});
+
+    QTableView *list = m_window->listView();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(m_window->selectedPositions(), QList<int>{40});
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(m_window->selectedPositions(), QList<int>{1});
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{2, 3}));
+    QTest::keyClick(list, Qt::Key_PageDown);
+    const int pagedTo = m_window->selectedPosition();
+    QVERIFY2(pagedTo > 4 && m_window->selectedPositions().size() == 1, qPrintable(QString::number(pagedTo)));
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QCOMPARE(m_window->selectedPositions().size(), 1);
+    QVERIFY(m_window->selectedPosition() < pagedTo);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(m_window->selectedPositions().size(), 40);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(m_window->selectedPositions(), QList<int>{1});
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_window->selectedPositions(), (QList<int>{1, 2}));
+    // Home and End keep to the rows: the column the keyboard is on stays.
+    QCOMPARE(list->currentIndex().column(), 0);
+}
+
+void MainWindowTest::deleteWithNothingSelectedRemovesTheCurrentRow()
+{
+    fillList({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
+    QTableView *list = m_window->listView();
+    m_window->activateWindow();
+    list->setFocus();
+    list->selectionModel()->setCurrentIndex(m_window->fileList().index(1, 0), QItemSelectionModel::Clear);
+    QVERIFY(m_window->selectedPositions().isEmpty());
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(paths(), (QStringList{"/a", "/c"}));
+}
+
+// Each add ends with its first added row selected, in sight; a paste keeps the rows it selected.
+void MainWindowTest::addingSelectsTheFirstAddedRow()
+{
+    fillList({makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))});
+    m_window->selectRow(1);
+    m_platform->dialogAnswers.enqueue(
+        ScriptedPlatform::chosen({makeFile(QStringLiteral("c.txt")), makeFile(QStringLiteral("d.txt"))}));
+    action(QStringLiteral("EditAddFiles"))->trigger();
+    QCOMPARE(m_window->fileList().count(), 4);
+    QCOMPARE(m_window->selectedPositions(), QList<int>{3});
+
+    m_window->selectRows({1, 2});
+    action(QStringLiteral("ClipboardCopy"))->trigger();
+    action(QStringLiteral("ClipboardPaste"))->trigger();
+    QCOMPARE(m_window->fileList().count(), 6);
+    QCOMPARE(m_window->selectedPositions().size(), 2);
+}
+
+void MainWindowTest::changeListTypeFromTheViewMenu()
+{
+    QAction *item = action(QStringLiteral("ViewChangeListType"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("&Change List Type\u2026"));
+    QVERIFY(m_window->findChild<QMenu *>(QStringLiteral("ViewMenu"))->actions().contains(item));
+    m_window->fileList().StartNewList(ListType::Text);
+    item->trigger();
+    QCOMPARE(m_window->fileList().listType(), ListType::Word);
+}
+
 #include "main_window_test.moc"

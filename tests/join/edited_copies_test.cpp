@@ -3,7 +3,6 @@
 #include "join/copy_edits.h"
 #include "join/edited_copies.h"
 #include "join/edited_copy.h"
-#include "join/window_copies_display.h"
 #include "join_test_files.h"
 #include "list_window_double.h"
 #include "scripted_platform.h"
@@ -56,11 +55,17 @@ QByteArray referenceEditedCopy(const QByteArray &source, const CopyEdits &edits)
     return referenceEditedCopy(source, edits, emptyNotice("f.txt").chopped(2)).value();
 }
 
-// The copies of the window's list as the join command makes them, shown in the window.
+// Hears of the copies and lets every one be made.
+struct AllCopies : EditedCopiesProgress {
+    bool copying(int, int) override { return true; }
+    void copiesDone() override {}
+};
+
+// The copies of the window's list as the join command makes them.
 JoinPlan makeCopies(ListWindowDouble &window, JoinPlan plan, const EditingOptions &options, QString *failure)
 {
-    WindowCopiesDisplay display(window);
-    return MakeEditedCopies(window.fileList(), std::move(plan), [options] { return options; }, display, failure);
+    AllCopies progress;
+    return MakeEditedCopies(window.fileList(), std::move(plan), [options] { return options; }, progress, failure);
 }
 
 // Starts a TEXT list of a.txt, b.txt and c.txt in folder, each holding bytes.
@@ -413,9 +418,6 @@ private slots:
         QCOMPARE(readFile(plan.sources[0]), QByteArray("a1\r\na2\r\na3\r\n"));
         QCOMPARE(readFile(plan.sources[1]), QByteArray("b2\r\n"));
         QCOMPARE(readFile(plan.sources[2]), QByteArray("a2\r\n"));
-        QVERIFY(!window.progressShown());
-        QCOMPARE(window.progressMaximum(), 3);
-        QCOMPARE(window.activityText, QString());
     }
 
     // Row 1 keeps its mark, later rows and the insert file lose theirs; the insert file gets a
@@ -533,9 +535,9 @@ private slots:
         plan.folder = OwnedFolder::at(temp.path());
         plan.insertFile = temp.filePath("sep.txt");
         QString failure = "not run";
-        WindowCopiesDisplay display(window);
+        AllCopies progress;
 
-        plan = MakeEditedCopies(list, plan, readOptions, display, &failure);
+        plan = MakeEditedCopies(list, plan, readOptions, progress, &failure);
 
         QCOMPARE(failure, QString());
         QCOMPARE(reads, 4);
@@ -577,8 +579,6 @@ private slots:
         QCOMPARE(failed, failure.arg(temp.filePath("b.txt")));
         QVERIFY(plan.sources.isEmpty());
         QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
-        QVERIFY(!window.progressShown());
-        QCOMPARE(window.activityText, QString());
     }
 };
 

@@ -112,6 +112,11 @@ struct FinishedWizard {
     bool closeAndOptionsCentred = false;
     bool optionsVisible = false;
     bool optionsEnabled = false;
+    // The finished state of a join that wrote its output: shown only then.
+    QString filesJoined;
+    QString readableSize;
+    QString outputLink;
+    bool openButtonsVisible = false;
 };
 
 template<typename T>
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<MainWindow> m_mainWindow;
+    // Acts on the finished wizard before runJoin closes it.
+    std::function<void(JoinWizard *)> m_whenFinished;
 
     QString path(const QString &name) const { return m_temp->filePath(name); }
 
@@ -164,7 +171,7 @@ private:
         bool acted = false;
         connect(&watcher, &QTimer::timeout, [&] {
             auto *wizard = mainWindow.findChild<JoinWizard *>();
-            if (!wizard || !wizard->isVisible())
+            if (!wizard || !wizard->isVisible() || wizard->makingCopies())
                 return;
             if (!acted && whileRunning) {
                 acted = true;
@@ -181,7 +188,15 @@ private:
                             cancelButton->x() < optionsButton->x()
                                 && qAbs(cancelButton->x() - (wizard->width() - optionsButton->geometry().right() - 1)) <= 1,
                             optionsButton->isVisible(),
-                            optionsButton->isEnabled()};
+                            optionsButton->isEnabled(),
+                            control<QLabel>(wizard, "FilesJoinedLabel")->isVisible()
+                                ? control<QLabel>(wizard, "FilesJoinedLabel")->text() : QString(),
+                            control<QLabel>(wizard, "ReadableSizeLabel")->text(),
+                            control<QLabel>(wizard, "OutputFileLink")->isVisible()
+                                ? control<QLabel>(wizard, "OutputFileLink")->text() : QString(),
+                            control<QWidget>(wizard, "OpenButtons")->isVisible()};
+                if (m_whenFinished)
+                    m_whenFinished(wizard);
                 cancelButton->click();
             } else if (clock.elapsed() > 30000) {
                 wizard->done(0);
@@ -232,6 +247,7 @@ private slots:
     }
     void cleanup()
     {
+        m_whenFinished = {};
         PreferencesWindow::discard();
         m_mainWindow.reset();
         m_temp.reset();
@@ -278,10 +294,175 @@ private slots:
         QCOMPARE(m_platform->dialogs[0].kind, QStringLiteral("save"));
         QCOMPARE(m_platform->dialogs[0].request.title, QStringLiteral("Create Output File"));
         QCOMPARE(m_platform->dialogs[0].request.filter, QStringLiteral("TEXT File|*.txt"));
-        // A TEXT output is named exactly as typed.
-        QVERIFY(!m_platform->dialogs[0].request.addFilterSuffix);
+        // The files share .txt: a name typed without a suffix gets it.
+        QVERIFY(m_platform->dialogs[0].request.addFilterSuffix);
         QVERIFY(m_platform->messages.isEmpty());
         verifyNoJoinStarted();
+    }
+
+    // A TEXT output typed without a suffix gets the one the listed files share; files of several
+    // suffixes (or documents joined as text) leave it as typed.
+    void textOutputTakesTheFilesSuffix_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("shared suffix") << QStringList{"a.log", "b.LOG"} << "joined.log" << "TEXT File|*.log";
+        QTest::newRow("typed suffix kept") << QStringList{"a.log", "b.log"} << "joined.txt" << "TEXT File|*.log";
+        QTest::newRow("several suffixes") << QStringList{"a.log", "b.txt"} << "joined" << "TEXT File|*.txt";
+        QTest::newRow("one without a suffix") << QStringList{"a.csv", "README"} << "joined" << "TEXT File|*.txt";
+    }
+    void textOutputTakesTheFilesSuffix()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, output);
+        QFETCH(QString, filter);
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : names)
+            files.append({name, name.toUtf8()});
+        makeList(ListType::Text, files);
+
+        QVERIFY(runJoin(path(output == "joined.txt" ? "joined.txt" : "joined")).seen);
+
+        QCOMPARE(m_platform->dialogs[0].request.filter, filter);
+        QCOMPARE(readFile(path(output)), names.join("").toUtf8());
+    }
+
+    // The options that will apply are shown before the output is asked for: Join goes on, Change
+    // opens the Preferences on their Editing tab and ends the command, Cancel ends it; a join with
+    // no option on asks nothing more.
+    void editingOptionsShownBeforeTheJoin_data()
+    {
+        QTest::addColumn<EditingOptions>("editing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown");
+        const QString stripAndInsert = "Strip the first 1 line of every file except the first; insert sep.txt between files";
+        QTest::newRow("no option on") << EditingOptions() << int(JoinOptionsAnswer::Cancel) << QString();
+        QTest::newRow("Join") << editingOptions("1", {}, true, "sep.txt") << int(JoinOptionsAnswer::Join) << stripAndInsert;
+        QTest::newRow("Change") << editingOptions("1", {}, true, "sep.txt") << int(JoinOptionsAnswer::Change) << stripAndInsert;
+        QTest::newRow("Cancel") << editingOptions("1", {}, true, "sep.txt") << int(JoinOptionsAnswer::Cancel) << stripAndInsert;
+    }
+    void editingOptionsShownBeforeTheJoin()
+    {
+        QFETCH(EditingOptions, editing);
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QVERIFY(writeFile(path("sep.txt"), "--"));
+        if (editing.insertBetweenFiles)
+            editing.insertBetweenFilesValue = path(editing.insertBetweenFilesValue);
+        SetPreferredEditingOptions(editing);
+        makeList(ListType::Text, {{"a.txt", "a1\na2\n"}, {"b.txt", "b1\nb2\n"}});
+        m_platform->joinOptionsAnswers.enqueue(JoinOptionsAnswer(answer));
+        const bool joins = shown.isEmpty() || answer == int(JoinOptionsAnswer::Join);
+
+        const FinishedWizard finished = joins ? runJoin(path("out.txt")) : FinishedWizard();
+        if (!joins)
+            StartJoin(*m_mainWindow);
+
+        QCOMPARE(m_platform->joinOptionsShown, shown.isEmpty() ? QStringList() : QStringList{shown});
+        QCOMPARE(finished.seen, joins);
+        QCOMPARE(m_platform->dialogs.size(), joins ? 1 : 0);
+        if (joins)
+            QCOMPARE(readFile(path("out.txt")), shown.isEmpty() ? QByteArray("a1\na2\nb1\nb2\n") : QByteArray("a1\na2\n--b2\n"));
+        else
+            verifyNoJoinStarted();
+        const bool preferencesShown = PreferencesWindow::isLoaded() && PreferencesWindow::instance().isVisible();
+        QCOMPARE(preferencesShown, answer == int(JoinOptionsAnswer::Change));
+        if (preferencesShown)
+            QVERIFY(PreferencesWindow::instance().findChild<QWidget *>("EditingFrame")->isVisible());
+    }
+
+    // Files gone from disk are named with why before the output is asked for; Yes removes them,
+    // as one step to undo, and joins the rest.
+    void unreadableFilesRemovedAndTheRestJoined()
+    {
+        makeList(ListType::Text, {{"a.txt", "A"}, {"gone.txt", QByteArray()}, {"b.txt", "B"}});
+        m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+
+        QVERIFY(runJoin(path("out.txt")).seen);
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, "These files cannot be read:\r" + path("gone.txt")
+                                                   + ": No such file or directory\r\rRemove them from the list and join the rest?");
+        QCOMPARE(m_platform->messages[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(readFile(path("out.txt")), QByteArray("AB"));
+        FileList &list = m_mainWindow->fileList();
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.undoStack()->undoText(), QStringLiteral("Remove Unreadable Files"));
+        list.undoStack()->undo();
+        QCOMPARE(list.cell(2, FileList::FilepathCell), path("gone.txt"));
+    }
+
+    // The finished wizard says what was written: the output by name (a link that opens it), the
+    // files joined, the size in a unit read at a glance beside the kilobytes, and buttons in
+    // sight that open the output and its folder. A cancelled join shows none of it.
+    void finishedWizardNamesTheOutput()
+    {
+        makeList(ListType::Text, {{"a.txt", QByteArray(1500, 'a')}, {"b.txt", QByteArray(1500, 'b')}, {"c.txt", "c"}});
+        m_whenFinished = [](JoinWizard *wizard) {
+            control<QLabel>(wizard, "OutputFileLink")->setFocus();
+            QTest::keyClick(control<QLabel>(wizard, "OutputFileLink"), Qt::Key_Space);
+            control<QPushButton>(wizard, "OpenFileButton")->click();
+            control<QPushButton>(wizard, "OpenFolderButton")->click();
+        };
+
+        const FinishedWizard finished = runJoin(path("joined.txt"));
+
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("3 KB"));
+        QCOMPARE(finished.readableSize, QStringLiteral("(2.9 KiB)"));
+        QCOMPARE(finished.filesJoined, QStringLiteral("3"));
+        QCOMPARE(finished.outputLink, QStringLiteral("joined.txt"));
+        QVERIFY(finished.openButtonsVisible);
+        QCOMPARE(m_platform->opened, (QStringList{path("joined.txt"), path("joined.txt")}));
+        QCOMPARE(m_platform->revealed, QStringList{path("joined.txt")});
+        // Ended in a few seconds, in sight: nothing on the desktop.
+        QVERIFY(m_platform->notifications.isEmpty());
+    }
+
+    // The edited copies are made in the wizard: its Cancel, or Escape, stops them, and the wizard
+    // ends cancelled with no output and no copies left.
+    void copiesPhaseCancels_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void copiesPhaseCancels()
+    {
+        QFETCH(bool, escape);
+        SetPreferredEditingOptions(editingOptions("1", {}, false, {}));
+        QList<QPair<QString, QByteArray>> files;
+        for (int file = 1; file <= 40; ++file)
+            files.append({QStringLiteral("f%1.txt").arg(file), QByteArray("line\n").repeated(2000)});
+        makeList(ListType::Text, files);
+        QString phase;
+        int progressWhenCancelled = -1;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *wizard = m_mainWindow->findChild<JoinWizard *>();
+            if (!wizard || !wizard->makingCopies() || progressWhenCancelled >= 0)
+                return;
+            phase = control<QLabel>(wizard, "HeaderSubText")->text();
+            progressWhenCancelled = control<QProgressBar>(wizard, "ProgressBar")->value();
+            if (escape)
+                QTest::keyClick(wizard, Qt::Key_Escape);
+            else
+                control<QPushButton>(wizard, "CancelButton")->click();
+        });
+        watcher.start(0);
+
+        const FinishedWizard finished = runJoin(path("out.txt"));
+
+        QCOMPARE(phase, QStringLiteral("Editing Files\u2026"));
+        QVERIFY(progressWhenCancelled >= 0 && progressWhenCancelled < 39);
+        QVERIFY(finished.seen);
+        QCOMPARE(finished.writtenSize, QStringLiteral("[Cancelled]"));
+        QVERIFY(!finished.openButtonsVisible);
+        QVERIFY(finished.filesJoined.isEmpty());
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
+        QVERIFY(m_platform->started.isEmpty());
+        QCOMPARE(privateLeftovers(), QStringList());
     }
 
     // The output's folder is remembered, with its trailing separator, only when it changed.
@@ -320,9 +501,9 @@ private slots:
         QVERIFY(writeFile(path("sep.txt"), "--"));
         SetPreferredEditingOptions(editing);
         makeList(ListType::Text, {{"a.txt", "a1\r\na2\na3\r"}, {"b.txt", "b1\r\nb2\r\n"}, {"c.txt", "c1\r\nc2"}});
-        const QString output = path("joined"); // no extension added
+        const QString output = path("joined.txt"); // typed as "joined": the files share .txt
 
-        const FinishedWizard finished = runJoin(output);
+        const FinishedWizard finished = runJoin(path("joined"));
 
         QVERIFY(finished.seen);
         QCOMPARE(readFile(output), expected);
@@ -636,11 +817,14 @@ private slots:
             list.AppendListItem(QFile::decodeName(folder + listLinePath));
         list.UpdateListInfo();
 
-        runJoin(path("out.txt"));
+        StartJoin(*m_mainWindow);
 
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages[0].text,
-                 "Unable to join; these files cannot be read:\r" + QFile::decodeName(folder) + shown);
+                 "These files cannot be read:\r" + QFile::decodeName(folder) + shown
+                     + ": No such file or directory\r\rRemove them from the list and join the rest?");
+        // Asked before the output's name.
+        QVERIFY(m_platform->dialogs.isEmpty());
         verifyNoJoinStarted();
     }
 
@@ -691,13 +875,14 @@ private slots:
                 output = path("sep.txt");
             }
         } else if (kind == "unreadable") {
-            expected = "Unable to join; these files cannot be read:";
+            // Asked before the output, with why; No ends the command.
+            expected = "These files cannot be read:";
             for (int i = 1; i <= 12; ++i) {
                 files.append({QStringLiteral("gone%1.txt").arg(i), QByteArray()});
                 if (i <= 10)
-                    expected += "\r" + path(QStringLiteral("gone%1.txt").arg(i));
+                    expected += "\r" + path(QStringLiteral("gone%1.txt").arg(i)) + ": No such file or directory";
             }
-            expected += "\rand 2 more";
+            expected += "\rand 2 more\r\rRemove them from the list and join the rest?";
         } else if (kind == "count") {
             editing = editingOptions("abc", {}, false, {});
             expected = "Unable to join; Strip off first lines: \"abc\" is not a number";
@@ -743,7 +928,7 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
             expected = "Unable to join; the output \"" + output + "\" cannot be replaced: it is a pipe, not a file.";
         } else if (kind == "folder output") {
-            output = path("folder");
+            output = path("folder.txt");
             QVERIFY(QDir().mkdir(output));
             expected = "Unable to join; the output \"" + output + "\" cannot be replaced: it is a folder, not a file.";
         } else if (kind == "dot output" || kind == "dot-dot output") {
@@ -1037,6 +1222,43 @@ private slots:
                  MessageAnswer(answer));
         captions.sort();
         QCOMPARE(captions, (QStringList{"&Change", "Cancel", "Join as &Text"}));
+    }
+
+    // The desktop's box for the options before a join: it says them, Join is the default, Escape
+    // cancels, Change... asks for the Preferences.
+    void realJoinOptionsQuestion_data()
+    {
+        QTest::addColumn<QString>("press"); // a key, or the caption of the button to click
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << "Enter" << int(JoinOptionsAnswer::Join);
+        QTest::newRow("Escape") << "Escape" << int(JoinOptionsAnswer::Cancel);
+        QTest::newRow("Change") << "C&hange\u2026" << int(JoinOptionsAnswer::Change);
+    }
+    void realJoinOptionsQuestion()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QStringList captions;
+        QString text;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            text = box->text();
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
+                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QtPlatform real;
+        QCOMPARE(real.confirmJoinOptions(m_mainWindow.get(), QStringLiteral("Insert sep.txt between files")),
+                 JoinOptionsAnswer(answer));
+        QCOMPARE(text, QStringLiteral("These editing options apply to this join:\n\nInsert sep.txt between files."));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&Join", "C&hange\u2026", "Cancel"}));
     }
 
     // The WORD output dialog starts on the format chosen last (.docx at first); a name typed

@@ -424,16 +424,25 @@ private Q_SLOTS:
         QCOMPARE(mixed.exitCode, 2);
     }
 
-    // On a terminal: a progress line redrawn in place, then a summary; --quiet leaves errors only.
+    // On a terminal: a progress line redrawn in place, then a summary that says which editing
+    // options applied, in the words the window shows before a join; --quiet leaves errors only.
     void progressOnATerminal_data()
     {
         QTest::addColumn<bool>("quiet");
-        QTest::newRow("terminal") << false;
-        QTest::newRow("quiet") << true;
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("summaryEnd");
+        QTest::newRow("terminal") << false << QStringList() << QByteArray(": 9.8 KiB in 00:00:0");
+        QTest::newRow("quiet") << true << QStringList() << QByteArray();
+        QTest::newRow("with options") << false << QStringList{"--insert", "sep.txt", "--final-line-break"}
+                                      << QByteArray(". Options: Insert sep.txt between files; add a line break to files "
+                                                    "that do not end with one.\r\n");
     }
     void progressOnATerminal()
     {
         QFETCH(bool, quiet);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, summaryEnd);
+        QVERIFY(writeFile(path("sep.txt"), "--"));
         QVERIFY(writeFile(path("a.txt"), QByteArray(5000, 'a')));
         QVERIFY(writeFile(path("b.txt"), QByteArray(5000, 'b')));
         writeList("TEXT", {"a.txt", "b.txt"});
@@ -449,6 +458,7 @@ private Q_SLOTS:
             ::dup2(errors, STDERR_FILENO);
         });
         QStringList arguments{"--join", "book.qly", "--output", "out.txt"};
+        arguments << options;
         if (quiet)
             arguments << "--quiet";
         program.start(QStringLiteral(QUILLARY_PROGRAM), arguments);
@@ -464,9 +474,9 @@ private Q_SLOTS:
             QCOMPARE(shown, QByteArray());
             return;
         }
-        QVERIFY2(shown.startsWith("\r0 of 2 files  0%"), shown.constData());
-        QVERIFY2(shown.contains("\r\033[KJoined 2 files into " + QFile::encodeName(path("out.txt")) + ": 9.8 KiB in 00:00:0"),
-                 shown.constData());
+        QVERIFY2(shown.startsWith(options.isEmpty() ? "\r0 of 2 files  0%" : "\rEditing files: 1 of 2"), shown.constData());
+        QVERIFY2(shown.contains("\r\033[KJoined 2 files into " + QFile::encodeName(path("out.txt")) + ": "), shown.constData());
+        QVERIFY2(shown.contains(summaryEnd), shown.constData());
         QVERIFY2(shown.endsWith(".\r\n") && shown.count('\n') == 1, shown.constData());
     }
 

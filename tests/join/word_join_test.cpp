@@ -851,6 +851,48 @@ private Q_SLOTS:
         QCOMPARE(wizard.findChild<QLabel *>("WrittenSizeLabel")->text(), QStringLiteral("3 KB"));
         QVERIFY(wizard.findChild<QPushButton *>("OptionsButton")->isEnabled());
         QCOMPARE(readFile(output()), QByteArray("A.C."));
+        QCOMPARE(wizard.findChild<QLabel *>("FilesJoinedLabel")->text(), QStringLiteral("2"));
+    }
+
+    // A join of some seconds that ends while another window is active is told on the desktop,
+    // with what was written; one that ends in sight is not.
+    void aLongJoinEndingInTheBackgroundIsToldOnTheDesktop_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("in the background") << true;
+        QTest::newRow("in sight") << false;
+    }
+    void aLongJoinEndingInTheBackgroundIsToldOnTheDesktop()
+    {
+        QFETCH(bool, elsewhere);
+        m_list->StartNewList(ListType::Word);
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}, {"c.doc", {"C."}}});
+        m_word->crashing.insert(path("b.doc"), 9);
+        JoinWizard wizard(nullptr, *m_list,
+                          std::make_unique<JoinEngine>(*m_list, output(), [] { return EditingOptions(); }));
+        QWidget other;
+        // The question about the broken document comes while the join runs: some seconds pass,
+        // and the user turns to another window, or back to the wizard.
+        // The wizard's clock ticks its seconds by the millisecond here.
+        wizard.findChild<QTimer *>("ElapsedTimer")->setInterval(1);
+        m_platform->onMessage = [&](const ScriptedPlatform::Message &) {
+            QTRY_VERIFY(wizard.findChild<QLabel *>("ElapsedTimeLabel")->text() >= QStringLiteral("00:00:06"));
+            QWidget &active = elsewhere ? other : static_cast<QWidget &>(wizard);
+            active.show();
+            active.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&active));
+        };
+        m_platform->messageAnswers.enqueue(MessageAnswer::Yes);
+        wizard.show();
+        auto *button = wizard.findChild<QPushButton *>("CancelButton");
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("&Close"), 15000);
+
+        if (elsewhere)
+            QCOMPARE(m_platform->notifications,
+                     (QList<QStringList>{{"Join finished", "2 files joined into " + QFileInfo(output()).fileName() + " ("
+                                                               + QString::number(QFileInfo(output()).size()) + " bytes)."}}));
+        else
+            QVERIFY(m_platform->notifications.isEmpty());
     }
 };
 

@@ -47,6 +47,17 @@ MessageAnswer ScriptedPlatform::showMessage(QWidget *, const QString &text, Mess
     return MessageAnswer::Cancel;
 }
 
+JoinOptionsAnswer ScriptedPlatform::confirmJoinOptions(QWidget *, const QString &optionsText)
+{
+    joinOptionsShown << optionsText;
+    return joinOptionsAnswers.isEmpty() ? JoinOptionsAnswer::Join : joinOptionsAnswers.dequeue();
+}
+
+void ScriptedPlatform::notifyDesktop(const QString &title, const QString &text)
+{
+    notifications << QStringList{title, text};
+}
+
 FileDialogResult ScriptedPlatform::nextDialogAnswer(const QString &kind, const FileDialogRequest &request)
 {
     dialogs.append({kind, request});

@@ -53,12 +53,17 @@ public:
     // Opening a file (with the default program, or in the file manager) fails, as on a desktop
     // with no program for it; the request is recorded all the same.
     bool openingFails = false;
+    // The answers to the editing options shown before a join; when empty, Join: a test that
+    // sets options means to join with them.
+    QQueue<JoinOptionsAnswer> joinOptionsAnswers;
     // Runs when a message is shown, before it returns (lets a test act "while" a box is up).
     std::function<void(const Message &)> onMessage;
 
     // What was asked.
     QList<Message> messages;
     QList<DialogRequest> dialogs;
+    QStringList joinOptionsShown;
+    QList<QStringList> notifications; // title, then text
     QStringList replaceQuestions; // the existing files the save dialog asked about
     QStringList folderBrowserTitles;
     QStringList folderBrowserStarts;
@@ -71,6 +76,8 @@ public:
 
     MessageAnswer showMessage(QWidget *owner, const QString &text, MessageIcon icon,
                               MessageButtons buttons) override;
+    JoinOptionsAnswer confirmJoinOptions(QWidget *owner, const QString &optionsText) override;
+    void notifyDesktop(const QString &title, const QString &text) override;
     FileDialogResult openFile(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult openFiles(QWidget *owner, const FileDialogRequest &request) override;
     FileDialogResult saveFile(QWidget *owner, const FileDialogRequest &request) override;

@@ -1,0 +1,110 @@
+#include "join/editing_options_summary.h"
+
+#include <QtTest>
+
+namespace {
+
+EditingOptions stripping(const QString &first, const QString &last, bool skipFirstFile)
+{
+    EditingOptions options;
+    options.stripFirstLines = !first.isEmpty();
+    options.stripFirstLinesValue = first;
+    options.stripLastLines = !last.isEmpty();
+    options.stripLastLinesValue = last;
+    options.skipFirstFile = skipFirstFile;
+    return options;
+}
+
+EditingOptions inserting(EditingOptions options, const QString &path)
+{
+    options.insertBetweenFiles = true;
+    options.insertBetweenFilesValue = path;
+    return options;
+}
+
+EditingOptions everything()
+{
+    EditingOptions options = inserting(stripping("2", "1", true), "/in/sep.txt");
+    options.ensureFinalLineBreak = true;
+    options.removeByteOrderMarks = true;
+    options.pageBreakBetweenFiles = true;
+    return options;
+}
+
+} // namespace
+
+class EditingOptionsSummaryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void summary_data()
+    {
+        QTest::addColumn<EditingOptions>("options");
+        QTest::addColumn<ListType>("listType");
+        QTest::addColumn<QString>("expected");
+
+        EditingOptions values;
+        values.stripFirstLinesValue = "10";
+        values.insertBetweenFilesValue = "/in/sep.txt";
+        values.skipFirstFile = true;
+        QTest::newRow("values without their options") << values << ListType::Text << QString();
+        QTest::newRow("nothing on, WORD") << EditingOptions() << ListType::Word << QString();
+
+        QTest::newRow("first line, first file too")
+            << stripping("1", {}, false) << ListType::Text << "Strip the first 1 line of every file";
+        QTest::newRow("first line except the first file")
+            << stripping(" 1 ", {}, true) << ListType::Text << "Strip the first 1 line of every file except the first";
+        QTest::newRow("last lines")
+            << stripping({}, "3", false) << ListType::Text << "Strip the last 3 lines of every file";
+        QTest::newRow("both ends")
+            << stripping("2", "1", true) << ListType::Text
+            << "Strip the first 2 lines and the last 1 line of every file except the first";
+        QTest::newRow("both ends of documents")
+            << stripping("1", "2", false) << ListType::Word
+            << "Strip the first 1 sentence and the last 2 sentences of every document";
+        QTest::newRow("a count that is no number, as typed")
+            << stripping("ten", {}, false) << ListType::Text << "Strip the first ten lines of every file";
+
+        QTest::newRow("strip and insert")
+            << inserting(stripping("1", {}, true), "/in/sep.txt") << ListType::Text
+            << "Strip the first 1 line of every file except the first; insert sep.txt between files";
+        QTest::newRow("insert alone, WORD")
+            << inserting({}, "/in/cover page.docx") << ListType::Word << "Insert cover page.docx between documents";
+        QTest::newRow("insert with no file chosen")
+            << inserting({}, " ") << ListType::Text << "Insert a file not yet chosen between files";
+
+        EditingOptions lineBreaks;
+        lineBreaks.ensureFinalLineBreak = true;
+        QTest::newRow("final line breaks")
+            << lineBreaks << ListType::Text << "Add a line break to files that do not end with one";
+        QTest::newRow("final line breaks do not act on WORD") << lineBreaks << ListType::Word << QString();
+        EditingOptions marks;
+        marks.removeByteOrderMarks = true;
+        QTest::newRow("byte-order marks")
+            << marks << ListType::Text << "Remove byte-order marks after the first file";
+        QTest::newRow("byte-order marks do not act on WORD") << marks << ListType::Word << QString();
+        EditingOptions pages;
+        pages.pageBreakBetweenFiles = true;
+        QTest::newRow("new pages") << pages << ListType::Word << "Start each document on a new page";
+        QTest::newRow("new pages do not act on TEXT") << pages << ListType::Text << QString();
+
+        QTest::newRow("everything, TEXT")
+            << everything() << ListType::Text
+            << "Strip the first 2 lines and the last 1 line of every file except the first; insert sep.txt between "
+               "files; add a line break to files that do not end with one; remove byte-order marks after the first file";
+        QTest::newRow("everything, WORD")
+            << everything() << ListType::Word
+            << "Strip the first 2 sentences and the last 1 sentence of every document except the first; insert "
+               "sep.txt between documents; start each document on a new page";
+    }
+
+    void summary()
+    {
+        QFETCH(EditingOptions, options);
+        QFETCH(ListType, listType);
+        QFETCH(QString, expected);
+        QCOMPARE(EditingOptionsSummary(options, listType), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(EditingOptionsSummaryTest)
+#include "editing_options_summary_test.moc"
