@@ -19,13 +19,13 @@ const WordError notRunning{WordErrorNumber::Automation, QStringLiteral("The word
 // How long a cancelled join lets the session end by itself before it is aborted.
 constexpr int politeEndMs = 500;
 
+} // namespace
+
 // What the thread hands back for one job.
-struct Reply {
+struct WordSessionThread::Reply {
     std::atomic<bool> done{false};
     WordError error;
 };
-
-} // namespace
 
 struct WordSessionThread::Shared {
     std::mutex mutex;
@@ -101,6 +101,11 @@ WordSessionThread::~WordSessionThread()
 
 WordError WordSessionThread::runAndWait(std::function<WordError()> job, bool politeAfterCancel)
 {
+    return waitFor(post(std::move(job)), politeAfterCancel);
+}
+
+std::shared_ptr<WordSessionThread::Reply> WordSessionThread::post(std::function<WordError()> job)
+{
     auto reply = std::make_shared<Reply>();
     {
         const std::lock_guard lock(m_shared->mutex);
@@ -111,7 +116,11 @@ WordError WordSessionThread::runAndWait(std::function<WordError()> job, bool pol
         });
     }
     m_shared->wake.notify_one();
+    return reply;
+}
 
+WordError WordSessionThread::waitFor(const std::shared_ptr<Reply> &reply, bool politeAfterCancel)
+{
     std::optional<QDeadlineTimer> graceEnd;
     QTimer graceTimer;
     while (!reply->done.load()) {
@@ -156,19 +165,41 @@ WordResult<T> WordSessionThread::askFor(std::function<WordResult<T>(WordApplicat
     return *result;
 }
 
+void WordSessionThread::startInBackground()
+{
+    if (m_start)
+        return;
+    m_start = post([shared = m_shared, factory = m_factory]() -> WordError {
+        std::unique_ptr<WordApplication> made = factory();
+        if (!made)
+            return noWordProcessorError();
+        shared->adopt(std::move(made));
+        return shared->session->create();
+    });
+}
+
+bool WordSessionThread::starting() const
+{
+    return m_start && !m_start->done.load();
+}
+
 WordError WordSessionThread::create()
 {
     if (m_aborted || m_cancelled())
         return cancelledError;
-    return runAndWait(
-        [shared = m_shared, factory = m_factory]() -> WordError {
-            std::unique_ptr<WordApplication> made = factory();
-            if (!made)
-                return noWordProcessorError();
-            shared->adopt(std::move(made));
-            return shared->session->create();
-        },
-        false);
+    startInBackground();
+    return waitFor(m_start, false);
+}
+
+void WordSessionThread::endInBackground(const QObject *context, std::function<void()> ended)
+{
+    // Connected first: the thread may stop as soon as it is told.
+    QObject::connect(m_thread, &QThread::finished, context, std::move(ended), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->wake.notify_one();
 }
 
 WordError WordSessionThread::quit()

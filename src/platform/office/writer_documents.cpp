@@ -269,7 +269,7 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
     const auto atEnd = [&text] { return text->createTextCursorByRange(text->getEnd()); };
     if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))
         return {};
-    const QString copy = m_office.profileFilePath(insertedCopyName);
+    const QString copy = m_office.sessionFilePath(insertedCopyName);
     Reference<css::frame::XStorable>(source.component, UNO_QUERY_THROW)
         ->storeToURL(fileUrl(copy), properties({property("FilterName", css::uno::Any(rtl::OUString("writer8"))),
                                                property("Overwrite", css::uno::Any(true))}));
