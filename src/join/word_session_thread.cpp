@@ -195,6 +195,7 @@ void WordSessionThread::endInBackground(const QObject *context, std::function<vo
 {
     // Connected first: the thread may stop as soon as it is told.
     QObject::connect(m_thread, &QThread::finished, context, std::move(ended), Qt::QueuedConnection);
+    post([shared = m_shared] { return shared->session ? shared->session->quit() : WordError(); });
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
