@@ -365,12 +365,18 @@ private:
     // ready is taken when there is one, still starting or started.
     void startWordProcessor()
     {
-        m_word = ReadyWordSession::take();
-        if (m_word)
+        if ((m_word = ReadyWordSession::take())) {
             m_word->setCancelled([this] { return cancelled(); });
-        else
-            m_word = std::make_unique<WordSessionThread>(
-                [] { return Platform::instance().createWordApplication(); }, [this] { return cancelled(); });
+            // One whose office went away while it waited gives way to a new one.
+            if (!m_word->create().failed() && !m_word->setVisible(false).failed() && !m_word->documentsAdd().failed())
+                return storeTemporaryDocument();
+            if (cancelled())
+                throw JoinCancelled{};
+            m_word->abort();
+            m_word.reset();
+        }
+        m_word = std::make_unique<WordSessionThread>([] { return Platform::instance().createWordApplication(); },
+                                                     [this] { return cancelled(); });
         const WordError error = m_word->create();
         // A session that failed to start is no session: there is nothing to quit.
         if (error.failed()) {
@@ -379,6 +385,11 @@ private:
         }
         check(m_word->setVisible(false));
         check(m_word->documentsAdd());
+        storeTemporaryDocument();
+    }
+
+    void storeTemporaryDocument()
+    {
         check(m_word->saveAs(WordDocumentRef::byIndex(1), temporaryPath(), temporaryPath()));
     }
 

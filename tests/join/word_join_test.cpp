@@ -156,7 +156,8 @@ private Q_SLOTS:
 
     // A WORD list has its session started before any join; the joins use it one after the other,
     // each leaving it with no document open, and it ends when the list is no longer a WORD list.
-    // A join that failed takes its session with it, and a new one is started for the next.
+    // One whose office went away is replaced by the join; a join that failed takes its session
+    // with it, and a new one is started for the next.
     void theSessionKeptReadyServesTheJoinsOfAWordList()
     {
         setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
@@ -180,14 +181,25 @@ private Q_SLOTS:
         QCOMPARE(made->load(), 1);
         QCOMPARE(m_word->calls.filter("create").size(), 1);
 
+        // An office that went away while it waited: the join starts a new one.
+        {
+            const std::lock_guard lock(m_word->mutex);
+            m_word->aborted = true;
+        }
+        QFile::remove(output());
+        join();
+        checkFinished(JoinOutcome::Joined);
+        QCOMPARE(readFile(output()), QByteArray("A.B."));
+        QCOMPARE(made->load(), 2);
+
         m_word->failing.insert("insertFile", {WordErrorNumber::Automation, "Broken."});
         join();
         checkFinished(JoinOutcome::Failed);
-        QTRY_COMPARE(made->load(), 2);
+        QTRY_COMPARE(made->load(), 3);
         m_word->quitCalled = false;
         m_list->SetListType(ListType::Text);
         QTRY_VERIFY(m_word->quitCalled);
-        QCOMPARE(made->load(), 2);
+        QCOMPARE(made->load(), 3);
     }
 
     void joinsDocumentsInOrderWithTheInsertBetweenThem()

@@ -163,6 +163,57 @@ private slots:
         QCOMPARE(QDir::temp().entryList({"private-folders-test-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
+    // Kept slots: each live holder has its own, a released one is taken again with what it holds,
+    // and one that is a link, that others may enter or that is another user's is never taken.
+    // Every free slot is shown for clearing; emptying a slot keeps the folder and its lock.
+    void keptSlotsAreNeverShared()
+    {
+        QTemporaryDir parent;
+        QTemporaryDir outside;
+        ScriptedPlatform platform;
+        platform.tempFolder = parent.path();
+        QString error;
+        QVERIFY(QFile::link(outside.path(), parent.filePath("slot-1")));
+        QVERIFY(QDir(parent.path()).mkdir("slot-2"));
+        QVERIFY(QFile::setPermissions(parent.filePath("slot-2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                      | QFile::ReadOther | QFile::ExeOther));
+        if (runningAsRoot()) {
+            QVERIFY(QDir(parent.path()).mkdir("slot-3"));
+            QVERIFY(QFile::setPermissions(parent.filePath("slot-3"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(giveToOtherUser(parent.filePath("slot-3")));
+        }
+        const QString firstFree = parent.filePath(runningAsRoot() ? "slot-4" : "slot-3");
+        const QString secondFree = parent.filePath(runningAsRoot() ? "slot-5" : "slot-4");
+        QStringList shown;
+        const auto show = [&shown](const QString &folder) { shown << folder; };
+
+        OwnedFolder first = OwnedFolder::claimSlot("slot", 8, &error, show);
+        QCOMPARE(first.path(), firstFree);
+        QCOMPARE(shown, QStringList{firstFree});
+        QCOMPARE(modeOf(first.path()), mode_t(0700));
+        QVERIFY(writeFile(first.filePath("kept"), "kept"));
+        const OwnedFolder second = OwnedFolder::claimSlot("slot", 8, &error);
+        QCOMPARE(second.path(), secondFree);
+        QVERIFY(OwnedFolder::claimSlot("slot", 1, &error).isNull());
+        QVERIFY(!error.isEmpty());
+
+        first = OwnedFolder();
+        QVERIFY(QFileInfo::exists(firstFree + "/kept"));
+        shown.clear();
+        const OwnedFolder again = OwnedFolder::claimSlot("slot", 8, &error, show);
+        QCOMPARE(again.path(), firstFree);
+        QCOMPARE(readFile(again.filePath("kept")), QByteArray("kept"));
+        QCOMPARE(shown, QStringList{firstFree});
+        QVERIFY(QFile::link(outside.path(), again.filePath("link")));
+        QVERIFY(writeFile(outside.filePath("outside.txt"), "outside"));
+        again.removeContents();
+        QCOMPARE(QDir(again.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(readFile(outside.filePath("outside.txt")), QByteArray("outside"));
+        QVERIFY(QFileInfo(parent.filePath("slot-1")).isSymLink());
+        QCOMPARE(modeOf(parent.filePath("slot-2")), mode_t(0705));
+    }
+
     // A folder whose owner has gone is removed by the next creation of its kind, after its
     // leftovers were cleared, without following the links it holds; one that a live process
     // (here another program) holds stays, and so does one of this process, one of another kind,
