@@ -1,5 +1,7 @@
 #include "join/word_session_thread.h"
 
+#include "platform/io_priority.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -167,9 +169,18 @@ WordResult<T> WordSessionThread::askFor(std::function<WordResult<T>(WordApplicat
 
 void WordSessionThread::startInBackground()
 {
-    if (m_start)
-        return;
-    m_start = post([shared = m_shared, factory = m_factory]() -> WordError {
+    if (!m_start)
+        postStart(true);
+}
+
+// The start of a session nobody waits for yet keeps off the disk while others want it; the office
+// takes the disk as any program once it has started.
+void WordSessionThread::postStart(bool background)
+{
+    m_start = post([shared = m_shared, factory = m_factory, background]() -> WordError {
+        std::optional<BackgroundIoPriority> lowered;
+        if (background)
+            lowered.emplace();
         std::unique_ptr<WordApplication> made = factory();
         if (!made)
             return noWordProcessorError();
@@ -187,7 +198,8 @@ WordError WordSessionThread::create()
 {
     if (m_aborted || m_cancelled())
         return cancelledError;
-    startInBackground();
+    if (!m_start)
+        postStart(false);
     return waitFor(m_start, false);
 }
 

@@ -25,8 +25,9 @@ public:
     WordSessionThread(const WordSessionThread &) = delete;
     WordSessionThread &operator=(const WordSessionThread &) = delete;
 
-    // Starts the session on its thread and returns at once; create() then waits for that start
-    // instead of making another, and hands back how it went, as often as it is asked.
+    // Starts the session on its thread, at low disk priority, and returns at once; create() then
+    // waits for that start instead of making another, and hands back how it went, as often as it
+    // is asked.
     void startInBackground();
     // Whether a start is still in hand.
     bool starting() const;
@@ -66,6 +67,7 @@ private:
     // session at once, or after a short grace when the job is the session's polite end.
     WordError runAndWait(std::function<WordError()> job, bool politeAfterCancel);
     std::shared_ptr<Reply> post(std::function<WordError()> job);
+    void postStart(bool background);
     WordError waitFor(const std::shared_ptr<Reply> &reply, bool politeAfterCancel);
 
     std::shared_ptr<Shared> m_shared;

@@ -31,6 +31,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -956,6 +957,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices).size(), 1, 60000);
             const QList<pid_t> office = processesMentioning(offices);
             QTRY_VERIFY_WITH_TIMEOUT(ready.session() && !ready.session()->starting(), 60000);
+            // Started at the lowest disk priority, it has the usual one once it answers.
+            QVERIFY(::syscall(SYS_ioprio_get, 1, int(office.first())) >> 13 != 3);
             for (const char *name : {"twice-1.doc", "twice-2.doc"}) {
                 m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(name)}));
                 const QString finishedLabel = joinAndClose(window);
@@ -968,10 +971,16 @@ private Q_SLOTS:
             window.fileList().SetListType(ListType::Text);
             QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices), QList<pid_t>(), 20000);
             window.fileList().SetListType(ListType::Word);
-            QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices).size(), 1, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(ready.session() && !ready.session()->starting(), 60000);
+            QCOMPARE(processesMentioning(offices).size(), 1);
         }
         QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices), QList<pid_t>(), 10000);
         QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
+        // Each office ended by itself, leaving its profile whole for the next join.
+        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-profile-*"}, QDir::Dirs);
+        QVERIFY(!profiles.isEmpty());
+        for (const QString &profile : profiles)
+            QVERIFY2(QFile::exists(m_platform->tempFolder + "/" + profile + "/ready"), qPrintable(profile));
     }
 
     // A program killed while its office waits for a join takes the office with it; the next

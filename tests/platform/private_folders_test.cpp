@@ -1,3 +1,4 @@
+#include "platform/io_priority.h"
 #include "platform/office/office_pipe.h"
 #include "platform/owned_folder.h"
 #include "platform/private_folder.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@ namespace {
 
 // A user id no file of this test's user has: the other local user.
 constexpr uid_t otherUser = 65534;
+// The kernel's class of I/O priority for work that waits for an idle disk.
+constexpr int idleIoClass = 3;
 
 bool runningAsRoot()
 {
@@ -161,6 +165,27 @@ private slots:
                     .isNull());
         QCOMPARE(error, platform.tempFolderProblem);
         QCOMPARE(QDir::temp().entryList({"private-folders-test-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // Work started in the background, and the programs it starts, keep off the disk while others
+    // want it; the thread has its priority back afterwards.
+    void backgroundWorkHasTheLowestDiskPriority()
+    {
+        const auto ioClass = [](pid_t pid) { return int(::syscall(SYS_ioprio_get, 1, int(pid))) >> 13; };
+        const int before = ioClass(0);
+        QVERIFY(before >= 0);
+        QVERIFY(before != idleIoClass);
+        {
+            const BackgroundIoPriority lowered;
+            QCOMPARE(ioClass(0), idleIoClass);
+            QProcess child;
+            child.start("sleep", {"10"});
+            QVERIFY(child.waitForStarted());
+            QCOMPARE(ioClass(pid_t(child.processId())), idleIoClass);
+            child.kill();
+            child.waitForFinished();
+        }
+        QCOMPARE(ioClass(0), before);
     }
 
     // Kept slots: each live holder has its own, a released one is taken again with what it holds,

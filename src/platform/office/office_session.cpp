@@ -2,6 +2,7 @@
 
 #include "platform/office/network_namespace.h"
 #include "platform/office/office_pipe.h"
+#include "platform/io_priority.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,6 +299,8 @@ bool OfficeSession::handshake(const Reference<css::bridge::XUnoUrlResolver> &res
         m_remote.set(resolver->resolve(url), UNO_QUERY_THROW);
         m_desktop = css::frame::Desktop::create(m_remote);
         m_connected = true;
+        // Started in the background or not, the office now works at the usual priority.
+        RestoreIoPriority(processGroup());
         return true;
     } catch (const css::connection::NoConnectException &) {
         return false;
