@@ -1,9 +1,13 @@
 // The WORD join through LibreOffice Writer: a whole join of 20 documents of about 10 pages (with
 // the time to the first document, office start included, and the time per document after it),
 // the same join as a whole `quillary --join` process, and the cost of one document once the
-// office has started.
+// office has started; and a join of five short letters: in the window with its word processor
+// started in the background (ready, and just asked for), with a session of its own, and as a whole
+// `quillary --join` process beside the office's own conversion of one document.
 #include "filelist/file_list.h"
 #include "join/join_progress.h"
+#include "join/ready_word_session.h"
+#include "join/word_session_thread.h"
 #include "join/word_join.h"
 #include "platform/office/libreoffice_writer.h"
 #include "platform/qt_platform.h"
@@ -15,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -172,8 +177,157 @@ void BM_DocumentAfterStart(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * documentCount);
 }
 
+constexpr int letterCount = 5;
+
+// Five one-paragraph letters and their WORD list file.
+QStringList writeLetters(const QString &folder)
+{
+    QStringList paths;
+    QByteArray listLines = "QLY List v1.0\r\n<WORD>\r\n";
+    for (int letter = 1; letter <= letterCount; ++letter) {
+        const QString path = folder + QStringLiteral("/letter%1.rtf").arg(letter);
+        QFile file(path);
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Dear reader, this is letter "
+                               + QByteArray::number(letter) + ". It says very little.\\par}";
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            return {};
+        paths << path;
+        listLines += QFileInfo(path).fileName().toUtf8() + "|1 KB||" + path.toUtf8() + "\r\n";
+    }
+    QFile list(folder + QStringLiteral("/letters.qly"));
+    if (!list.open(QIODevice::WriteOnly) || list.write(listLines) != listLines.size())
+        return {};
+    return paths;
+}
+
+struct Letters {
+    Fixture fixture;
+    QStringList paths = writeLetters(fixture.folder.path());
+    QString output = fixture.folder.filePath(QStringLiteral("letters.doc"));
+
+    bool join(const FileList &list)
+    {
+        QFile::remove(output);
+        TimingView view;
+        WordJoinRequest request;
+        request.outputPath = output;
+        JoinWordList(list, request, view);
+        return view.doneAtNs.size() == letterCount && fixture.platform.errors == 0 && QFile::exists(output);
+    }
+};
+
+FileList &wordList(FileList &list, const QStringList &paths)
+{
+    list.StartNewList(ListType::Word);
+    for (const QString &path : paths)
+        list.AppendListItem(path);
+    return list;
+}
+
+void waitUntilStarted(const ReadyWordSession &ready)
+{
+    while (ready.session() && ready.session()->starting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The window's join when its word processor was started in the background and is ready: what
+// runs from the output dialog's OK to the wizard's end.
+void BM_LettersWithTheSessionReady(benchmark::State &state)
+{
+    Letters letters;
+    FileList list;
+    ReadyWordSession ready(wordList(list, letters.paths));
+    waitUntilStarted(ready);
+    for (auto _ : state)
+        if (!letters.join(list))
+            state.SkipWithError("the join failed");
+}
+
+// The window's first join right after the WORD list was opened: the join waits for the start in
+// hand. Compares with BM_LettersWithASessionOfTheirOwn, a join that starts its own office.
+void BM_LettersRightAfterOpeningTheList(benchmark::State &state)
+{
+    Letters letters;
+    for (auto _ : state) {
+        FileList list;
+        auto ready = std::make_unique<ReadyWordSession>(list);
+        if (!letters.join(wordList(list, letters.paths)))
+            state.SkipWithError("the join failed");
+        state.PauseTiming();
+        ready.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LettersWithASessionOfTheirOwn(benchmark::State &state)
+{
+    Letters letters;
+    FileList list;
+    wordList(list, letters.paths);
+    for (auto _ : state)
+        if (!letters.join(list))
+            state.SkipWithError("the join failed");
+}
+
+// Whole processes, in turn: `quillary --join` of the letters (its profile kept from the run
+// before), and the office converting one letter on a profile it made before.
+void BM_ShellLettersAgainstOfficeConversion(benchmark::State &state)
+{
+    Letters letters;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/quillary");
+    const QString officeProfile =
+        QUrl::fromLocalFile(letters.fixture.folder.filePath(QStringLiteral("office-own-profile"))).toString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), letters.fixture.folder.filePath(QStringLiteral("cache")));
+    const auto run = [&](const QString &command, const QStringList &arguments) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(command, arguments);
+        const bool ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
+                        && process.exitCode() == 0;
+        return ok ? clock.nsecsElapsed() / 1e9 : -1.0;
+    };
+    const auto shellJoin = [&] {
+        QFile::remove(letters.output);
+        return run(program, {QStringLiteral("--join"), letters.fixture.folder.filePath(QStringLiteral("letters.qly")),
+                             QStringLiteral("--output"), letters.output, QStringLiteral("--quiet")});
+    };
+    const auto officeConversion = [&] {
+        return run(LibreOfficeWriter::officeProgram(),
+                   {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + officeProfile,
+                    QStringLiteral("--convert-to"), QStringLiteral("odt"), QStringLiteral("--outdir"),
+                    letters.fixture.folder.filePath(QStringLiteral("converted")), letters.paths.first()});
+    };
+    // The first runs make the profiles.
+    if (shellJoin() < 0 || officeConversion() < 0) {
+        state.SkipWithError("a first run failed");
+        return;
+    }
+    double shell = 0;
+    double office = 0;
+    for (auto _ : state) {
+        const double shellSeconds = shellJoin();
+        const double officeSeconds = officeConversion();
+        if (shellSeconds < 0 || officeSeconds < 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        shell += shellSeconds;
+        office += officeSeconds;
+    }
+    state.counters["ShellJoin_s"] = benchmark::Counter(shell, benchmark::Counter::kAvgIterations);
+    state.counters["OfficeConversion_s"] = benchmark::Counter(office, benchmark::Counter::kAvgIterations);
+    state.counters["Ratio"] = office > 0 ? shell / office : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_LettersWithTheSessionReady)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LettersRightAfterOpeningTheList)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LettersWithASessionOfTheirOwn)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ShellLettersAgainstOfficeConversion)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_JoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ShellJoinTwentyDocuments)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_DocumentAfterStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);

@@ -5,6 +5,7 @@
 #include "app/new_list.h"
 #include "app/splashscreen.h"
 #include "filelist/path_bytes.h"
+#include "join/ready_word_session.h"
 #include "persistence/list_file.h"
 #include "platform/platform.h"
 #include "settings/settings_windows.h"
@@ -62,6 +63,8 @@ void HandOverToMainWindow(const FirstList &first)
 {
     auto *mainWindow = new MainWindow;
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // A WORD list has its word processor started in the background, and ended with the window.
+    new ReadyWordSession(mainWindow->fileList(), mainWindow);
     mainWindow->show();
     // Files handed to the program make a new list of their own, without asking its type.
     if (!first.files.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "filelist/size_text.h"
 #include "filelist/word_documents.h"
 #include "join/empty_document_notice.h"
+#include "join/ready_word_session.h"
 #include "join/word_session_thread.h"
 #include "platform/owned_folder.h"
 #include "platform/platform.h"
@@ -356,8 +357,7 @@ private:
         publish(storedOutputPath(), outputPath(), m_request.outputFolder,
                 m_folder.filePath(OwnedFolder::partialOutputRecordName));
         m_savedOutput = true;
-        check(m_word->quit());
-        m_word.reset();
+        endSession();
         m_folder = {};
         m_result.leftOut = leftOutPaths();
         warnOfPlainText();
@@ -406,10 +406,40 @@ private:
         return paths;
     }
 
+    // A window that keeps a session ready keeps this one for the next join, its documents
+    // closed; otherwise it ends.
+    void endSession()
+    {
+        if (ReadyWordSession::wanted() && closeEveryDocument()) {
+            ReadyWordSession::keep(std::move(m_word));
+            return;
+        }
+        check(m_word->quit());
+        m_word.reset();
+    }
+
+    bool closeEveryDocument()
+    {
+        for (;;)
+            if (const WordError error = m_word->close(WordDocumentRef::byIndex(1)); error.failed())
+                return error.number == WordErrorNumber::InvalidArgument;
+    }
+
     // The documents' work runs on a thread of its own, so that the wizard stays alive and a
-    // Cancel is taken at once whatever the word processor is doing.
+    // Cancel is taken at once whatever the word processor is doing. The session the window keeps
+    // ready is taken when there is one, still starting or started.
     void startWordProcessor()
     {
+        if ((m_word = ReadyWordSession::take())) {
+            m_word->setCancelled([this] { return cancelled(); });
+            // One whose office went away while it waited gives way to a new one.
+            if (!m_word->create().failed() && !m_word->setVisible(false).failed() && !m_word->documentsAdd().failed())
+                return storeTemporaryDocument();
+            if (cancelled())
+                throw JoinCancelled{};
+            m_word->abort();
+            m_word.reset();
+        }
         m_word = std::make_unique<WordSessionThread>([] { return Platform::instance().createWordApplication(); },
                                                      [this] { return cancelled(); });
         const WordError error = m_word->create();
@@ -420,6 +450,11 @@ private:
         }
         check(m_word->setVisible(false));
         check(m_word->documentsAdd());
+        storeTemporaryDocument();
+    }
+
+    void storeTemporaryDocument()
+    {
         check(m_word->saveAs(WordDocumentRef::byIndex(1), temporaryPath(), temporaryPath()));
     }
 
@@ -592,7 +627,7 @@ private:
     int m_filesDone = 0;
     qint64 m_writtenKilobytes = 0;
     OwnedFolder m_folder;
-    std::unique_ptr<WordApplication> m_word;
+    std::unique_ptr<WordSessionThread> m_word;
     QStringList m_plainTextDocuments;
     // Rows that go in through a stored copy after the word processor broke on them, and rows
     // the user chose to leave out.
@@ -611,5 +646,7 @@ private:
 
 WordJoinResult JoinWordList(const FileList &list, const WordJoinRequest &request, JoinObserver &observer)
 {
-    return WordJoin(list, request, observer).run();
+    WordJoinResult result = WordJoin(list, request, observer).run();
+    ReadyWordSession::joinEnded();
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "join/word_session_thread.h"
 
+#include "platform/io_priority.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,13 +21,13 @@ const WordError notRunning{WordErrorNumber::Automation, QStringLiteral("The word
 // How long a cancelled join lets the session end by itself before it is aborted.
 constexpr int politeEndMs = 500;
 
+} // namespace
+
 // What the thread hands back for one job.
-struct Reply {
+struct WordSessionThread::Reply {
     std::atomic<bool> done{false};
     WordError error;
 };
-
-} // namespace
 
 struct WordSessionThread::Shared {
     std::mutex mutex;
@@ -101,6 +103,11 @@ WordSessionThread::~WordSessionThread()
 
 WordError WordSessionThread::runAndWait(std::function<WordError()> job, bool politeAfterCancel)
 {
+    return waitFor(post(std::move(job)), politeAfterCancel);
+}
+
+std::shared_ptr<WordSessionThread::Reply> WordSessionThread::post(std::function<WordError()> job)
+{
     auto reply = std::make_shared<Reply>();
     {
         const std::lock_guard lock(m_shared->mutex);
@@ -111,7 +118,11 @@ WordError WordSessionThread::runAndWait(std::function<WordError()> job, bool pol
         });
     }
     m_shared->wake.notify_one();
+    return reply;
+}
 
+WordError WordSessionThread::waitFor(const std::shared_ptr<Reply> &reply, bool politeAfterCancel)
+{
     std::optional<QDeadlineTimer> graceEnd;
     QTimer graceTimer;
     while (!reply->done.load()) {
@@ -156,19 +167,52 @@ WordResult<T> WordSessionThread::askFor(std::function<WordResult<T>(WordApplicat
     return *result;
 }
 
+void WordSessionThread::startInBackground()
+{
+    if (!m_start)
+        postStart(true);
+}
+
+// The start of a session nobody waits for yet keeps off the disk while others want it; the office
+// takes the disk as any program once it has started.
+void WordSessionThread::postStart(bool background)
+{
+    m_start = post([shared = m_shared, factory = m_factory, background]() -> WordError {
+        std::optional<BackgroundIoPriority> lowered;
+        if (background)
+            lowered.emplace();
+        std::unique_ptr<WordApplication> made = factory();
+        if (!made)
+            return noWordProcessorError();
+        shared->adopt(std::move(made));
+        return shared->session->create();
+    });
+}
+
+bool WordSessionThread::starting() const
+{
+    return m_start && !m_start->done.load();
+}
+
 WordError WordSessionThread::create()
 {
     if (m_aborted || m_cancelled())
         return cancelledError;
-    return runAndWait(
-        [shared = m_shared, factory = m_factory]() -> WordError {
-            std::unique_ptr<WordApplication> made = factory();
-            if (!made)
-                return noWordProcessorError();
-            shared->adopt(std::move(made));
-            return shared->session->create();
-        },
-        false);
+    if (!m_start)
+        postStart(false);
+    return waitFor(m_start, false);
+}
+
+void WordSessionThread::endInBackground(const QObject *context, std::function<void()> ended)
+{
+    // Connected first: the thread may stop as soon as it is told.
+    QObject::connect(m_thread, &QThread::finished, context, std::move(ended), Qt::QueuedConnection);
+    post([shared = m_shared] { return shared->session ? shared->session->quit() : WordError(); });
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->wake.notify_one();
 }
 
 WordError WordSessionThread::quit()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAbstractEventDispatcher;
+class QObject;
 class QThread;
 
 // A word processor session that runs on a thread of its own. Each request is carried out there
@@ -23,6 +24,18 @@ public:
     ~WordSessionThread() override;
     WordSessionThread(const WordSessionThread &) = delete;
     WordSessionThread &operator=(const WordSessionThread &) = delete;
+
+    // Starts the session on its thread, at low disk priority, and returns at once; create() then
+    // waits for that start instead of making another, and hands back how it went, as often as it
+    // is asked.
+    void startInBackground();
+    // Whether a start is still in hand.
+    bool starting() const;
+    // Who says from now on whether the request waited for is to be cancelled.
+    void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // Lets the thread end the session politely and stop, without waiting for it; ended is called
+    // on the calling thread, with context alive, once the thread has stopped. No request follows.
+    void endInBackground(const QObject *context, std::function<void()> ended);
 
     WordError create() override;
     WordError setVisible(bool visible) override;
@@ -47,6 +60,7 @@ public:
 
 private:
     struct Shared;
+    struct Reply;
     using Request = std::function<WordError(WordApplication &session)>;
 
     WordError ask(Request request);
@@ -55,11 +69,16 @@ private:
     // Runs the job on the thread and waits for it, handling events. A cancel ends the wait and the
     // session at once, or after a short grace when the job is the session's polite end.
     WordError runAndWait(std::function<WordError()> job, bool politeAfterCancel);
+    std::shared_ptr<Reply> post(std::function<WordError()> job);
+    void postStart(bool background);
+    WordError waitFor(const std::shared_ptr<Reply> &reply, bool politeAfterCancel);
 
     std::shared_ptr<Shared> m_shared;
     Factory m_factory;
     std::function<bool()> m_cancelled;
     QAbstractEventDispatcher *m_callerEvents = nullptr;
     QThread *m_thread = nullptr;
+    // The start's reply, once it was asked for.
+    std::shared_ptr<Reply> m_start;
     bool m_aborted = false;
 };

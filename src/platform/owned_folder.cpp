@@ -59,6 +59,36 @@ void removeWhole(const QByteArray &path)
     ::nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
+// Removes what the folder holds, leaving the folder itself.
+void removeInside(const QByteArray &path)
+{
+    DIR *folder = ::opendir(path.constData());
+    if (!folder)
+        return;
+    while (const dirent *entry = ::readdir(folder))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            removeWhole(path + '/' + entry->d_name);
+    ::closedir(folder);
+}
+
+// Opens the slot folder at path, made when missing if make is set, if it is a folder of the user's that nobody
+// else can enter and no live process holds; -1 otherwise. The descriptor holds its lock.
+int openFreeSlot(const QByteArray &path, bool make)
+{
+    if (make && ::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = openFolder(path);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0
+        || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Removes every folder of the prefix that is the user's and whose lock nobody holds: its owner
 // has ended.
 void removeAbandoned(const QByteArray &parent, const QByteArray &prefix,
@@ -153,6 +183,49 @@ OwnedFolder OwnedFolder::createPrivate(const QString &prefix, Lifetime lifetime,
         return {};
     }
     return create(parent, prefix, lifetime, error, clearLeftovers);
+}
+
+OwnedFolder OwnedFolder::claimSlot(const QString &prefix, int slotCount, QString *error,
+                                   const LeftoverCleaner &clearLeftovers)
+{
+    QString why;
+    const QString parent = PrivateCacheFolder(&why);
+    if (parent.isEmpty()) {
+        if (error)
+            *error = why;
+        return {};
+    }
+    const QByteArray nativeParent = QFile::encodeName(parent);
+    const ParentLock parentLock(nativeParent);
+    if (!parentLock.held()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" cannot be opened: %2").arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    OwnedFolder claimed;
+    for (int slot = 1; slot <= slotCount; ++slot) {
+        const QByteArray path = nativeParent + '/' + QFile::encodeName(prefix) + '-' + QByteArray::number(slot);
+        const int fd = openFreeSlot(path, claimed.isNull());
+        if (fd < 0)
+            continue;
+        if (clearLeftovers)
+            clearLeftovers(QFile::decodeName(path));
+        if (!claimed.isNull()) {
+            ::close(fd);
+            continue;
+        }
+        claimed.m_path = QFile::decodeName(path);
+        claimed.m_lock = std::make_shared<Lock>(fd, path, Lifetime::KeptUntilRemoved);
+    }
+    if (claimed.isNull() && error)
+        *error = QStringLiteral("every \"%1-N\" folder in \"%2\" is in use or not the user's own").arg(prefix, parent);
+    return claimed;
+}
+
+void OwnedFolder::removeContents() const
+{
+    if (!isNull())
+        removeInside(QFile::encodeName(m_path));
 }
 
 OwnedFolder OwnedFolder::at(const QString &path)

@@ -32,6 +32,14 @@ public:
     // write to would let them plant folders for the clean-up to act on.
     static OwnedFolder createPrivate(const QString &prefix, Lifetime lifetime, QString *error,
                                      const LeftoverCleaner &clearLeftovers = {});
+    // A kept folder "<prefix>-N" (N from 1 to slotCount) in the program's private cache folder: the
+    // first one no live process holds, made with mode 0700 when missing and locked for as long as
+    // any copy of this value lives; it stays when the last copy goes. One that is not a real
+    // folder of the user's, or that others could enter, is never used. Every free slot is first
+    // shown to clearLeftovers, as its last holder may have been killed. A null folder, with the
+    // reason in error, when none can be had.
+    static OwnedFolder claimSlot(const QString &prefix, int slotCount, QString *error,
+                                 const LeftoverCleaner &clearLeftovers = {});
     // An existing folder taken as it is, without a lock (a join laid out by hand).
     static OwnedFolder at(const QString &path);
 
@@ -48,6 +56,9 @@ public:
     // empty folder each; nothing is followed), then the folder itself. Whatever else lies inside
     // stays, with the folder.
     void removeEntries(const QStringList &names) const;
+    // Removes all the folder holds, never following a link nor crossing a mount; the folder and
+    // its lock stay.
+    void removeContents() const;
 
 private:
     struct Lock;

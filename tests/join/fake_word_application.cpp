@@ -7,7 +7,7 @@
 
 namespace {
 const WordError noActiveDocument{4248, QStringLiteral("This command is not available because no document is open.")};
-const WordError noSuchMember{5941, QStringLiteral("The requested member of the collection does not exist.")};
+const WordError noSuchMember{WordErrorNumber::InvalidArgument, QStringLiteral("The requested member of the collection does not exist.")};
 const WordError connectionLost{WordErrorNumber::Automation, QStringLiteral("The word processor has gone.")};
 }
 

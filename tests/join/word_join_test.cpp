@@ -10,9 +10,11 @@
 #include "filelist/file_list.h"
 #include "join/join_command.h"
 #include "join/join_wizard.h"
+#include "join/ready_word_session.h"
 #include "join/word_join.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <functional>
 #include <QFile>
 #include <QLabel>
@@ -150,6 +152,54 @@ private Q_SLOTS:
         QFile::remove(output());
         m_platform->tempFolder = path("private");
         QVERIFY(QDir().mkpath(m_platform->tempFolder));
+    }
+
+    // A WORD list has its session started before any join; the joins use it one after the other,
+    // each leaving it with no document open, and it ends when the list is no longer a WORD list.
+    // One whose office went away is replaced by the join; a join that failed takes its session
+    // with it, and a new one is started for the next.
+    void theSessionKeptReadyServesTheJoinsOfAWordList()
+    {
+        setDocuments({{"a.doc", {"A."}}, {"b.doc", {"B."}}});
+        auto made = std::make_shared<std::atomic<int>>(0);
+        m_platform->wordFactory = [made, state = m_word] {
+            ++*made;
+            return std::make_unique<FakeWordApplication>(state);
+        };
+        ReadyWordSession ready(*m_list);
+        QCOMPARE(made->load(), 0);
+        m_list->SetListType(ListType::Word);
+        QTRY_COMPARE(m_word->calls, QStringList({"create"}));
+        for (int joinNumber = 1; joinNumber <= 2; ++joinNumber) {
+            QFile::remove(output());
+            join();
+            checkFinished(JoinOutcome::Joined);
+            QCOMPARE(readFile(output()), QByteArray("A.B."));
+            QVERIFY(m_word->documents.isEmpty());
+            QVERIFY(!m_word->quitCalled);
+        }
+        QCOMPARE(made->load(), 1);
+        QCOMPARE(m_word->calls.filter("create").size(), 1);
+
+        // An office that went away while it waited: the join starts a new one.
+        {
+            const std::lock_guard lock(m_word->mutex);
+            m_word->aborted = true;
+        }
+        QFile::remove(output());
+        join();
+        checkFinished(JoinOutcome::Joined);
+        QCOMPARE(readFile(output()), QByteArray("A.B."));
+        QCOMPARE(made->load(), 2);
+
+        m_word->failing.insert("insertFile", {WordErrorNumber::Automation, "Broken."});
+        join();
+        checkFinished(JoinOutcome::Failed);
+        QTRY_COMPARE(made->load(), 3);
+        m_word->quitCalled = false;
+        m_list->SetListType(ListType::Text);
+        QTRY_VERIFY(m_word->quitCalled);
+        QCOMPARE(made->load(), 3);
     }
 
     void joinsDocumentsInOrderWithTheInsertBetweenThem()

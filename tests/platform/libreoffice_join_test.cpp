@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "join/join_command.h"
 #include "join/join_wizard.h"
+#include "join/ready_word_session.h"
+#include "join/word_session_thread.h"
 
 #include "filelist/file_list.h"
 #include "join/word_join.h"
@@ -29,6 +31,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -308,6 +311,33 @@ int joinUntilKilled(const QString &folder)
     return 1;
 }
 
+// Set to a folder, the test program keeps a session ready for a WORD list, with the folder's
+// "private" folder as its own, says "idle" once its office has started, and waits to be killed.
+const char idleOfficeVariable[] = "QUILLARY_TEST_IDLE_OFFICE";
+
+int keepOfficeUntilKilled(const QString &folder)
+{
+    ScriptedPlatform platform;
+    platform.tempFolder = folder + "/private";
+    platform.wordFactory = [] { return std::make_unique<LibreOfficeWriter>(); };
+    FileList list;
+    ReadyWordSession ready(list);
+    list.StartNewList(ListType::Word);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!ready.session() || ready.session()->starting())
+            return;
+        QFile standardOutput;
+        if (standardOutput.open(stdout, QIODevice::WriteOnly))
+            standardOutput.write("idle\n");
+        standardOutput.flush();
+        for (;;)
+            ::pause();
+    });
+    poll.start(50);
+    return QCoreApplication::exec();
+}
+
 // A TCP listener on the loopback address that never answers: whoever connects is only counted.
 class Listener {
 public:
@@ -362,6 +392,23 @@ QStringList lockFiles(const QStringList &folders)
         for (const QString &name : QDir(folder).entryList({".~lock.*"}, QDir::Files | QDir::Hidden))
             found << folder + "/" + name;
     return found;
+}
+
+const QRegularExpression keptProfileName("^office-profile-\\d+$");
+
+// What joins left in a private folder besides the office profiles kept for the next join, and
+// anything of a session those still hold.
+QStringList leftBehind(const QString &folder)
+{
+    QStringList left;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!keptProfileName.match(name).hasMatch())
+            left << name;
+        for (const char *sessionPart : {"tmp", "session"})
+            if (QFileInfo::exists(folder + "/" + name + "/" + sessionPart))
+                left << name + "/" + sessionPart;
+    }
+    return left;
 }
 
 int killProcessesMentioning(const QString &text)
@@ -460,11 +507,15 @@ private:
         child.start(QCoreApplication::applicationFilePath(), {});
     }
 
-    // The office profile a killed program left, and the pipes its record names.
+    // The office profile in use or left by a killed program (a profile whose office ended is
+    // marked ready), and the pipes its record names.
     QString leftProfile() const
     {
-        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs);
-        return profiles.size() == 1 ? m_platform->tempFolder + "/" + profiles[0] : QString();
+        QStringList profiles;
+        for (const QString &name : QDir(m_platform->tempFolder).entryList({"office-*"}, QDir::Dirs))
+            if (!QFile::exists(m_platform->tempFolder + "/" + name + "/ready"))
+                profiles << m_platform->tempFolder + "/" + name;
+        return profiles.size() == 1 ? profiles[0] : QString();
     }
     QStringList recordedSockets() const
     {
@@ -482,7 +533,7 @@ private:
         view.output = output;
         view.join(list);
         QCOMPARE(m_platform->messages.size(), 0);
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
         for (const QString &socket : sockets)
             QVERIFY2(!QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
         QVERIFY(QFile::remove(view.output));
@@ -604,7 +655,7 @@ private Q_SLOTS:
         for (int i = 0; i < sources.size(); ++i)
             QCOMPARE(readFile(sources[i]), before[i]);
         // The private office and its profile are gone.
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // A document of every format the office writes, and a .docx shaped as Word writes it, joined
@@ -637,7 +688,7 @@ private Q_SLOTS:
         QCOMPARE(text.count(wordMade), 1);
         QVERIFY(text.indexOf(wordMade) > text.indexOf(QStringLiteral("Marker sentence WORD.")));
         QVERIFY(QFile::remove(view.output));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // A document that cannot go in whole fails the join naming it and why; nothing is published.
@@ -672,7 +723,7 @@ private Q_SLOTS:
         const QString &message = m_platform->messages[0].text;
         QVERIFY2(message.contains(path(name) + " " + reason), qPrintable(message));
         QVERIFY(!QFile::exists(view.output));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // An office that dies while it reads a document (killed here, each time it comes to b.odt,
@@ -702,7 +753,7 @@ private Q_SLOTS:
         QCOMPARE(view.leftOut, QStringList{path("b.odt")});
         QCOMPARE(lines(readBackText(view.output)), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
         QVERIFY(QFile::remove(view.output));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // An office killed in the middle of a join leaves nothing that stops the next one.
@@ -739,7 +790,7 @@ private Q_SLOTS:
         QVERIFY(readFile(view.output).startsWith("\xD0\xCF\x11\xE0"));
         QCOMPARE(lockFiles({m_folder.path()}), QStringList({path(".~lock.b.odt#")}));
         QVERIFY(!QFile::exists(view.output + ".qly.tmp"));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
         QVERIFY(QFile::remove(view.output));
     }
 
@@ -871,7 +922,7 @@ private Q_SLOTS:
         QCOMPARE(processesMentioning(m_platform->tempFolder), QList<pid_t>());
         QVERIFY(!QFile::exists(path("cancelled.doc")));
         QVERIFY(!QFile::exists(path("cancelled.doc.qly.tmp")));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // Word documents with what used to carry over into the next document or go missing: a text
@@ -938,7 +989,7 @@ private Q_SLOTS:
         const QByteArray joined = readFile(view.output);
         QCOMPARE(paragraphTexts(joined), QStringList({"Two two.", "Three three.", "Four four.", "Beta two."}));
         QCOMPARE(paragraphsStartingPages(joined), QStringList({"Beta two."}));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     void aDocumentThatCannotBeOpenedTakesTheErrorPath()
@@ -958,7 +1009,7 @@ private Q_SLOTS:
         QCOMPARE(view.finishedCount, 1);
         QVERIFY(!QFile::exists(view.output));
         QVERIFY(!QFile::exists(view.output + ".qly.tmp"));
-        QCOMPARE(QDir(m_platform->tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
     }
 
     // The whole road a user takes: Join Files! on a WORD list, the output dialog, the wizard.
@@ -1085,6 +1136,141 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path("odd.pdf")));
     }
 
+    // A WORD list in the window has its office started before any join; two joins in a row are
+    // both done by that one office, which ends with the window and leaves its profile whole.
+    void aWordListInTheWindowIsJoinedTwiceByTheOfficeStartedForIt()
+    {
+        m_platform->messages.clear();
+        TemporarySettings settings; // every editing option off
+        const QString offices = m_platform->tempFolder + "/office-profile-";
+        {
+            MainWindow window;
+            ReadyWordSession ready(window.fileList());
+            window.fileList().StartNewList(ListType::Word);
+            QVERIFY(window.fileList().AppendListItem(path("a.rtf")));
+            QVERIFY(window.fileList().AppendListItem(path("c.doc")));
+            window.fileList().UpdateListInfo();
+            QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices).size(), 1, 60000);
+            const QList<pid_t> office = processesMentioning(offices);
+            QTRY_VERIFY_WITH_TIMEOUT(ready.session() && !ready.session()->starting(), 60000);
+            // Started at the lowest disk priority, it has the usual one once it answers.
+            QVERIFY(::syscall(SYS_ioprio_get, 1, int(office.first())) >> 13 != 3);
+            for (const char *name : {"twice-1.doc", "twice-2.doc"}) {
+                m_platform->dialogAnswers.enqueue(ScriptedPlatform::chosen({path(name)}));
+                const QString finishedLabel = joinAndClose(window);
+                QVERIFY(!finishedLabel.isEmpty() && finishedLabel != QLatin1String("[Cancelled]"));
+                QCOMPARE(processesMentioning(offices), office);
+                QCOMPARE(lines(readBackText(path(name))), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
+            }
+            QCOMPARE(m_platform->messages.size(), 0);
+            // A TEXT list wants no word processor.
+            window.fileList().SetListType(ListType::Text);
+            QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices), QList<pid_t>(), 20000);
+            window.fileList().SetListType(ListType::Word);
+            QTRY_VERIFY_WITH_TIMEOUT(ready.session() && !ready.session()->starting(), 60000);
+            QCOMPARE(processesMentioning(offices).size(), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(offices), QList<pid_t>(), 10000);
+        QCOMPARE(leftBehind(m_platform->tempFolder), QStringList());
+        // Each office ended by itself, leaving its profile whole for the next join.
+        const QStringList profiles = QDir(m_platform->tempFolder).entryList({"office-profile-*"}, QDir::Dirs);
+        QVERIFY(!profiles.isEmpty());
+        for (const QString &profile : profiles)
+            QVERIFY2(QFile::exists(m_platform->tempFolder + "/" + profile + "/ready"), qPrintable(profile));
+    }
+
+    // A program killed while its office waits for a join takes the office with it; the next
+    // join removes the pipes it left.
+    void aProgramKilledWhileItsOfficeIdlesLeavesNothingAfterTheNextJoin()
+    {
+        m_platform->messages.clear();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(idleOfficeVariable, m_folder.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(120000));
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("idle\n"));
+        QCOMPARE(processesMentioning(m_platform->tempFolder + "/office-profile-").size(), 1);
+        const QStringList sockets = recordedSockets();
+        QCOMPARE(sockets.size(), 2);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(m_platform->tempFolder), QList<pid_t>(), 10000);
+        for (const QString &socket : sockets)
+            QVERIFY2(QFileInfo("/tmp/" + socket).exists(), qPrintable(socket));
+        joinAgainClearing(path("after-idle.doc"), sockets);
+    }
+
+    // A kept profile that may be half made, damaged, of another office or left by an office that
+    // did not end is made anew before the office starts on it; the join goes as ever.
+    void aKeptProfileThatCannotBeTrustedIsMadeAnew_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("damaged mark") << "ready" << QByteArray("\x01garbage");
+        QTest::newRow("another office") << "ready" << QByteArray("/opt/other/program/soffice.bin\n1\n1\n");
+        QTest::newRow("office lock left") << ".lock" << QByteArray("[Lockdata]\nUser=someone\n");
+        QTest::newRow("damaged settings") << "user/registrymodifications.xcu" << QByteArray("<item \x01\x02");
+    }
+    void aKeptProfileThatCannotBeTrustedIsMadeAnew()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        m_platform->messages.clear();
+        FileList list;
+        QVERIFY(list.AppendListItem(path("a.rtf")));
+        QVERIFY(list.AppendListItem(path("c.doc")));
+        FinishingView view;
+        view.output = path("remade.doc");
+        // A join first, so that there is a kept profile.
+        QCOMPARE(view.join(list), JoinOutcome::Joined);
+        QVERIFY(QFile::remove(view.output));
+        const QString profile = m_platform->tempFolder + "/office-profile-1";
+        QVERIFY(QFile::exists(profile + "/ready"));
+        const bool remade = file != QLatin1String("user/registrymodifications.xcu");
+        writeFileOrFail(profile + "/user/planted", "left");
+        writeFileOrFail(profile + "/" + file, content);
+
+        QCOMPARE(view.join(list), JoinOutcome::Joined);
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(lines(readBackText(view.output)), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
+        QCOMPARE(QFile::exists(profile + "/user/planted"), !remade);
+        QVERIFY(QFile::exists(profile + "/ready"));
+        QVERIFY(!QFile::exists(profile + "/.lock"));
+        QVERIFY(QFile::remove(view.output));
+        QFile::remove(profile + "/user/planted");
+    }
+
+    // Two programs that join at the same time each start their office on a profile of its own.
+    void twoProgramsJoiningAtOnceHaveAProfileEach()
+    {
+        writeFileOrFail(path("first.qly"), "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nc.doc|1 KB|d|c.doc\r\n");
+        writeFileOrFail(path("second.qly"), "QLY List v1.0\r\n<WORD>\r\nc.doc|1 KB|d|c.doc\r\na.rtf|1 KB|d|a.rtf\r\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert("XDG_CACHE_HOME", path("two-cache"));
+        QProcess first;
+        QProcess second;
+        for (QProcess *program : {&first, &second})
+            program->setProcessEnvironment(environment);
+        first.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", path("first.qly"), "--output", path("first.doc")});
+        second.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", path("second.qly"), "--output", path("second.doc")});
+        for (QProcess *program : {&first, &second}) {
+            QVERIFY(program->waitForFinished(120000));
+            QCOMPARE(program->readAllStandardError(), QByteArray());
+            QCOMPARE(program->exitCode(), 0);
+        }
+        QCOMPARE(lines(readBackText(path("first.doc"))), QStringList({"Alpha one. Alpha two. Alpha three.", "Gamma one."}));
+        QCOMPARE(lines(readBackText(path("second.doc"))), QStringList({"Gamma one.", "Alpha one. Alpha two. Alpha three."}));
+        QCOMPARE(QDir(path("two-cache/quillary")).entryList({"office-profile-*"}, QDir::Dirs),
+                 QStringList({"office-profile-1", "office-profile-2"}));
+        QCOMPARE(leftBehind(path("two-cache/quillary")), QStringList());
+        for (const char *name : {"first.doc", "second.doc"})
+            QVERIFY(QFile::remove(path(name)));
+    }
+
     // A name typed without a suffix gets the chosen format's, and the output is in that format.
     void joinWritesTheChosenFormat_data()
     {
@@ -1140,7 +1326,7 @@ private Q_SLOTS:
         QCOMPARE(program.exitCode(), 0);
         const QString text = readBackText(path("shell.doc"));
         QVERIFY2(text.indexOf("Alpha one.") >= 0 && text.indexOf("Gamma one.") > text.indexOf("Alpha one."), qPrintable(text));
-        QCOMPARE(QDir(path("shell-cache/quillary")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(leftBehind(path("shell-cache/quillary")), QStringList());
         QVERIFY(QFile::remove(path("shell.doc")));
 
         // A document that cannot go in fails the join from the shell too: named, exit 1, no output.
@@ -1162,6 +1348,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (const QString folder = qEnvironmentVariable(childJoinVariable); !folder.isEmpty())
         return joinUntilKilled(folder);
+    if (const QString folder = qEnvironmentVariable(idleOfficeVariable); !folder.isEmpty())
+        return keepOfficeUntilKilled(folder);
     LibreOfficeJoinTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

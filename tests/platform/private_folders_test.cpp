@@ -1,3 +1,4 @@
+#include "platform/io_priority.h"
 #include "platform/office/office_pipe.h"
 #include "platform/owned_folder.h"
 #include "platform/private_folder.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@ namespace {
 
 // A user id no file of this test's user has: the other local user.
 constexpr uid_t otherUser = 65534;
+// The kernel's class of I/O priority for work that waits for an idle disk.
+constexpr int idleIoClass = 3;
 
 bool runningAsRoot()
 {
@@ -161,6 +165,78 @@ private slots:
                     .isNull());
         QCOMPARE(error, platform.tempFolderProblem);
         QCOMPARE(QDir::temp().entryList({"private-folders-test-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // Work started in the background, and the programs it starts, keep off the disk while others
+    // want it; the thread has its priority back afterwards.
+    void backgroundWorkHasTheLowestDiskPriority()
+    {
+        const auto ioClass = [](pid_t pid) { return int(::syscall(SYS_ioprio_get, 1, int(pid))) >> 13; };
+        const int before = ioClass(0);
+        QVERIFY(before >= 0);
+        QVERIFY(before != idleIoClass);
+        {
+            const BackgroundIoPriority lowered;
+            QCOMPARE(ioClass(0), idleIoClass);
+            QProcess child;
+            child.start("sleep", {"10"});
+            QVERIFY(child.waitForStarted());
+            QCOMPARE(ioClass(pid_t(child.processId())), idleIoClass);
+            child.kill();
+            child.waitForFinished();
+        }
+        QCOMPARE(ioClass(0), before);
+    }
+
+    // Kept slots: each live holder has its own, a released one is taken again with what it holds,
+    // and one that is a link, that others may enter or that is another user's is never taken.
+    // Every free slot is shown for clearing; emptying a slot keeps the folder and its lock.
+    void keptSlotsAreNeverShared()
+    {
+        QTemporaryDir parent;
+        QTemporaryDir outside;
+        ScriptedPlatform platform;
+        platform.tempFolder = parent.path();
+        QString error;
+        QVERIFY(QFile::link(outside.path(), parent.filePath("slot-1")));
+        QVERIFY(QDir(parent.path()).mkdir("slot-2"));
+        QVERIFY(QFile::setPermissions(parent.filePath("slot-2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                      | QFile::ReadOther | QFile::ExeOther));
+        if (runningAsRoot()) {
+            QVERIFY(QDir(parent.path()).mkdir("slot-3"));
+            QVERIFY(QFile::setPermissions(parent.filePath("slot-3"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(giveToOtherUser(parent.filePath("slot-3")));
+        }
+        const QString firstFree = parent.filePath(runningAsRoot() ? "slot-4" : "slot-3");
+        const QString secondFree = parent.filePath(runningAsRoot() ? "slot-5" : "slot-4");
+        QStringList shown;
+        const auto show = [&shown](const QString &folder) { shown << folder; };
+
+        OwnedFolder first = OwnedFolder::claimSlot("slot", 8, &error, show);
+        QCOMPARE(first.path(), firstFree);
+        QCOMPARE(shown, QStringList{firstFree});
+        QCOMPARE(modeOf(first.path()), mode_t(0700));
+        QVERIFY(writeFile(first.filePath("kept"), "kept"));
+        const OwnedFolder second = OwnedFolder::claimSlot("slot", 8, &error);
+        QCOMPARE(second.path(), secondFree);
+        QVERIFY(OwnedFolder::claimSlot("slot", 1, &error).isNull());
+        QVERIFY(!error.isEmpty());
+
+        first = OwnedFolder();
+        QVERIFY(QFileInfo::exists(firstFree + "/kept"));
+        shown.clear();
+        const OwnedFolder again = OwnedFolder::claimSlot("slot", 8, &error, show);
+        QCOMPARE(again.path(), firstFree);
+        QCOMPARE(readFile(again.filePath("kept")), QByteArray("kept"));
+        QCOMPARE(shown, QStringList{firstFree});
+        QVERIFY(QFile::link(outside.path(), again.filePath("link")));
+        QVERIFY(writeFile(outside.filePath("outside.txt"), "outside"));
+        again.removeContents();
+        QCOMPARE(QDir(again.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(readFile(outside.filePath("outside.txt")), QByteArray("outside"));
+        QVERIFY(QFileInfo(parent.filePath("slot-1")).isSymLink());
+        QCOMPARE(modeOf(parent.filePath("slot-2")), mode_t(0705));
     }
 
     // A folder whose owner has gone is removed by the next creation of its kind, after its

@@ -81,6 +81,8 @@ private Q_SLOTS:
 private:
     void start(const QByteArray &settings);
     std::unique_ptr<TemporarySettings> m_settings;
+    // The program always has its services: a WORD list's window asks them for a word processor.
+    ScriptedPlatform m_platform;
 };
 
 void StartupTest::start(const QByteArray &settings)

@@ -2,6 +2,7 @@
 
 #include "platform/office/network_namespace.h"
 #include "platform/office/office_pipe.h"
+#include "platform/io_priority.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,18 @@ constexpr int quitTimeoutMs = 5000;
 // The office ends with this code after setting up a new profile, asking to be started again.
 constexpr int restartExitCode = 81;
 constexpr int startsAllowed = 3;
-const QString profilePrefix = QStringLiteral("office");
+// How often the office's pipe is looked for while it starts: every moment it is there unseen is
+// waited by the join.
+constexpr int pipePollMs = 20;
+// The kept profiles, one per program that joins at the same time.
+const QString profilePrefix = QStringLiteral("office-profile");
+constexpr int profileSlots = 8;
+// Written in a kept profile when its office ended by itself, naming the office it was made by;
+// removed while an office uses it. A profile without it, or naming another office, may be half
+// made or damaged and is made anew.
+const QString readyMark = QStringLiteral("ready");
+// What an office in use keeps in its profile's folder.
+const QString officeLock = QStringLiteral(".lock");
 // A document's insertion gets this much longer for every mebibyte of its file: a large document
 // that takes its time is not a hang.
 constexpr std::chrono::seconds timeoutPerMebibyte{30};
@@ -38,26 +50,55 @@ constexpr std::chrono::seconds connectTimeout{60};
 // fetched from the addresses a document names, which would tell its author when and from where
 // it was joined (the office also runs without a network where the system allows); and the pipe
 // to accept connections on, here rather than on the command line, where every local user could
-// read it.
-QByteArray profileSettings(const QString &pipe)
+// read it. A kept profile keeps the settings its office wrote (the office starts twice when they
+// are missing), one item to a line, with these put in place of its own.
+QByteArray profileSettings(const QString &pipe, const QByteArray &kept)
 {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+    const QByteArray ours = R"(<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupConnectionURL" oor:op="fuse"><value>pipe,name=)"
         + pipe.toLatin1() + R"(;urp;</value></prop></item>
-</oor:items>
 )";
+    const QList<QByteArray> ourItems = ours.split('\n');
+    QByteArray settings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+)";
+    for (const QByteArray &line : kept.split('\n'))
+        if (line.startsWith("<item ") && line.endsWith("</item>") && !line.contains("ooSetupConnectionURL")
+            && !ourItems.contains(line))
+            settings += line + '\n';
+    return settings + ours + "</oor:items>\n";
 }
+// Larger settings than the office ever writes are not read back.
+constexpr qint64 keptSettingsLimit = 4 << 20;
 // The record, in the profile's folder, of the pipes the office makes, written before it starts,
 // for their removal once it has ended, by this session or, when the program was killed, by the
 // next one.
 const QString socketsRecord = QStringLiteral("sockets");
-// The office's temporary folder, inside its profile's so that it goes with the profile.
+// The office's temporary folder, inside its profile's, and the session's own files: emptied
+// before and after every session, so that no document's text stays in the kept profile.
 const QString temporaryFolder = QStringLiteral("tmp");
+const QString sessionFolder = QStringLiteral("session");
+
+// Which office made a profile: its program, by path, size and time, and its version record.
+QByteArray officeIdentity(const QString &program)
+{
+    const QFileInfo binary(program);
+    QFile version(binary.absolutePath() + QStringLiteral("/versionrc"));
+    QByteArray identity = QFile::encodeName(binary.absoluteFilePath()) + '\n' + QByteArray::number(binary.size())
+                          + '\n' + QByteArray::number(binary.lastModified().toMSecsSinceEpoch()) + '\n';
+    if (version.open(QIODevice::ReadOnly))
+        identity += version.read(64 * 1024);
+    return identity;
+}
+
+QByteArray fileStart(const QString &path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray();
+}
 
 // How long the office may take over the document at path before it counts as hanging.
 std::chrono::seconds documentTimeout(const QString &path)
@@ -111,30 +152,61 @@ bool OfficeSession::officeRuns()
     return m_office.state() == QProcess::Running && !m_office.waitForFinished(500);
 }
 
+// Starts on a kept profile when there is a sound one of this office; one on which the office does
+// not start is made anew, and the office started once more.
 WordError OfficeSession::start(const QString &program)
 {
-    const QString pipe = OfficePipe::newName();
     QString problem;
-    if (!makeProfile(pipe, &problem))
+    // Whatever a killed program left in a free profile goes first: its office died with it (see
+    // prepareProcess), its pipes did not.
+    m_profile = OwnedFolder::claimSlot(profilePrefix, profileSlots, &problem, removeRecordedSockets);
+    if (m_profile.isNull())
         return {WordErrorNumber::CannotCreate,
                 QStringLiteral("No folder for LibreOffice Writer's profile: %1").arg(problem)};
+    m_identity = officeIdentity(program);
+    const bool kept = fileStart(m_profile.filePath(readyMark), m_identity.size() + 1) == m_identity
+                      && !QFileInfo::exists(m_profile.filePath(officeLock));
+    const WordError error = startOn(program, kept);
+    if (!error.failed() || !kept || m_aborted)
+        return error;
+    stopOffice();
+    return startOn(program, false);
+}
+
+WordError OfficeSession::startOn(const QString &program, bool keptProfile)
+{
+    const QString pipe = OfficePipe::newName();
+    if (!prepareProfile(pipe, keptProfile))
+        return {WordErrorNumber::CannotCreate,
+                QStringLiteral("No folder for LibreOffice Writer's profile: \"%1\" cannot be written.")
+                    .arg(m_profile.path())};
     prepareProcess(program);
     if (const WordError error = launch(); error.failed())
         return error;
     return connect(pipe);
 }
 
-// Makes the profile with its settings, the record of the pipes the office will make, and its
-// temporary folder. Whatever a killed program left goes first: its office died with it (see
-// prepareProcess), its profile and pipes did not.
-bool OfficeSession::makeProfile(const QString &pipe, QString *error)
+// Readies the profile: its settings, the record of the pipes the office will make, and its empty
+// temporary and session folders; a profile not kept is emptied first. It is not marked ready
+// while an office uses it.
+bool OfficeSession::prepareProfile(const QString &pipe, bool keptProfile)
 {
-    m_profile = OwnedFolder::createPrivate(profilePrefix, OwnedFolder::Lifetime::RemovedWithLastCopy, error,
-                                           removeRecordedSockets);
-    if (m_profile.isNull())
+    if (!QFile::remove(m_profile.filePath(readyMark)) && QFileInfo::exists(m_profile.filePath(readyMark)))
         return false;
+    if (keptProfile) {
+        QDir(m_profile.filePath(temporaryFolder)).removeRecursively();
+        QDir(m_profile.filePath(sessionFolder)).removeRecursively();
+    } else {
+        m_profile.removeContents();
+    }
     m_sockets = OfficePipe::expectedSockets(pipe, profileUrl());
-    return writeProfileSettings(pipe) && writeSocketsRecord() && QDir().mkpath(m_profile.filePath(temporaryFolder));
+    return writeProfileSettings(pipe) && writeSocketsRecord() && QDir().mkpath(m_profile.filePath(temporaryFolder))
+           && QDir().mkpath(m_profile.filePath(sessionFolder));
+}
+
+QString OfficeSession::sessionFilePath(const QString &name) const
+{
+    return m_profile.filePath(sessionFolder + QLatin1Char('/') + name);
 }
 
 QString OfficeSession::profileUrl() const
@@ -144,10 +216,11 @@ QString OfficeSession::profileUrl() const
 
 bool OfficeSession::writeProfileSettings(const QString &pipe) const
 {
-    QFile settings(m_profile.filePath(QStringLiteral("user/registrymodifications.xcu")));
-    const QByteArray bytes = profileSettings(pipe);
+    const QString path = m_profile.filePath(QStringLiteral("user/registrymodifications.xcu"));
+    QSaveFile settings(path);
+    const QByteArray bytes = profileSettings(pipe, fileStart(path, keptSettingsLimit));
     return QDir().mkpath(m_profile.filePath(QStringLiteral("user"))) && settings.open(QIODevice::WriteOnly)
-        && settings.write(bytes) == bytes.size() && settings.flush();
+        && settings.write(bytes) == bytes.size() && settings.commit();
 }
 
 void OfficeSession::prepareProcess(const QString &program)
@@ -225,6 +298,9 @@ bool OfficeSession::handshake(const Reference<css::bridge::XUnoUrlResolver> &res
         const WatchedRequest watched(m_watchdog, processGroup(), connectTimeout);
         m_remote.set(resolver->resolve(url), UNO_QUERY_THROW);
         m_desktop = css::frame::Desktop::create(m_remote);
+        m_connected = true;
+        // Started in the background or not, the office now works at the usual priority.
+        RestoreIoPriority(processGroup());
         return true;
     } catch (const css::connection::NoConnectException &) {
         return false;
@@ -235,7 +311,7 @@ bool OfficeSession::handshake(const Reference<css::bridge::XUnoUrlResolver> &res
 // error once it has ended, was stopped, or took too long.
 WordError OfficeSession::waitForOffice(int &starts, const QDeadlineTimer &deadline)
 {
-    const bool ended = m_office.waitForFinished(100);
+    const bool ended = m_office.waitForFinished(pipePollMs);
     const bool restart = ended && !m_aborted && m_office.exitStatus() == QProcess::NormalExit
                          && m_office.exitCode() == restartExitCode && starts < startsAllowed;
     if (restart) {
@@ -288,13 +364,36 @@ void OfficeSession::end(const std::function<void()> &closeDocuments)
         m_desktop.clear();
         m_remote.clear();
     }
+    const bool endedByItself = stopOffice();
+    if (m_profile.isNull())
+        return;
+    QDir(m_profile.filePath(temporaryFolder)).removeRecursively();
+    QDir(m_profile.filePath(sessionFolder)).removeRecursively();
+    // Only an office that started on the profile and ended by itself leaves it whole.
+    if (endedByItself && !QFileInfo::exists(m_profile.filePath(officeLock))) {
+        QSaveFile mark(m_profile.filePath(readyMark));
+        if (mark.open(QIODevice::WriteOnly) && mark.write(m_identity) == m_identity.size())
+            mark.commit();
+    }
+    m_profile = {};
+}
+
+// Ends the office process, killing it when it does not end in time, and removes its pipes; true
+// when it had answered and ended by itself.
+bool OfficeSession::stopOffice()
+{
+    bool killed = false;
     if (m_office.state() != QProcess::NotRunning && !m_office.waitForFinished(m_aborted ? 0 : quitTimeoutMs)) {
         ::kill(-processGroup(), SIGKILL);
         m_office.waitForFinished(quitTimeoutMs);
+        killed = true;
     }
+    const bool endedByItself = m_connected && !killed && !m_aborted && !m_watchdog.fired()
+                               && m_office.exitStatus() == QProcess::NormalExit && m_office.exitCode() == 0;
+    m_connected = false;
     m_officeGroup = 0;
     // A killed office leaves its pipes behind.
     OfficePipe::removeSockets(m_sockets);
     m_sockets.clear();
-    m_profile = {};
+    return endedByItself;
 }

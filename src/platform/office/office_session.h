@@ -23,7 +23,7 @@ constexpr std::chrono::seconds requestTimeout{120};
 WordError automationError(const QString &what);
 
 // A private, headless office process: started on a profile of its own in the program's private
-// cache folder, off the network where the system allows, reached through a pipe checked to be
+// cache folder (kept between sessions, never shared by two at once), off the network where the system allows, reached through a pipe checked to be
 // its own, and ended (killed when it must) with its pipes removed. Every request to it runs as a
 // guarded step, which a hanging office fails instead of freezing the program.
 class OfficeSession {
@@ -46,8 +46,8 @@ public:
 
     const css::uno::Reference<css::uno::XComponentContext> &remote() const { return m_remote; }
     const css::uno::Reference<css::frame::XDesktop2> &desktop() const { return m_desktop; }
-    // A file in the office's private profile folder, which goes with the session.
-    QString profileFilePath(const QString &name) const { return m_profile.filePath(name); }
+    // A file in the session's own folder inside the profile, which goes with the session.
+    QString sessionFilePath(const QString &name) const;
 
     // Runs a step, turning whatever the office throws into the session's error.
     template <typename Step>
@@ -73,7 +73,9 @@ public:
 private:
     pid_t processGroup() const { return m_officeGroup.load(); }
     WordError lostError(const QString &otherwise, std::chrono::seconds timeout) const;
-    bool makeProfile(const QString &pipe, QString *error);
+    WordError startOn(const QString &program, bool keptProfile);
+    bool prepareProfile(const QString &pipe, bool keptProfile);
+    bool stopOffice();
     QString profileUrl() const;
     bool writeProfileSettings(const QString &pipe) const;
     void prepareProcess(const QString &program);
@@ -86,6 +88,10 @@ private:
     static void removeRecordedSockets(const QString &folder);
 
     OwnedFolder m_profile;
+    // The office the profile is for, as its ready mark names it.
+    QByteArray m_identity;
+    // Whether the office answered once, in this start.
+    bool m_connected = false;
     QProcess m_office;
     // Read by abort() from another thread.
     std::atomic<pid_t> m_officeGroup{0};

@@ -290,7 +290,7 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
     };
     if (insertedWhole(target.component, atEnd(), path, source.filter, source.size))
         return marked();
-    const QString copy = m_office.profileFilePath(insertedCopyName);
+    const QString copy = m_office.sessionFilePath(insertedCopyName);
     Reference<css::frame::XStorable>(source.component, UNO_QUERY_THROW)
         ->storeToURL(fileUrl(copy), properties({property("FilterName", css::uno::Any(rtl::OUString("writer8"))),
                                                property("Overwrite", css::uno::Any(true))}));
