@@ -3,9 +3,7 @@
 #include "filelist/list_cells.h"
 #include "join/copy_edits.h"
 
-#include <QList>
-
-#include <functional>
+#include <QStringList>
 
 namespace {
 
@@ -55,40 +53,40 @@ QString insertPhrase(const EditingOptions &options, ListType listType)
         .arg(name.isEmpty() ? QStringLiteral("a file not yet chosen") : name, unitsFor(listType).file);
 }
 
+// An option that is on or off and acts on one type of list, with its words.
+struct SwitchPhrase {
+    bool EditingOptions::*option;
+    ListType listType;
+    const char *words;
+};
+
+const SwitchPhrase switchPhrases[] = {
+    {&EditingOptions::ensureFinalLineBreak, ListType::Text, "add a line break to files that do not end with one"},
+    {&EditingOptions::removeByteOrderMarks, ListType::Text, "remove byte-order marks after the first file"},
+    {&EditingOptions::pageBreakBetweenFiles, ListType::Word, "start each document on a new page"},
+    {&EditingOptions::keepPageLayout, ListType::Word, "keep each document's page layout"},
+    {&EditingOptions::bookmarkEachDocument, ListType::Word, "set a bookmark where each document begins"},
+    {&EditingOptions::contentsPage, ListType::Word, "start with a contents page"},
+    {&EditingOptions::oddPageStart, ListType::Word, "start each document on an odd page"},
+};
+
 // One phrase per option, in the order the Preferences show them; a phrase is empty when its
 // option is off or does not act on the list's type.
-using Phrase = std::function<QString(const EditingOptions &, ListType)>;
-
-const QList<Phrase> &phrases()
+QStringList appliedPhrases(const EditingOptions &options, ListType listType)
 {
-    static const QList<Phrase> all{
-        stripPhrase,
-        insertPhrase,
-        [](const EditingOptions &options, ListType listType) {
-            return options.ensureFinalLineBreak && listType == ListType::Text
-                       ? QStringLiteral("add a line break to files that do not end with one") : QString();
-        },
-        [](const EditingOptions &options, ListType listType) {
-            return options.removeByteOrderMarks && listType == ListType::Text
-                       ? QStringLiteral("remove byte-order marks after the first file") : QString();
-        },
-        [](const EditingOptions &options, ListType listType) {
-            return options.pageBreakBetweenFiles && listType == ListType::Word
-                       ? QStringLiteral("start each document on a new page") : QString();
-        },
-    };
-    return all;
+    QStringList applied{stripPhrase(options, listType), insertPhrase(options, listType)};
+    for (const SwitchPhrase &phrase : switchPhrases)
+        if (options.*phrase.option && phrase.listType == listType)
+            applied << QString::fromUtf8(phrase.words);
+    applied.removeAll(QString());
+    return applied;
 }
 
 } // namespace
 
 QString EditingOptionsSummary(const EditingOptions &options, ListType listType)
 {
-    QStringList applied;
-    for (const Phrase &phrase : phrases())
-        if (const QString text = phrase(options, listType); !text.isEmpty())
-            applied << text;
-    QString summary = applied.join(QStringLiteral("; "));
+    QString summary = appliedPhrases(options, listType).join(QStringLiteral("; "));
     if (!summary.isEmpty())
         summary[0] = summary[0].toUpper();
     return summary;

@@ -28,6 +28,10 @@ EditingOptions everything()
     options.ensureFinalLineBreak = true;
     options.removeByteOrderMarks = true;
     options.pageBreakBetweenFiles = true;
+    options.keepPageLayout = true;
+    options.bookmarkEachDocument = true;
+    options.contentsPage = true;
+    options.oddPageStart = true;
     return options;
 }
 
@@ -86,6 +90,17 @@ private slots:
         pages.pageBreakBetweenFiles = true;
         QTest::newRow("new pages") << pages << ListType::Word << "Start each document on a new page";
         QTest::newRow("new pages do not act on TEXT") << pages << ListType::Text << QString();
+        EditingOptions layout;
+        layout.keepPageLayout = true;
+        layout.oddPageStart = true;
+        QTest::newRow("page layout and odd pages")
+            << layout << ListType::Word << "Keep each document's page layout; start each document on an odd page";
+        EditingOptions marked;
+        marked.bookmarkEachDocument = true;
+        marked.contentsPage = true;
+        QTest::newRow("bookmarks and contents")
+            << marked << ListType::Word << "Set a bookmark where each document begins; start with a contents page";
+        QTest::newRow("document marks do not act on TEXT") << marked << ListType::Text << QString();
 
         QTest::newRow("everything, TEXT")
             << everything() << ListType::Text
@@ -94,7 +109,9 @@ private slots:
         QTest::newRow("everything, WORD")
             << everything() << ListType::Word
             << "Strip the first 2 sentences and the last 1 sentence of every document except the first; insert "
-               "sep.txt between documents; start each document on a new page";
+               "sep.txt between documents; start each document on a new page; keep each document's page layout; set "
+               "a bookmark where each document begins; start with a contents page; start each document on an odd "
+               "page";
     }
 
     void summary()
