@@ -175,26 +175,18 @@ OwnedFolder OwnedFolder::create(const QString &parent, const QString &prefix, Li
 OwnedFolder OwnedFolder::createPrivate(const QString &prefix, Lifetime lifetime, QString *error,
                                        const LeftoverCleaner &clearLeftovers)
 {
-    QString why;
-    const QString parent = PrivateCacheFolder(&why);
-    if (parent.isEmpty()) {
-        if (error)
-            *error = why;
+    const QString parent = PrivateCacheFolder(error);
+    if (parent.isEmpty())
         return {};
-    }
     return create(parent, prefix, lifetime, error, clearLeftovers);
 }
 
 OwnedFolder OwnedFolder::claimSlot(const QString &prefix, int slotCount, QString *error,
                                    const LeftoverCleaner &clearLeftovers)
 {
-    QString why;
-    const QString parent = PrivateCacheFolder(&why);
-    if (parent.isEmpty()) {
-        if (error)
-            *error = why;
+    const QString parent = PrivateCacheFolder(error);
+    if (parent.isEmpty())
         return {};
-    }
     const QByteArray nativeParent = QFile::encodeName(parent);
     const ParentLock parentLock(nativeParent);
     if (!parentLock.held()) {

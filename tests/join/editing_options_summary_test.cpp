@@ -1,30 +1,13 @@
 #include "join/editing_options_summary.h"
+#include "join_test_files.h"
 
 #include <QtTest>
 
 namespace {
 
-EditingOptions stripping(const QString &first, const QString &last, bool skipFirstFile)
-{
-    EditingOptions options;
-    options.stripFirstLines = !first.isEmpty();
-    options.stripFirstLinesValue = first;
-    options.stripLastLines = !last.isEmpty();
-    options.stripLastLinesValue = last;
-    options.skipFirstFile = skipFirstFile;
-    return options;
-}
-
-EditingOptions inserting(EditingOptions options, const QString &path)
-{
-    options.insertBetweenFiles = true;
-    options.insertBetweenFilesValue = path;
-    return options;
-}
-
 EditingOptions everything()
 {
-    EditingOptions options = inserting(stripping("2", "1", true), "/in/sep.txt");
+    EditingOptions options = editingOptions("2", "1", true, "/in/sep.txt");
     options.ensureFinalLineBreak = true;
     options.removeByteOrderMarks = true;
     options.pageBreakBetweenFiles = true;
@@ -54,27 +37,27 @@ private slots:
         QTest::newRow("nothing on, WORD") << EditingOptions() << ListType::Word << QString();
 
         QTest::newRow("first line, first file too")
-            << stripping("1", {}, false) << ListType::Text << "Strip the first 1 line of every file";
+            << editingOptions("1", {}, false) << ListType::Text << "Strip the first 1 line of every file";
         QTest::newRow("first line except the first file")
-            << stripping(" 1 ", {}, true) << ListType::Text << "Strip the first 1 line of every file except the first";
+            << editingOptions(" 1 ", {}, true) << ListType::Text << "Strip the first 1 line of every file except the first";
         QTest::newRow("last lines")
-            << stripping({}, "3", false) << ListType::Text << "Strip the last 3 lines of every file";
+            << editingOptions({}, "3", false) << ListType::Text << "Strip the last 3 lines of every file";
         QTest::newRow("both ends")
-            << stripping("2", "1", true) << ListType::Text
+            << editingOptions("2", "1", true) << ListType::Text
             << "Strip the first 2 lines and the last 1 line of every file except the first";
         QTest::newRow("both ends of documents")
-            << stripping("1", "2", false) << ListType::Word
+            << editingOptions("1", "2", false) << ListType::Word
             << "Strip the first 1 sentence and the last 2 sentences of every document";
         QTest::newRow("a count that is no number, as typed")
-            << stripping("ten", {}, false) << ListType::Text << "Strip the first ten lines of every file";
+            << editingOptions("ten", {}, false) << ListType::Text << "Strip the first ten lines of every file";
 
         QTest::newRow("strip and insert")
-            << inserting(stripping("1", {}, true), "/in/sep.txt") << ListType::Text
+            << editingOptions("1", {}, true, "/in/sep.txt") << ListType::Text
             << "Strip the first 1 line of every file except the first; insert sep.txt between files";
         QTest::newRow("insert alone, WORD")
-            << inserting({}, "/in/cover page.docx") << ListType::Word << "Insert cover page.docx between documents";
+            << editingOptions({}, {}, false, "/in/cover page.docx") << ListType::Word << "Insert cover page.docx between documents";
         QTest::newRow("insert with no file chosen")
-            << inserting({}, " ") << ListType::Text << "Insert a file not yet chosen between files";
+            << editingOptions({}, {}, false, " ") << ListType::Text << "Insert a file not yet chosen between files";
 
         EditingOptions lineBreaks;
         lineBreaks.ensureFinalLineBreak = true;

@@ -125,6 +125,26 @@ T *control(QWidget *window, const char *name)
     return window->findChild<T *>(QString::fromLatin1(name));
 }
 
+// Answers the message box that comes up: presses Enter or Escape, or clicks the button with the
+// caption press; notes the box's captions and text on the way.
+std::function<void(QWidget *)> pressInMessageBox(const QString &press, QStringList &captions, QString *text = nullptr)
+{
+    return [press, &captions, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        if (text)
+            *text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            captions << button->text();
+        if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
+            QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == press)
+                button->click();
+    };
+}
+
 } // namespace
 
 class JoinWizardTest : public QObject {
@@ -1204,18 +1224,7 @@ private slots:
         QFETCH(QString, press);
         QFETCH(int, answer);
         QStringList captions;
-        ModalDriver driver([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return;
-            for (QAbstractButton *button : box->buttons())
-                captions << button->text();
-            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
-                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
-            for (QAbstractButton *button : box->buttons())
-                if (button->text() == press)
-                    button->click();
-        });
+        ModalDriver driver(pressInMessageBox(press, captions));
         QtPlatform real;
         QCOMPARE(real.showMessage(m_mainWindow.get(), QStringLiteral("a.docx and b.docx are word-processor documents."),
                                   MessageIcon::Question, MessageButtons::ChangeJoinAsTextCancel),
@@ -1240,19 +1249,7 @@ private slots:
         QFETCH(int, answer);
         QStringList captions;
         QString text;
-        ModalDriver driver([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return;
-            text = box->text();
-            for (QAbstractButton *button : box->buttons())
-                captions << button->text();
-            if (press == QLatin1String("Enter") || press == QLatin1String("Escape"))
-                QTest::keyClick(box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
-            for (QAbstractButton *button : box->buttons())
-                if (button->text() == press)
-                    button->click();
-        });
+        ModalDriver driver(pressInMessageBox(press, captions, &text));
         QtPlatform real;
         QCOMPARE(real.confirmJoinOptions(m_mainWindow.get(), QStringLiteral("Insert sep.txt between files")),
                  JoinOptionsAnswer(answer));

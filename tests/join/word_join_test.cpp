@@ -1,4 +1,5 @@
 #include "fake_word_application.h"
+#include "join_test_files.h"
 #include "preferred_editing_options.h"
 #include "scripted_platform.h"
 #include "file_size_limit.h"
@@ -231,13 +232,8 @@ private Q_SLOTS:
     {
         setDocuments({{"a.doc", {"A1. ", "A2."}}, {"b.doc", {"B1. ", "B2."}}, {"c.doc", {"C1. ", "C2."}}});
         m_word->files.insert(path("ins.odt"), {"--- "});
-        EditingOptions options;
+        EditingOptions options = editingOptions("1", {}, true, path("ins.odt"));
         options.pageBreakBetweenFiles = true;
-        options.insertBetweenFiles = true;
-        options.insertBetweenFilesValue = path("ins.odt");
-        options.stripFirstLines = true;
-        options.stripFirstLinesValue = "1";
-        options.skipFirstFile = true;
         join(options);
         QCOMPARE(joined(), QStringList({"A1. ", "A2.", "--- ", pageBreak, "B2.", "--- ", pageBreak, "C2."}));
         QVERIFY(m_platform->messages.isEmpty());
@@ -245,25 +241,19 @@ private Q_SLOTS:
     }
 
     // Each document in a page style of its own, starting on an odd page, with a bookmark and a
-    // contents entry, all named
-    // after its file (the stripped copy's too), bookmarks as names word processors take; the
-    // insert file gets none. The contents come first, brought up to date at the end.
+    // contents entry, all named after its file (the stripped copy's too), bookmarks as names word
+    // processors take; the insert file gets none. The contents come first, brought up to date at the end.
     void marksWhereEachDocumentBeginsWhenAsked()
     {
         setDocuments({{"Report 2024 (final).doc", {"A1. ", "A2."}}, {"1 b.rtf", {"B1. ", "B2."}},
                       {"\u00e9t\u00e9.odt", {"C1."}}});
         m_word->files.insert(path("ins.odt"), {"--- "});
-        EditingOptions options;
+        EditingOptions options = editingOptions("1", {}, true, path("ins.odt"));
         options.keepPageLayout = true;
         options.bookmarkEachDocument = true;
         options.contentsPage = true;
         options.oddPageStart = true;
         options.pageBreakBetweenFiles = true;
-        options.insertBetweenFiles = true;
-        options.insertBetweenFilesValue = path("ins.odt");
-        options.stripFirstLines = true;
-        options.stripFirstLinesValue = "1";
-        options.skipFirstFile = true;
         join(options);
         const QStringList entries{contentsEntryMark("Report 2024 (final).doc"), contentsEntryMark("1 b.rtf"),
                                   contentsEntryMark("\u00e9t\u00e9.odt")};
