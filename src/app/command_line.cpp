@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,25 @@ bool isCount(const QString &text)
     return ok && !text.startsWith(QLatin1Char('+'));
 }
 
+// The editing option an on-or-off flag of --join sets, or none.
+bool EditingOptions::*editingFlag(const QString &argument)
+{
+    static const std::pair<const char *, bool EditingOptions::*> flags[] = {
+        {"--skip-first-file", &EditingOptions::skipFirstFile},
+        {"--final-line-break", &EditingOptions::ensureFinalLineBreak},
+        {"--remove-byte-order-marks", &EditingOptions::removeByteOrderMarks},
+        {"--page-break", &EditingOptions::pageBreakBetweenFiles},
+        {"--keep-page-layout", &EditingOptions::keepPageLayout},
+        {"--bookmarks", &EditingOptions::bookmarkEachDocument},
+        {"--contents", &EditingOptions::contentsPage},
+        {"--odd-pages", &EditingOptions::oddPageStart},
+    };
+    for (const auto &[name, option] : flags)
+        if (argument == QLatin1String(name))
+            return option;
+    return nullptr;
+}
+
 // Reads the arguments of --join, one option at a time; the first problem ends the reading.
 class JoinArguments {
 public:
@@ -57,22 +77,8 @@ public:
                 anOption = setCount(request.options.stripLastLines, request.options.stripLastLinesValue, argument);
             else if (argument == QLatin1String("--insert"))
                 anOption = setInsert(request.options, argument);
-            else if (argument == QLatin1String("--skip-first-file"))
-                anOption = setFlag(request.options.skipFirstFile, argument);
-            else if (argument == QLatin1String("--final-line-break"))
-                anOption = setFlag(request.options.ensureFinalLineBreak, argument);
-            else if (argument == QLatin1String("--remove-byte-order-marks"))
-                anOption = setFlag(request.options.removeByteOrderMarks, argument);
-            else if (argument == QLatin1String("--page-break"))
-                anOption = setFlag(request.options.pageBreakBetweenFiles, argument);
-            else if (argument == QLatin1String("--keep-page-layout"))
-                anOption = setFlag(request.options.keepPageLayout, argument);
-            else if (argument == QLatin1String("--bookmarks"))
-                anOption = setFlag(request.options.bookmarkEachDocument, argument);
-            else if (argument == QLatin1String("--contents"))
-                anOption = setFlag(request.options.contentsPage, argument);
-            else if (argument == QLatin1String("--odd-pages"))
-                anOption = setFlag(request.options.oddPageStart, argument);
+            else if (bool EditingOptions::*flag = editingFlag(argument))
+                anOption = setFlag(request.options.*flag, argument);
             else if (argument == QLatin1String("--editing-settings"))
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
