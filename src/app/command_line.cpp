@@ -275,7 +275,7 @@ it before file names that start with '-'. An unknown option starts nothing (exit
   --keep-page-layout         WORD lists: start each document on a new page in a page style
                              made from its own (size, orientation, margins, headers, footers)
   --bookmarks                WORD lists: set a bookmark named after each document's file
-                             where the document begins
+                             where the document begins; a PDF's outline lists the documents
   --contents                 WORD lists: start with a contents page, a line for each
                              document with its page number
   --odd-pages                WORD lists: start each document on an odd page (a blank

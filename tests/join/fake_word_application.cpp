@@ -239,6 +239,21 @@ WordError FakeWordApplication::finishPages(const WordDocumentRef &document)
     return {};
 }
 
+WordResult<QStringList> FakeWordApplication::startBookmarks(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("startBookmarks")); error.failed())
+        return {{}, error};
+    const int index = find(document);
+    if (index < 0)
+        return {{}, noSuchMember};
+    QStringList names;
+    const QRegularExpression mark(QStringLiteral("^<bookmark (.*)>$"));
+    for (const QString &sentence : m_state->documents[index].sentences)
+        if (const QRegularExpressionMatch found = mark.match(sentence); found.hasMatch())
+            names << found.captured(1);
+    return {names, {}};
+}
+
 WordResult<qint64> FakeWordApplication::characterCount()
 {
     if (WordError error = enter(QStringLiteral("characterCount")); error.failed())

@@ -247,6 +247,24 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path("out.pdf")));
     }
 
+    // A PDF whose outline cannot be written (here the scripted word processor's, which is no real
+    // PDF) fails the join naming the output, and nothing is published.
+    void aPdfWithoutItsOutlineIsNotPublished()
+    {
+        setDocuments({{"a.doc", {"A1."}}, {"b.rtf", {"B1."}}});
+        m_request.outputPath = path("out.pdf");
+        EditingOptions options;
+        options.bookmarkEachDocument = true;
+        join(options);
+        QCOMPARE(m_word->calls.filter("startBookmarks").size(), 1);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages[0].text.contains(
+                     "(75) The joined document could not be exported as the PDF out.pdf (its outline could not be written: "),
+                 qPrintable(m_platform->messages[0].text));
+        QVERIFY(!QFile::exists(path("out.pdf")));
+        checkFinished(JoinOutcome::Failed);
+    }
+
     // Named as documents, read as plain text: joined, and the user is told which ones at the end.
     void warnsOfDocumentsReadAsPlainText()
     {

@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
@@ -196,6 +199,23 @@ QList<PdfPage> pdfPages(const QString &pdf)
         pages.append({size.captured(2), outputOf("pdftotext", {"-f", size.captured(1), "-l", size.captured(1), pdf, "-"})});
     }
     return pages;
+}
+
+// The outline of a PDF file as qpdf reads it: each entry as its title and the page it leads to,
+// with its entries under it in brackets.
+QStringList pdfOutline(const QString &pdf)
+{
+    const std::function<QStringList(const QJsonArray &)> entries = [&entries](const QJsonArray &items) {
+        QStringList found;
+        for (const QJsonValue &item : items) {
+            QString entry = QStringLiteral("%1 %2").arg(item["title"].toString()).arg(item["destpageposfrom1"].toInt());
+            if (const QStringList under = entries(item["kids"].toArray()); !under.isEmpty())
+                entry += " [" + under.join(", ") + "]";
+            found << entry;
+        }
+        return found;
+    };
+    return entries(QJsonDocument::fromJson(outputOf("qpdf", {"--json", "--json-key=outlines", pdf}).toUtf8())["outlines"].toArray());
 }
 
 // What the structure checks count in a flat OpenDocument text, by element; "table in frame"
@@ -532,7 +552,7 @@ private Q_SLOTS:
         writeFileOrFail(path("landscape.fodt"),
                         pagedDocument(R"(fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape")",
                                       "Landscape header", "Landscape first header",
-                                      R"(<text:p>Landscape one.</text:p><text:p text:style-name="Break">Landscape two.</text:p>)"));
+                                      R"(<text:p>Landscape one.</text:p><text:h text:style-name="Break" text:outline-level="1">Landscape two.</text:h>)"));
         writeFileOrFail(path("bare.fodt"), pagedDocument(a4, {}, {}, "<text:p>Bare one.</text:p>"));
         conversions.append({{path("portrait.fodt"), path("portrait.docx")},
                             {path("landscape.fodt"), path("landscape.odt")},
@@ -1048,11 +1068,14 @@ private Q_SLOTS:
         writeFileOrFail(pdfFromOdt, readBack(path("paged.odt"), "pdf", "pdf"));
         QCOMPARE(pdfPages(pdfFromOdt).size(), pages.size());
         // The contents' three lines are links in the PDF.
-        QCOMPARE(readFile(path("paged.pdf")).count("/Subtype/Link"), 3);
+        QCOMPARE(outputOf("qpdf", {"--json", "--json-key=qpdf", path("paged.pdf")}).count("\"/Subtype\": \"/Link\""), 3);
         // Each bookmark a destination that links can name.
         const QString destinations = outputOf("pdfinfo", {"-dests", path("paged.pdf")});
         for (const char *name : {"portrait", "landscape", "bare"})
             QVERIFY2(destinations.contains(name), qPrintable(destinations));
+        // The outline lists the documents at the pages they begin on, a document's headings under it.
+        QCOMPARE(pdfOutline(path("paged.pdf")),
+                 QStringList({"portrait.docx 2", "landscape.odt 3 [Landscape two. 4]", "bare.odt 5"}));
         for (const char *name : {"paged.odt", "paged.docx", "paged.pdf", "paged-odt.pdf"})
             QVERIFY(QFile::remove(path(name)));
     }

@@ -141,7 +141,7 @@ WordError WriterDocuments::load(const rtl::OUString &url, const QString &path, b
         closeComponent(component);
         return unreadable(path);
     }
-    m_documents.push_back({component, path, false, {}, {}, false});
+    m_documents.push_back({component, path, false, {}, {}, {}, false});
     m_active = int(m_documents.size()) - 1;
     return {};
 }
@@ -281,7 +281,7 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
         if (!placement.pageStyle.isEmpty())
             startOwnPageStyle(target.component, source.component, start, placement.pageStyle, target.madePageStyles);
         if (!placement.bookmark.isEmpty())
-            setBookmark(target.component, start, placement.bookmark);
+            target.startBookmarks << setBookmark(target.component, start, placement.bookmark);
         if (!placement.contentsEntry.isEmpty())
             markContentsEntry(target.component, start, placement.contentsEntry);
         if (placement.startOnOddPage)

@@ -166,8 +166,8 @@ void startOwnPageStyle(const Reference<css::lang::XComponent> &target, const Ref
     pageStarter(position)->setPropertyValue(rtl::OUString("PageDescName"), css::uno::Any(description.name));
 }
 
-void setBookmark(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,
-                 const QString &name)
+QString setBookmark(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,
+                    const QString &name)
 {
     const Reference<css::container::XNameAccess> bookmarks =
         Reference<css::text::XBookmarksSupplier>(target, UNO_QUERY_THROW)->getBookmarks();
@@ -175,9 +175,11 @@ void setBookmark(const Reference<css::lang::XComponent> &target, const Reference
         Reference<css::lang::XMultiServiceFactory>(target, UNO_QUERY_THROW)
             ->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
         UNO_QUERY_THROW);
-    Reference<css::container::XNamed>(bookmark, UNO_QUERY_THROW)
-        ->setName(unusedName(name, [&bookmarks](const rtl::OUString &candidate) { return bookmarks->hasByName(candidate); }));
+    const rtl::OUString unused =
+        unusedName(name, [&bookmarks](const rtl::OUString &candidate) { return bookmarks->hasByName(candidate); });
+    Reference<css::container::XNamed>(bookmark, UNO_QUERY_THROW)->setName(unused);
     position->getText()->insertTextContent(position, bookmark, false);
+    return fromOU(unused);
 }
 
 void markContentsEntry(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,

@@ -46,6 +46,6 @@ void startOnOddPages(const css::uno::Reference<css::lang::XComponent> &target,
                      const std::vector<css::uno::Reference<css::text::XTextRange>> &starts);
 
 // Sets a bookmark at the position, named name (with a number when the target has a bookmark of
-// that name already).
-void setBookmark(const css::uno::Reference<css::lang::XComponent> &target,
+// that name already); the name it got.
+QString setBookmark(const css::uno::Reference<css::lang::XComponent> &target,
                  const css::uno::Reference<css::text::XTextRange> &position, const QString &name);
