@@ -73,6 +73,8 @@ public:
                 anOption = setFlag(request.options.contentsPage, argument);
             else if (argument == QLatin1String("--odd-pages"))
                 anOption = setFlag(request.options.oddPageStart, argument);
+            else if (argument == QLatin1String("--restart-numbering"))
+                anOption = setFlag(request.options.restartNumbering, argument);
             else if (argument == QLatin1String("--editing-settings"))
                 setFlag(request.editingSettings, argument);
             else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q"))
@@ -280,6 +282,8 @@ it before file names that start with '-'. An unknown option starts nothing (exit
                              document with its page number
   --odd-pages                WORD lists: start each document on an odd page (a blank
                              page before it where needed)
+  --restart-numbering        WORD lists: each document keeps its own heading and list
+                             numbering, none carried on from the document before
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)

@@ -478,6 +478,8 @@ private:
         }
         if (m_contents)
             placement.contentsEntry = fileName;
+        if (options.restartNumbering)
+            placement.ownNumbering = fileName;
         placement.startOnOddPage = options.oddPageStart;
         m_oddPages = m_oddPages || options.oddPageStart;
         return placement;

@@ -64,6 +64,10 @@ struct WordInsertion {
     QString bookmark;
     // The file's line in the document's contents, marked where the file begins. None when empty.
     QString contentsEntry;
+    // The numbering the file has of its own: its paragraphs keep the labels they have in it, a
+    // paragraph it does not number getting none from the document before, and its lists, where
+    // they would be labelled otherwise, go into list styles of their own named so. Not kept when empty.
+    QString ownNumbering;
     // On a new page with an odd number, for double-sided printing: finishPages puts a blank page
     // before it where needed, page numbers running on.
     bool startOnOddPage = false;

@@ -1,5 +1,6 @@
 #include "platform/office/writer_documents.h"
 
+#include "platform/office/writer_numbering.h"
 #include "platform/office/writer_text.h"
 
 #include <QFile>
@@ -284,6 +285,8 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
             target.startBookmarks << setBookmark(target.component, start, placement.bookmark);
         if (!placement.contentsEntry.isEmpty())
             markContentsEntry(target.component, start, placement.contentsEntry);
+        if (!placement.ownNumbering.isEmpty())
+            keepOwnNumbering(target.component, source.component, start, placement.ownNumbering);
         if (placement.startOnOddPage)
             target.oddPageStarts.push_back(start);
         return {};

@@ -94,15 +94,6 @@ MadePageStyle descriptionOf(const Reference<css::beans::XPropertySet> &style)
     return description;
 }
 
-// The name, or the name with the first number that no element has.
-rtl::OUString unusedName(const QString &name, const std::function<bool(const rtl::OUString &)> &taken)
-{
-    rtl::OUString candidate = toOU(name);
-    for (int number = 2; taken(candidate); ++number)
-        candidate = toOU(QStringLiteral("%1_%2").arg(name).arg(number));
-    return candidate;
-}
-
 // Copies the style's page setup, then its headers' and footers' texts, whole with their fields
 // and formatting, into the made style.
 void copyPageStyle(const Reference<css::beans::XPropertySet> &from, const Reference<css::beans::XPropertySet> &to,
@@ -140,6 +131,14 @@ Reference<css::beans::XPropertySet> pageStarter(const Reference<css::text::XText
 }
 
 } // namespace
+
+rtl::OUString unusedName(const QString &name, const std::function<bool(const rtl::OUString &)> &taken)
+{
+    rtl::OUString candidate = toOU(name);
+    for (int number = 2; taken(candidate); ++number)
+        candidate = toOU(QStringLiteral("%1_%2").arg(name).arg(number));
+    return candidate;
+}
 
 void startOwnPageStyle(const Reference<css::lang::XComponent> &target, const Reference<css::lang::XComponent> &source,
                        const Reference<css::text::XTextRange> &position, const QString &name,
