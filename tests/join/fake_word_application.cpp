@@ -207,6 +207,8 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
         sentences << bookmarkMark(placement.bookmark);
     if (!placement.contentsEntry.isEmpty())
         sentences << contentsEntryMark(placement.contentsEntry);
+    if (!placement.ownNumbering.isEmpty())
+        sentences << ownNumberingMark(placement.ownNumbering);
     if (placement.startOnOddPage)
         sentences << oddPageMark;
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);

@@ -194,8 +194,8 @@ private Q_SLOTS:
         checkFinished(JoinOutcome::Joined);
     }
 
-    // Each document in a page style of its own, starting on an odd page, with a bookmark and a
-    // contents entry, all named
+    // Each document in a page style of its own, starting on an odd page, with a bookmark, a
+    // contents entry and its own numbering, all named
     // after its file (the stripped copy's too), bookmarks as names word processors take; the
     // insert file gets none. The contents come first, brought up to date at the end.
     void marksWhereEachDocumentBeginsWhenAsked()
@@ -208,6 +208,7 @@ private Q_SLOTS:
         options.bookmarkEachDocument = true;
         options.contentsPage = true;
         options.oddPageStart = true;
+        options.restartNumbering = true;
         options.pageBreakBetweenFiles = true;
         options.insertBetweenFiles = true;
         options.insertBetweenFilesValue = path("ins.odt");
@@ -219,10 +220,11 @@ private Q_SLOTS:
                                   contentsEntryMark("\u00e9t\u00e9.odt")};
         QCOMPARE(joined(), QStringList({"<contents: " + entries.join(' ') + ">", pageBreak,
                                         pageStyleMark("Report 2024 (final).doc"), bookmarkMark("Report_2024_final"),
-                                        entries[0], oddPageMark, "A1. ", "A2.", "--- ", pageBreak,
-                                        pageStyleMark("1 b.rtf"), bookmarkMark("Document_1_b"), entries[1], oddPageMark,
-                                        "B2.", "--- ", pageBreak, pageStyleMark("\u00e9t\u00e9.odt"),
-                                        bookmarkMark("\u00e9t\u00e9"), entries[2], oddPageMark}));
+                                        entries[0], ownNumberingMark("Report 2024 (final).doc"), oddPageMark, "A1. ",
+                                        "A2.", "--- ", pageBreak, pageStyleMark("1 b.rtf"), bookmarkMark("Document_1_b"),
+                                        entries[1], ownNumberingMark("1 b.rtf"), oddPageMark, "B2.", "--- ", pageBreak,
+                                        pageStyleMark("\u00e9t\u00e9.odt"), bookmarkMark("\u00e9t\u00e9"), entries[2],
+                                        ownNumberingMark("\u00e9t\u00e9.odt"), oddPageMark}));
         QCOMPARE(m_word->calls.filter("finishPages").size(), 1);
         QVERIFY(m_platform->messages.isEmpty());
         checkFinished(JoinOutcome::Joined);

@@ -42,15 +42,20 @@ std::vector<Reference<css::beans::XPropertySet>> paragraphsOf(const Reference<cs
     return paragraphs;
 }
 
-// Empty paragraphs at either end, which an insertion may add or merge, are not paired.
-std::vector<Reference<css::beans::XPropertySet>> withoutEmptyEnds(std::vector<Reference<css::beans::XPropertySet>> paragraphs)
+// Empty paragraphs at either end, which an insertion may add or merge, are not paired: they go
+// into ends.
+std::vector<Reference<css::beans::XPropertySet>> withoutEmptyEnds(std::vector<Reference<css::beans::XPropertySet>> paragraphs,
+                                                                   std::vector<Reference<css::beans::XPropertySet>> &ends)
 {
     const auto empty = [](const Reference<css::beans::XPropertySet> &paragraph) {
         return paragraph.is() && Reference<css::text::XTextRange>(paragraph, UNO_QUERY_THROW)->getString().isEmpty();
     };
-    while (!paragraphs.empty() && empty(paragraphs.back()))
+    while (!paragraphs.empty() && empty(paragraphs.back())) {
+        ends.push_back(paragraphs.back());
         paragraphs.pop_back();
+    }
     const auto first = std::find_if_not(paragraphs.begin(), paragraphs.end(), empty);
+    ends.insert(ends.end(), paragraphs.begin(), first);
     paragraphs.erase(paragraphs.begin(), first);
     return paragraphs;
 }
@@ -108,16 +113,23 @@ rtl::OUString madeListStyle(const Reference<css::lang::XComponent> &target,
 void keepOwnNumbering(const Reference<css::lang::XComponent> &target, const Reference<css::lang::XComponent> &source,
                       const Reference<css::text::XTextRange> &start, const QString &name)
 {
-    const std::vector<Reference<css::beans::XPropertySet>> own = withoutEmptyEnds(paragraphsOf(
-        Reference<css::container::XEnumerationAccess>(
-            Reference<css::text::XTextDocument>(source, UNO_QUERY_THROW)->getText(), UNO_QUERY_THROW)));
+    std::vector<Reference<css::beans::XPropertySet>> ownEnds, joinedEnds;
+    const std::vector<Reference<css::beans::XPropertySet>> own = withoutEmptyEnds(
+        paragraphsOf(Reference<css::container::XEnumerationAccess>(
+            Reference<css::text::XTextDocument>(source, UNO_QUERY_THROW)->getText(), UNO_QUERY_THROW)),
+        ownEnds);
     const Reference<css::text::XTextCursor> inserted = start->getText()->createTextCursorByRange(start);
     inserted->gotoEnd(true);
-    const std::vector<Reference<css::beans::XPropertySet>> joined =
-        withoutEmptyEnds(paragraphsOf(Reference<css::container::XEnumerationAccess>(inserted, UNO_QUERY_THROW)));
+    const std::vector<Reference<css::beans::XPropertySet>> joined = withoutEmptyEnds(
+        paragraphsOf(Reference<css::container::XEnumerationAccess>(inserted, UNO_QUERY_THROW)), joinedEnds);
     const auto numbered = [](const Reference<css::beans::XPropertySet> &paragraph) {
         return paragraph.is() && !labelOf(paragraph).isEmpty();
     };
+    // An empty paragraph the insertion added at either end shows a number the document does not have.
+    if (std::none_of(ownEnds.begin(), ownEnds.end(), numbered))
+        for (const Reference<css::beans::XPropertySet> &paragraph : joinedEnds)
+            if (numbered(paragraph))
+                removeNumber(paragraph);
     // Without a number of its own, every number it shows came from the joined document: the
     // paragraphs need no pairing then (the office may merge a paragraph into the next).
     if (std::none_of(own.begin(), own.end(), numbered)) {
@@ -155,9 +167,13 @@ void keepOwnNumbering(const Reference<css::lang::XComponent> &target, const Refe
         if (relabelled.count(list) == 0)
             continue;
         auto made = madeStyles.find(list);
-        if (made == madeStyles.end())
+        const bool first = made == madeStyles.end();
+        if (first)
             made = madeStyles.emplace(list, madeListStyle(target, own[i], name)).first;
         joined[i]->setPropertyValue(rtl::OUString("NumberingStyleName"), css::uno::Any(made->second));
+        // A paragraph that was in a list of the document before stays in it, the style notwithstanding.
+        if (first)
+            joined[i]->setPropertyValue(rtl::OUString("ParaIsNumberingRestart"), css::uno::Any(true));
         joined[i]->setPropertyValue(rtl::OUString("NumberingLevel"),
                                     own[i]->getPropertyValue(rtl::OUString("NumberingLevel")));
     }
