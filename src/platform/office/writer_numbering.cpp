@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexReplace.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -102,7 +103,11 @@ rtl::OUString madeListStyle(const Reference<css::lang::XComponent> &target,
     for (sal_Int32 level = 0; level < own->getCount() && level < rules->getCount(); ++level) {
         css::uno::Sequence<css::beans::PropertyValue> values;
         own->getByIndex(level) >>= values;
-        rules->replaceByIndex(level, css::uno::Any(values));
+        try {
+            rules->replaceByIndex(level, css::uno::Any(values));
+        } catch (const css::lang::IllegalArgumentException &) {
+            // A level this document cannot take as read (a bullet of a font it lacks): its own stays.
+        }
     }
     style->setPropertyValue(rtl::OUString("NumberingRules"), css::uno::Any(rules));
     return styleName;
