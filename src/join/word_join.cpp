@@ -349,7 +349,8 @@ private:
     {
         if (m_contents || m_oddPages)
             check(m_word->finishPages(WordDocumentRef::byPathOrName(temporaryName())));
-        const QList<PdfOutlineEntry> outline = exportsPdf() ? pdfOutline() : QList<PdfOutlineEntry>();
+        const QList<PdfOutlineEntry> outline =
+            exportsPdf() && !m_bookmarkedFiles.isEmpty() ? pdfOutline() : QList<PdfOutlineEntry>();
         const qint64 written = check(m_word->characterCount());
         check(m_word->saveAs(WordDocumentRef::byPathOrName(temporaryName()), storedDocumentPath(), outputPath()));
         checkStoredOutput(written);
