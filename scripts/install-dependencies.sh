@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   libreoffice-writer libreoffice-dev
   desktop-file-utils appstream shared-mime-info
+  libqpdf-dev qpdf
   unzip poppler-utils
   "$@"
 )

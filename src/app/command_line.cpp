@@ -47,6 +47,7 @@ bool EditingOptions::*editingFlag(const QString &argument)
         {"--bookmarks", &EditingOptions::bookmarkEachDocument},
         {"--contents", &EditingOptions::contentsPage},
         {"--odd-pages", &EditingOptions::oddPageStart},
+        {"--restart-numbering", &EditingOptions::restartNumbering},
     };
     for (const auto &[name, option] : flags)
         if (argument == QLatin1String(name))
@@ -281,11 +282,13 @@ it before file names that start with '-'. An unknown option starts nothing (exit
   --keep-page-layout         WORD lists: start each document on a new page in a page style
                              made from its own (size, orientation, margins, headers, footers)
   --bookmarks                WORD lists: set a bookmark named after each document's file
-                             where the document begins
+                             where the document begins; a PDF's outline lists the documents
   --contents                 WORD lists: start with a contents page, a line for each
                              document with its page number
   --odd-pages                WORD lists: start each document on an odd page (a blank
                              page before it where needed)
+  --restart-numbering        WORD lists: each document keeps its own heading and list
+                             numbering, none carried on from the document before
   --editing-settings         take every editing option from Settings.ini instead
   --as-text                  join word-processor documents in a TEXT list byte for byte
                              (without it such a join is refused)

@@ -68,6 +68,7 @@ const SwitchPhrase switchPhrases[] = {
     {&EditingOptions::bookmarkEachDocument, ListType::Word, "set a bookmark where each document begins"},
     {&EditingOptions::contentsPage, ListType::Word, "start with a contents page"},
     {&EditingOptions::oddPageStart, ListType::Word, "start each document on an odd page"},
+    {&EditingOptions::restartNumbering, ListType::Word, "restart heading and list numbering in each document"},
 };
 
 // One phrase per option, in the order the Preferences show them; a phrase is empty when its

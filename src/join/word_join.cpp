@@ -5,6 +5,7 @@
 #include "filelist/size_text.h"
 #include "filelist/word_documents.h"
 #include "join/empty_document_notice.h"
+#include "join/pdf_outline.h"
 #include "join/ready_word_session.h"
 #include "join/word_session_thread.h"
 #include "platform/owned_folder.h"
@@ -47,6 +48,8 @@ const WordError overflow{6, QStringLiteral("Overflow")};
 const QString folderPrefix = QStringLiteral("word-join");
 // A stripped document, stored for its insertion; one at a time.
 const QString strippedCopyName = QStringLiteral("stripped.odt");
+// The PDF as the word processor exported it, before its outline lists the documents.
+const QString exportedPdfName = QStringLiteral("exported.pdf");
 
 // Thrown to leave the main path for the error path at the first failure.
 struct JoinFailure {
@@ -255,6 +258,7 @@ private:
         reportStarting(true);
         startWordProcessor();
         reportStarting(false);
+        m_bookmarkedFiles.clear();
         const int rowCount = m_list.count();
         for (int row = 1; row <= rowCount; ++row) {
             if (cancelled())
@@ -346,11 +350,13 @@ private:
     {
         if (m_contents || m_oddPages)
             check(m_word->finishPages(WordDocumentRef::byPathOrName(temporaryName())));
+        const QList<PdfOutlineEntry> outline =
+            exportsPdf() && !m_bookmarkedFiles.isEmpty() ? pdfOutline() : QList<PdfOutlineEntry>();
         const qint64 written = check(m_word->characterCount());
         check(m_word->saveAs(WordDocumentRef::byPathOrName(temporaryName()), storedDocumentPath(), outputPath()));
         checkStoredOutput(written);
         if (exportsPdf())
-            exportPdf();
+            exportPdf(outline);
         // A Cancel taken while the document was being stored keeps the previous output.
         if (cancelled())
             throw JoinCancelled{};
@@ -363,16 +369,39 @@ private:
         warnOfPlainText();
     }
 
-    // The stored document, checked, exported as the PDF the output is to be.
-    void exportPdf()
+    // The PDF's outline: an entry for each document with a bookmark, named after its file and
+    // leading to where it begins (a bookmark is a destination in the PDF).
+    QList<PdfOutlineEntry> pdfOutline()
     {
-        check(m_word->saveAs(WordDocumentRef::byPathOrName(storedDocumentPath()), storedOutputPath(), outputPath()));
-        QFile exported(storedOutputPath());
+        const QStringList bookmarks = check(m_word->startBookmarks(WordDocumentRef::byPathOrName(temporaryName())));
+        if (bookmarks.size() != m_bookmarkedFiles.size())
+            throw JoinFailure{notExported(QStringLiteral("not every document has its bookmark"))};
+        QList<PdfOutlineEntry> outline;
+        for (qsizetype i = 0; i < bookmarks.size(); ++i)
+            outline.append({m_bookmarkedFiles[i], bookmarks[i]});
+        return outline;
+    }
+
+    // The stored document, checked, exported as the PDF the output is to be, with the outline
+    // (when there is one) written into the exported file.
+    void exportPdf(const QList<PdfOutlineEntry> &outline)
+    {
+        const QString exportedPath = outline.isEmpty() ? storedOutputPath() : m_folder.filePath(exportedPdfName);
+        check(m_word->saveAs(WordDocumentRef::byPathOrName(storedDocumentPath()), exportedPath, outputPath()));
+        QFile exported(exportedPath);
         if (!exported.open(QIODevice::ReadOnly) || !exported.read(5).startsWith("%PDF-"))
-            throw JoinFailure{{WordErrorNumber::FileAccess,
-                               QStringLiteral("The joined document could not be exported as the PDF %1; it was not "
-                                              "saved.")
-                                   .arg(outputName())}};
+            throw JoinFailure{notExported({})};
+        if (outline.isEmpty())
+            return;
+        if (const QString reason = WritePdfWithOutline(exportedPath, storedOutputPath(), outline); !reason.isEmpty())
+            throw JoinFailure{notExported(QStringLiteral("its outline could not be written: %1").arg(reason))};
+    }
+
+    WordError notExported(const QString &reason) const
+    {
+        return {WordErrorNumber::FileAccess,
+                QStringLiteral("The joined document could not be exported as the PDF %1%2; it was not saved.")
+                    .arg(outputName(), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))};
     }
 
     // The stored document opened read-only as the output's format reads it; the session's quit
@@ -479,10 +508,14 @@ private:
         const QString fileName = FileNameOfPath(path);
         if (options.keepPageLayout)
             placement.pageStyle = fileName;
-        if (options.bookmarkEachDocument)
+        if (options.bookmarkEachDocument) {
             placement.bookmark = bookmarkNameFor(fileName);
+            m_bookmarkedFiles << fileName;
+        }
         if (m_contents)
             placement.contentsEntry = fileName;
+        if (options.restartNumbering)
+            placement.ownNumbering = fileName;
         placement.startOnOddPage = options.oddPageStart;
         m_oddPages = m_oddPages || options.oddPageStart;
         return placement;
@@ -640,6 +673,8 @@ private:
     bool m_firstAfterContents = false;
     // Whether a document is to start on an odd page, which only the laid-out output tells.
     bool m_oddPages = false;
+    // The file names of the documents joined with a bookmark, in order, for a PDF's outline.
+    QStringList m_bookmarkedFiles;
 };
 
 } // namespace

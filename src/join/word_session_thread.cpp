@@ -299,6 +299,11 @@ WordError WordSessionThread::finishPages(const WordDocumentRef &document)
     return ask([document](WordApplication &session) { return session.finishPages(document); });
 }
 
+WordResult<QStringList> WordSessionThread::startBookmarks(const WordDocumentRef &document)
+{
+    return askFor<QStringList>([document](WordApplication &session) { return session.startBookmarks(document); });
+}
+
 WordResult<qint64> WordSessionThread::characterCount()
 {
     return askFor<qint64>([](WordApplication &session) { return session.characterCount(); });

@@ -52,6 +52,7 @@ public:
                          const WordInsertion &placement) override;
     WordError insertContents(const WordDocumentRef &document) override;
     WordError finishPages(const WordDocumentRef &document) override;
+    WordResult<QStringList> startBookmarks(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     // After a cancel the session gets a short while to end politely, then it is aborted.

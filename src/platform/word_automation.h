@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A failure reported by the word processor: a number and a description for the user.
 // A default-constructed error (number 0) means success.
@@ -63,6 +64,10 @@ struct WordInsertion {
     QString bookmark;
     // The file's line in the document's contents, marked where the file begins. None when empty.
     QString contentsEntry;
+    // The numbering the file has of its own: its paragraphs keep the labels they have in it, a
+    // paragraph it does not number getting none from the document before, and its lists, where
+    // they would be labelled otherwise, go into list styles of their own named so. Not kept when empty.
+    QString ownNumbering;
     // On a new page with an odd number, for double-sided printing: finishPages puts a blank page
     // before it where needed, page numbers running on.
     bool startOnOddPage = false;
@@ -112,6 +117,9 @@ public:
     // Lays the complete document out: a file inserted to start on an odd page gets a blank page
     // before it where the page before is odd too, and the contents get their lines and page numbers.
     virtual WordError finishPages(const WordDocumentRef &document) = 0;
+    // The names of the bookmarks insertFile set where files begin, in the order of the files (a
+    // name the document had already got a number).
+    virtual WordResult<QStringList> startBookmarks(const WordDocumentRef &document) = 0;
     // The active document's number of characters, as the word processor counts them.
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.

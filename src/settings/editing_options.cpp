@@ -31,6 +31,7 @@ const QList<EditingSetting> &EditingSettings()
         {QStringLiteral("BookmarkEachDocument"), &EditingOptions::bookmarkEachDocument, nullptr},
         {QStringLiteral("ContentsPage"), &EditingOptions::contentsPage, nullptr},
         {QStringLiteral("StartOnOddPage"), &EditingOptions::oddPageStart, nullptr},
+        {QStringLiteral("RestartNumbering"), &EditingOptions::restartNumbering, nullptr},
     };
     return settings;
 }

@@ -25,6 +25,9 @@ struct EditingOptions {
     bool contentsPage = false;
     // WORD lists only: each document starts on an odd page, a blank page before it where needed.
     bool oddPageStart = false;
+    // WORD lists only: each document keeps its own heading and list numbering, none carried on
+    // from the document before.
+    bool restartNumbering = false;
     bool ensureFinalLineBreak = false;
     bool removeByteOrderMarks = false;
 };

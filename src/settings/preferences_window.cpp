@@ -186,6 +186,10 @@ QFrame *PreferencesWindow::createEditingFrame()
                                          QStringLiteral("Start each document on an odd page"));
     m_oddPageStart->setToolTip(QStringLiteral("Applies to WORD joins: a blank page before a document where needed, "
                                               "for double-sided printing"));
+    m_restartNumbering = new SettingCheckBox(QStringLiteral("RestartNumberingOption"),
+                                             QStringLiteral("Restart heading and list numbering in each document"));
+    m_restartNumbering->setToolTip(QStringLiteral("Applies to WORD joins: each document keeps the numbers it has on "
+                                                  "its own, none carried on from the document before"));
 
     // The boxes are named by the options they belong to.
     m_stripFirstLinesValue->setAccessibleName(QStringLiteral("First lines to strip off"));
@@ -215,8 +219,9 @@ QFrame *PreferencesWindow::createEditingFrame()
     layout->addWidget(m_bookmarkEachDocument, 8, 0, 1, 4);
     layout->addWidget(m_contentsPage, 9, 0, 1, 4);
     layout->addWidget(m_oddPageStart, 10, 0, 1, 4);
+    layout->addWidget(m_restartNumbering, 11, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(11, 1);
+    layout->setRowStretch(12, 1);
     return frame;
 }
 
@@ -285,6 +290,7 @@ QCheckBox *PreferencesWindow::editingCheckBox(bool EditingOptions::*option) cons
         {&EditingOptions::bookmarkEachDocument, m_bookmarkEachDocument},
         {&EditingOptions::contentsPage, m_contentsPage},
         {&EditingOptions::oddPageStart, m_oddPageStart},
+        {&EditingOptions::restartNumbering, m_restartNumbering},
     };
     const auto found = std::find_if(std::begin(boxes), std::end(boxes),
                                     [option](const auto &box) { return box.first == option; });

@@ -71,6 +71,7 @@ private:
     SettingCheckBox *m_bookmarkEachDocument = nullptr;
     SettingCheckBox *m_contentsPage = nullptr;
     SettingCheckBox *m_oddPageStart = nullptr;
+    SettingCheckBox *m_restartNumbering = nullptr;
 };
 
 // Copy the Preferences keys from the settings file into the window's controls, and back;

@@ -136,7 +136,7 @@ void ListArgumentTest::parseCommandLine_data()
                                              << int(Action::Join) << QString() << true << QStringList();
     QTest::newRow("join, WORD layout options")
         << QStringList{"--join", "b.qly", "--output", "o.pdf", "--page-break", "--keep-page-layout", "--bookmarks",
-                       "--contents", "--odd-pages"}
+                       "--contents", "--odd-pages", "--restart-numbering"}
         << int(Action::Join) << QString() << false << QStringList();
     QTest::newRow("join, WORD option and the settings")
         << QStringList{"--join", "b.qly", "--output", "o.pdf", "--editing-settings", "--bookmarks"} << int(Action::Join)
@@ -174,7 +174,7 @@ void ListArgumentTest::parseCommandLine()
     if (QTest::currentDataTag() == QLatin1String("join, WORD layout options")) {
         const EditingOptions &options = commandLine.join.options;
         QVERIFY(options.pageBreakBetweenFiles && options.keepPageLayout && options.bookmarkEachDocument);
-        QVERIFY(options.contentsPage && options.oddPageStart && !options.stripFirstLines);
+        QVERIFY(options.contentsPage && options.oddPageStart && options.restartNumbering && !options.stripFirstLines);
     }
     if (QTest::currentDataTag() == QLatin1String("join as text"))
         QVERIFY(commandLine.join.asText && !commandLine.join.quiet);

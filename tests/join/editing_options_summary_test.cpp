@@ -15,6 +15,7 @@ EditingOptions everything()
     options.bookmarkEachDocument = true;
     options.contentsPage = true;
     options.oddPageStart = true;
+    options.restartNumbering = true;
     return options;
 }
 
@@ -76,8 +77,11 @@ private slots:
         EditingOptions layout;
         layout.keepPageLayout = true;
         layout.oddPageStart = true;
-        QTest::newRow("page layout and odd pages")
-            << layout << ListType::Word << "Keep each document's page layout; start each document on an odd page";
+        layout.restartNumbering = true;
+        QTest::newRow("page layout, odd pages, numbering")
+            << layout << ListType::Word
+            << "Keep each document's page layout; start each document on an odd page; restart heading and list "
+               "numbering in each document";
         EditingOptions marked;
         marked.bookmarkEachDocument = true;
         marked.contentsPage = true;
@@ -94,7 +98,7 @@ private slots:
             << "Strip the first 2 sentences and the last 1 sentence of every document except the first; insert "
                "sep.txt between documents; start each document on a new page; keep each document's page layout; set "
                "a bookmark where each document begins; start with a contents page; start each document on an odd "
-               "page";
+               "page; restart heading and list numbering in each document";
     }
 
     void summary()

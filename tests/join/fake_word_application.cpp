@@ -207,6 +207,8 @@ WordError FakeWordApplication::insertFile(const WordDocumentRef &document, const
         sentences << bookmarkMark(placement.bookmark);
     if (!placement.contentsEntry.isEmpty())
         sentences << contentsEntryMark(placement.contentsEntry);
+    if (!placement.ownNumbering.isEmpty())
+        sentences << ownNumberingMark(placement.ownNumbering);
     if (placement.startOnOddPage)
         sentences << oddPageMark;
     sentences += savedHere ? m_state->saved.value(fileName) : m_state->files.value(fileName);
@@ -237,6 +239,21 @@ WordError FakeWordApplication::finishPages(const WordDocumentRef &document)
         sentences[contents] = QStringLiteral("<contents: %1>")
                               .arg(sentences.filter(QRegularExpression("^<contents entry ")).join(QLatin1Char(' ')));
     return {};
+}
+
+WordResult<QStringList> FakeWordApplication::startBookmarks(const WordDocumentRef &document)
+{
+    if (WordError error = enter(QStringLiteral("startBookmarks")); error.failed())
+        return {{}, error};
+    const int index = find(document);
+    if (index < 0)
+        return {{}, noSuchMember};
+    QStringList names;
+    const QRegularExpression mark(QStringLiteral("^<bookmark (.*)>$"));
+    for (const QString &sentence : m_state->documents[index].sentences)
+        if (const QRegularExpressionMatch found = mark.match(sentence); found.hasMatch())
+            names << found.captured(1);
+    return {names, {}};
 }
 
 WordResult<qint64> FakeWordApplication::characterCount()

@@ -20,6 +20,7 @@ inline const QString pageBreak = QStringLiteral("<page break>");
 inline QString pageStyleMark(const QString &name) { return QStringLiteral("<page style %1>").arg(name); }
 inline QString bookmarkMark(const QString &name) { return QStringLiteral("<bookmark %1>").arg(name); }
 inline QString contentsEntryMark(const QString &entry) { return QStringLiteral("<contents entry %1>").arg(entry); }
+inline QString ownNumberingMark(const QString &name) { return QStringLiteral("<own numbering %1>").arg(name); }
 // The contents as insertContents puts them; finishPages lists the entries in them, in order.
 inline const QString contentsMark = QStringLiteral("<contents>");
 inline const QString oddPageMark = QStringLiteral("<odd page>");
@@ -81,6 +82,7 @@ public:
                          const WordInsertion &placement) override;
     WordError insertContents(const WordDocumentRef &document) override;
     WordError finishPages(const WordDocumentRef &document) override;
+    WordResult<QStringList> startBookmarks(const WordDocumentRef &document) override;
     WordResult<qint64> characterCount() override;
     WordResult<bool> readsAsPlainText(const QString &fileName) override;
     WordError quit() override;

@@ -240,9 +240,10 @@ private Q_SLOTS:
         checkFinished(JoinOutcome::Joined);
     }
 
-    // Each document in a page style of its own, starting on an odd page, with a bookmark and a
-    // contents entry, all named after its file (the stripped copy's too), bookmarks as names word
-    // processors take; the insert file gets none. The contents come first, brought up to date at the end.
+    // Each document in a page style of its own, starting on an odd page, with a bookmark, a
+    // contents entry and its own numbering, all named after its file (the stripped copy's too),
+    // bookmarks as names word processors take; the insert file gets none. The contents come first,
+    // brought up to date at the end.
     void marksWhereEachDocumentBeginsWhenAsked()
     {
         setDocuments({{"Report 2024 (final).doc", {"A1. ", "A2."}}, {"1 b.rtf", {"B1. ", "B2."}},
@@ -253,16 +254,18 @@ private Q_SLOTS:
         options.bookmarkEachDocument = true;
         options.contentsPage = true;
         options.oddPageStart = true;
+        options.restartNumbering = true;
         options.pageBreakBetweenFiles = true;
         join(options);
         const QStringList entries{contentsEntryMark("Report 2024 (final).doc"), contentsEntryMark("1 b.rtf"),
                                   contentsEntryMark("\u00e9t\u00e9.odt")};
         QCOMPARE(joined(), QStringList({"<contents: " + entries.join(' ') + ">", pageBreak,
                                         pageStyleMark("Report 2024 (final).doc"), bookmarkMark("Report_2024_final"),
-                                        entries[0], oddPageMark, "A1. ", "A2.", "--- ", pageBreak,
-                                        pageStyleMark("1 b.rtf"), bookmarkMark("Document_1_b"), entries[1], oddPageMark,
-                                        "B2.", "--- ", pageBreak, pageStyleMark("\u00e9t\u00e9.odt"),
-                                        bookmarkMark("\u00e9t\u00e9"), entries[2], oddPageMark}));
+                                        entries[0], ownNumberingMark("Report 2024 (final).doc"), oddPageMark, "A1. ",
+                                        "A2.", "--- ", pageBreak, pageStyleMark("1 b.rtf"), bookmarkMark("Document_1_b"),
+                                        entries[1], ownNumberingMark("1 b.rtf"), oddPageMark, "B2.", "--- ", pageBreak,
+                                        pageStyleMark("\u00e9t\u00e9.odt"), bookmarkMark("\u00e9t\u00e9"), entries[2],
+                                        ownNumberingMark("\u00e9t\u00e9.odt"), oddPageMark}));
         QCOMPARE(m_word->calls.filter("finishPages").size(), 1);
         QVERIFY(m_platform->messages.isEmpty());
         checkFinished(JoinOutcome::Joined);
@@ -285,6 +288,24 @@ private Q_SLOTS:
         QVERIFY(m_platform->messages.isEmpty());
         checkFinished(JoinOutcome::Joined);
         QVERIFY(QFile::remove(path("out.pdf")));
+    }
+
+    // A PDF whose outline cannot be written (here the scripted word processor's, which is no real
+    // PDF) fails the join naming the output, and nothing is published.
+    void aPdfWithoutItsOutlineIsNotPublished()
+    {
+        setDocuments({{"a.doc", {"A1."}}, {"b.rtf", {"B1."}}});
+        m_request.outputPath = path("out.pdf");
+        EditingOptions options;
+        options.bookmarkEachDocument = true;
+        join(options);
+        QCOMPARE(m_word->calls.filter("startBookmarks").size(), 1);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages[0].text.contains(
+                     "(75) The joined document could not be exported as the PDF out.pdf (its outline could not be written: "),
+                 qPrintable(m_platform->messages[0].text));
+        QVERIFY(!QFile::exists(path("out.pdf")));
+        checkFinished(JoinOutcome::Failed);
     }
 
     // Named as documents, read as plain text: joined, and the user is told which ones at the end.

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
@@ -141,6 +144,28 @@ QByteArray pagedDocument(const QByteArray &layout, const QByteArray &header, con
            + "</office:text></office:body></office:document>\n";
 }
 
+// A flat OpenDocument text with the styles and the body given, headings "Heading 1" and "Heading 2".
+QByteArray styledDocument(const QByteArray &styles, const QByteArray &body)
+{
+    const QByteArray namespaces =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document " + namespaces
+           + " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:styles>"
+             "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+             "style:default-outline-level=\"1\"/><style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" "
+             "style:family=\"paragraph\" style:default-outline-level=\"2\"/>"
+           + styles + "</office:styles><office:body><office:text>" + body
+           + "</office:text></office:body></office:document>\n";
+}
+
+QByteArray heading(int level, const QByteArray &text)
+{
+    const QByteArray number = QByteArray::number(level);
+    return "<text:h text:style-name=\"Heading_20_" + number + "\" text:outline-level=\"" + number + "\">" + text + "</text:h>";
+}
+
 // The names of the bookmarks, in document order, and of the master pages (page styles) of a flat
 // OpenDocument text.
 QStringList namesOf(const QByteArray &flat, const QString &element)
@@ -199,6 +224,23 @@ QList<PdfPage> pdfPages(const QString &pdf)
         pages.append({size.captured(2), outputOf("pdftotext", {"-f", size.captured(1), "-l", size.captured(1), pdf, "-"})});
     }
     return pages;
+}
+
+// The outline of a PDF file as qpdf reads it: each entry as its title and the page it leads to,
+// with its entries under it in brackets.
+QStringList pdfOutline(const QString &pdf)
+{
+    const std::function<QStringList(const QJsonArray &)> entries = [&entries](const QJsonArray &items) {
+        QStringList found;
+        for (const QJsonValue &item : items) {
+            QString entry = QStringLiteral("%1 %2").arg(item["title"].toString()).arg(item["destpageposfrom1"].toInt());
+            if (const QStringList under = entries(item["kids"].toArray()); !under.isEmpty())
+                entry += " [" + under.join(", ") + "]";
+            found << entry;
+        }
+        return found;
+    };
+    return entries(QJsonDocument::fromJson(outputOf("qpdf", {"--json", "--json-key=outlines", pdf}).toUtf8())["outlines"].toArray());
 }
 
 // What the structure checks count in a flat OpenDocument text, by element; "table in frame"
@@ -583,8 +625,25 @@ private Q_SLOTS:
         writeFileOrFail(path("landscape.fodt"),
                         pagedDocument(R"(fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape")",
                                       "Landscape header", "Landscape first header",
-                                      R"(<text:p>Landscape one.</text:p><text:p text:style-name="Break">Landscape two.</text:p>)"));
+                                      R"(<text:p>Landscape one.</text:p><text:h text:style-name="Break" text:outline-level="1">Landscape two.</text:h>)"));
         writeFileOrFail(path("bare.fodt"), pagedDocument(a4, {}, {}, "<text:p>Bare one.</text:p>"));
+        // Numbering of their own: chapter numbering ("Chapter 1.", "1.1."), headings without
+        // numbers, and two documents whose lists have the same list style.
+        writeFileOrFail(path("chapters.fodt"),
+                        styledDocument(R"(<text:outline-style style:name="Outline"><text:outline-level-style text:level="1" style:num-prefix="Chapter " style:num-suffix="." style:num-format="1"/><text:outline-level-style text:level="2" style:num-suffix="." style:num-format="1" text:display-levels="2"/></text:outline-style>)",
+                                       heading(1, "Intro") + "<text:p>Chapter text.</text:p>" + heading(2, "Part")
+                                           + heading(1, "Second")));
+        writeFileOrFail(path("unnumbered.fodt"), styledDocument({}, heading(1, "Plain heading") + heading(2, "Plain sub")));
+        for (const QByteArray list : {"one", "two"})
+            writeFileOrFail(path("list-" + list + ".fodt"),
+                            styledDocument(R"(<text:list-style style:name="Numbering_20_123" style:display-name="Numbering 123"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"/></text:list-style>)",
+                                           R"(<text:list text:style-name="Numbering_20_123"><text:list-item><text:p>Item )"
+                                               + list + R"( a.</text:p></text:list-item><text:list-item><text:p>Item )" + list
+                                               + " b.</text:p></text:list-item></text:list>"));
+        conversions.append({{path("chapters.fodt"), path("chapters.docx")},
+                            {path("unnumbered.fodt"), path("unnumbered.odt")},
+                            {path("list-one.fodt"), path("list-one.odt")},
+                            {path("list-two.fodt"), path("list-two.docx")}});
         conversions.append({{path("portrait.fodt"), path("portrait.docx")},
                             {path("landscape.fodt"), path("landscape.odt")},
                             {path("bare.fodt"), path("bare.odt")}});
@@ -1099,11 +1158,14 @@ private Q_SLOTS:
         writeFileOrFail(pdfFromOdt, readBack(path("paged.odt"), "pdf", "pdf"));
         QCOMPARE(pdfPages(pdfFromOdt).size(), pages.size());
         // The contents' three lines are links in the PDF.
-        QCOMPARE(readFile(path("paged.pdf")).count("/Subtype/Link"), 3);
+        QCOMPARE(outputOf("qpdf", {"--json", "--json-key=qpdf", path("paged.pdf")}).count("\"/Subtype\": \"/Link\""), 3);
         // Each bookmark a destination that links can name.
         const QString destinations = outputOf("pdfinfo", {"-dests", path("paged.pdf")});
         for (const char *name : {"portrait", "landscape", "bare"})
             QVERIFY2(destinations.contains(name), qPrintable(destinations));
+        // The outline lists the documents at the pages they begin on, a document's headings under it.
+        QCOMPARE(pdfOutline(path("paged.pdf")),
+                 QStringList({"portrait.docx 2", "landscape.odt 3 [Landscape two. 4]", "bare.odt 5"}));
         for (const char *name : {"paged.odt", "paged.docx", "paged.pdf", "paged-odt.pdf"})
             QVERIFY(QFile::remove(path(name)));
     }
@@ -1269,6 +1331,26 @@ private Q_SLOTS:
         QCOMPARE(leftBehind(path("two-cache/quillary")), QStringList());
         for (const char *name : {"first.doc", "second.doc"})
             QVERIFY(QFile::remove(path(name)));
+    }
+
+    // Each document keeps the numbers it has on its own: the first its chapter numbering, which the
+    // next would change, the next no numbers from it, a list counting from 1 again.
+    void restartsNumberingInEachDocument()
+    {
+        m_platform->messages.clear();
+        FileList list;
+        for (const char *name : {"chapters.docx", "unnumbered.odt", "list-one.odt", "list-two.docx"})
+            QVERIFY(list.AppendListItem(path(name)));
+        EditingOptions options;
+        options.restartNumbering = true;
+        FinishingView view;
+        view.output = path("numbered.docx");
+        view.join(list, options);
+        QCOMPARE(m_platform->messages.size(), 0);
+        QCOMPARE(lines(readBackText(view.output)),
+                 QStringList({"Chapter 1. Intro", "Chapter text.", "1.1. Part", "Chapter 2. Second", "Plain heading",
+                              "Plain sub", "1. Item one a.", "2. Item one b.", "1. Item two a.", "2. Item two b."}));
+        QVERIFY(QFile::remove(view.output));
     }
 
     // A name typed without a suffix gets the chosen format's, and the output is in that format.

@@ -99,7 +99,7 @@ void SettingsWindowsTest::preferencesWithoutFileShowBuiltInStates()
                              "StripFirstLinesOption", "SkipFirstFileOption", "StripLastLinesOption",
                              "InsertBetweenFilesOption", "EnsureFinalLineBreakOption", "RemoveByteOrderMarksOption",
                              "PageBreakBetweenFilesOption", "KeepPageLayoutOption", "BookmarkEachDocumentOption",
-                             "ContentsPageOption", "StartOnOddPageOption"})
+                             "ContentsPageOption", "StartOnOddPageOption", "RestartNumberingOption"})
         QCOMPARE(box(window, name)->checkState(), Qt::Unchecked);
     QVERIFY(control<QRadioButton>(window, "DefaultListTypeTEXT")->isChecked());
     // WORD joins ignore these two, yet they stay enabled and say so.
@@ -108,7 +108,7 @@ void SettingsWindowsTest::preferencesWithoutFileShowBuiltInStates()
         QVERIFY(box(window, name)->toolTip().startsWith(QStringLiteral("Applies to TEXT joins")));
     }
     for (const char *name : {"PageBreakBetweenFilesOption", "KeepPageLayoutOption", "BookmarkEachDocumentOption",
-                             "ContentsPageOption", "StartOnOddPageOption"})
+                             "ContentsPageOption", "StartOnOddPageOption", "RestartNumberingOption"})
         QVERIFY(box(window, name)->toolTip().startsWith(QStringLiteral("Applies to WORD joins")));
     // The built-in "10" gives way to the empty text read from the missing file.
     for (const char *name : {"StripFirstLinesValue", "StripLastLinesValue", "InsertBetweenFilesValue"}) {
@@ -226,7 +226,7 @@ void SettingsWindowsTest::preferencesPersistAcrossUnloadAndLoad()
                         "StripLastLines=0\r\nStripLastLinesValue=not a number\r\nInsertBetweenFiles=0\r\n"
                         "InsertBetweenFilesValue=/tmp/between.txt\r\nEnsureFinalLineBreak=0\r\n"
                         "RemoveByteOrderMarks=1\r\nPageBreakBetweenFiles=1\r\nKeepPageLayout=0\r\n"
-                        "BookmarkEachDocument=1\r\nContentsPage=0\r\nStartOnOddPage=1\r\n"));
+                        "BookmarkEachDocument=1\r\nContentsPage=0\r\nStartOnOddPage=1\r\nRestartNumbering=0\r\n"));
 
     // The next use loads a new window from the file, on the General tab.
     PreferencesWindow &reloaded = PreferencesWindow::instance();
@@ -271,7 +271,7 @@ void SettingsWindowsTest::textBoxLineBreaksAreLeftOut()
     window.close();
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("InsertBetweenFilesValue")), stored);
     QCOMPARE(m_settings->value(QStringLiteral("Editing"), QStringLiteral("StripFirstLines")), QStringLiteral("0"));
-    QCOMPARE(m_settings->bytes().count('\n'), 22); // three section lines, two blank lines, seventeen keys
+    QCOMPARE(m_settings->bytes().count('\n'), 23); // three section lines, two blank lines, eighteen keys
 }
 
 void SettingsWindowsTest::preferencesKeepOneSizeOnBothTabs()
@@ -324,7 +324,7 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
         "[Editing]\r\nStripFirstLines=1\r\nStripFirstLinesValue=2\r\nSkipFirstFile=1\r\nStripLastLines=0\r\n"
         "StripLastLinesValue=5\r\nInsertBetweenFiles=2\r\nInsertBetweenFilesValue=/sep.txt\r\n"
         "EnsureFinalLineBreak=1\r\nRemoveByteOrderMarks=yes\r\nPageBreakBetweenFiles=1\r\nKeepPageLayout=1\r\n"
-        "BookmarkEachDocument=0\r\nContentsPage=1\r\nStartOnOddPage=0\r\n");
+        "BookmarkEachDocument=0\r\nContentsPage=1\r\nStartOnOddPage=0\r\nRestartNumbering=1\r\n");
     QVERIFY(!PreferencesWindow::isLoaded());
     const EditingOptions options = CurrentEditingOptions();
     QVERIFY(PreferencesWindow::isLoaded());
@@ -343,6 +343,7 @@ void SettingsWindowsTest::editingOptionsLoadTheWindowHidden()
     QVERIFY(!options.bookmarkEachDocument);
     QVERIFY(options.contentsPage);
     QVERIFY(!options.oddPageStart);
+    QVERIFY(options.restartNumbering);
 }
 
 void SettingsWindowsTest::discardingWritesNothing()

@@ -295,6 +295,16 @@ WordError LibreOfficeWriter::finishPages(const WordDocumentRef &document)
     });
 }
 
+WordResult<QStringList> LibreOfficeWriter::startBookmarks(const WordDocumentRef &document)
+{
+    WordResult<QStringList> result;
+    result.error = m_session->on(document, [&](int index) -> WordError {
+        result.value = m_session->documents.at(index).startBookmarks;
+        return {};
+    });
+    return result;
+}
+
 WordResult<qint64> LibreOfficeWriter::characterCount()
 {
     return m_session->readActive<qint64>(

@@ -1,5 +1,6 @@
 #include "platform/office/writer_documents.h"
 
+#include "platform/office/writer_numbering.h"
 #include "platform/office/writer_text.h"
 
 #include <QFile>
@@ -141,7 +142,7 @@ WordError WriterDocuments::load(const rtl::OUString &url, const QString &path, b
         closeComponent(component);
         return unreadable(path);
     }
-    m_documents.push_back({component, path, false, {}, {}, false});
+    m_documents.push_back({component, path, false, {}, {}, {}, false});
     m_active = int(m_documents.size()) - 1;
     return {};
 }
@@ -281,9 +282,11 @@ WordError WriterDocuments::insertWhole(OpenDocument &target, const QString &path
         if (!placement.pageStyle.isEmpty())
             startOwnPageStyle(target.component, source.component, start, placement.pageStyle, target.madePageStyles);
         if (!placement.bookmark.isEmpty())
-            setBookmark(target.component, start, placement.bookmark);
+            target.startBookmarks << setBookmark(target.component, start, placement.bookmark);
         if (!placement.contentsEntry.isEmpty())
             markContentsEntry(target.component, start, placement.contentsEntry);
+        if (!placement.ownNumbering.isEmpty())
+            keepOwnNumbering(target.component, source.component, start, placement.ownNumbering);
         if (placement.startOnOddPage)
             target.oddPageStarts.push_back(start);
         return {};

@@ -4,6 +4,7 @@
 #include "platform/office/writer_placement.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -22,6 +23,8 @@ struct OpenDocument {
     std::vector<MadePageStyle> madePageStyles;
     // Where the files to start on an odd page begin, in order.
     std::vector<css::uno::Reference<css::text::XTextRange>> oddPageStarts;
+    // The bookmarks set where the files inserted into it begin, in order.
+    QStringList startBookmarks;
     // Whether it has the contents that insertContents makes.
     bool hasContents = false;
 

@@ -94,15 +94,6 @@ MadePageStyle descriptionOf(const Reference<css::beans::XPropertySet> &style)
     return description;
 }
 
-// The name, or the name with the first number that no element has.
-rtl::OUString unusedName(const QString &name, const std::function<bool(const rtl::OUString &)> &taken)
-{
-    rtl::OUString candidate = toOU(name);
-    for (int number = 2; taken(candidate); ++number)
-        candidate = toOU(QStringLiteral("%1_%2").arg(name).arg(number));
-    return candidate;
-}
-
 // Copies the style's page setup, then its headers' and footers' texts, whole with their fields
 // and formatting, into the made style.
 void copyPageStyle(const Reference<css::beans::XPropertySet> &from, const Reference<css::beans::XPropertySet> &to,
@@ -141,6 +132,14 @@ Reference<css::beans::XPropertySet> pageStarter(const Reference<css::text::XText
 
 } // namespace
 
+rtl::OUString unusedName(const QString &name, const std::function<bool(const rtl::OUString &)> &taken)
+{
+    rtl::OUString candidate = toOU(name);
+    for (int number = 2; taken(candidate); ++number)
+        candidate = toOU(QStringLiteral("%1_%2").arg(name).arg(number));
+    return candidate;
+}
+
 void startOwnPageStyle(const Reference<css::lang::XComponent> &target, const Reference<css::lang::XComponent> &source,
                        const Reference<css::text::XTextRange> &position, const QString &name,
                        std::vector<MadePageStyle> &made)
@@ -166,8 +165,8 @@ void startOwnPageStyle(const Reference<css::lang::XComponent> &target, const Ref
     pageStarter(position)->setPropertyValue(rtl::OUString("PageDescName"), css::uno::Any(description.name));
 }
 
-void setBookmark(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,
-                 const QString &name)
+QString setBookmark(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,
+                    const QString &name)
 {
     const Reference<css::container::XNameAccess> bookmarks =
         Reference<css::text::XBookmarksSupplier>(target, UNO_QUERY_THROW)->getBookmarks();
@@ -175,9 +174,11 @@ void setBookmark(const Reference<css::lang::XComponent> &target, const Reference
         Reference<css::lang::XMultiServiceFactory>(target, UNO_QUERY_THROW)
             ->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
         UNO_QUERY_THROW);
-    Reference<css::container::XNamed>(bookmark, UNO_QUERY_THROW)
-        ->setName(unusedName(name, [&bookmarks](const rtl::OUString &candidate) { return bookmarks->hasByName(candidate); }));
+    const rtl::OUString unused =
+        unusedName(name, [&bookmarks](const rtl::OUString &candidate) { return bookmarks->hasByName(candidate); });
+    Reference<css::container::XNamed>(bookmark, UNO_QUERY_THROW)->setName(unused);
     position->getText()->insertTextContent(position, bookmark, false);
+    return fromOU(unused);
 }
 
 void markContentsEntry(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextRange> &position,

@@ -5,6 +5,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct MadePageStyle {
     std::vector<std::pair<rtl::OUString, css::uno::Any>> values;
     std::vector<rtl::OUString> headerAndFooterTexts;
 };
+
+// The name, or the name with the first number ("name_2") that taken says no element has.
+rtl::OUString unusedName(const QString &name, const std::function<bool(const rtl::OUString &)> &taken);
 
 // Starts the text at the position on a new page in a page style of the target made from the
 // source's first page style: named name (with a number when the target has a style of that
@@ -46,6 +50,6 @@ void startOnOddPages(const css::uno::Reference<css::lang::XComponent> &target,
                      const std::vector<css::uno::Reference<css::text::XTextRange>> &starts);
 
 // Sets a bookmark at the position, named name (with a number when the target has a bookmark of
-// that name already).
-void setBookmark(const css::uno::Reference<css::lang::XComponent> &target,
+// that name already); the name it got.
+QString setBookmark(const css::uno::Reference<css::lang::XComponent> &target,
                  const css::uno::Reference<css::text::XTextRange> &position, const QString &name);
