@@ -2,6 +2,7 @@
 
 #include "filelist/file_list.h"
 #include "filelist/path_bytes.h"
+#include "filelist/word_documents.h"
 #include "join/copy_edits.h"
 #include "join/edited_copies.h"
 #include "join/join_paths.h"
@@ -92,6 +93,8 @@ struct SourceChecks {
     QStringList unreadableRows;
     bool outputIsASource = false;
     QList<qint64> rowSizes;
+    // The rows that are word-processor documents by their bytes, when they were looked for.
+    QStringList documents;
 };
 
 // The file at path after following links, as stat tells.
@@ -108,7 +111,25 @@ bool isFile(const std::optional<struct stat> &file, const struct stat &info)
     return file && file->st_dev == info.st_dev && file->st_ino == info.st_ino;
 }
 
-SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {})
+// Looks at a row as checkSource does and, with lookForDocuments, into its bytes for a
+// word-processor document, in the same opening where the path is the bytes the row names.
+SourceOpening checkRow(const ListRow &row, bool lookForDocuments, QStringList &documents)
+{
+    const QByteArray path = QFile::encodeName(row.path());
+    const QByteArray named = row.eightBitText ? rowPathBytes(row) : path;
+    if (!lookForDocuments || named != path) {
+        if (lookForDocuments && IsWordDocumentByContent(named).value_or(false))
+            documents << EscapedPath(named);
+        return CheckSourceFile(path.toStdString());
+    }
+    return CheckSourceFile(path.toStdString(), [&](int fd, const struct stat &info) {
+        if (IsWordDocumentInOpenFile(fd, qint64(info.st_size)).value_or(false))
+            documents << EscapedPath(named);
+    });
+}
+
+SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {},
+                          bool lookForDocuments = false)
 {
     SourceChecks checks;
     const std::optional<struct stat> output = outputPath.isEmpty() ? std::nullopt : statOf(outputPath);
@@ -124,7 +145,7 @@ SourceChecks checkSources(const FileList &list, const EditingOptions &options, c
     };
     checks.rowSizes.reserve(list.count());
     for (const ListRow &row : list.rows()) {
-        const SourceOpening opening = checkSource(row.path());
+        const SourceOpening opening = checkRow(row, lookForDocuments, checks.documents);
         note(row.path(), opening);
         if (opening.problem == SourceProblem::Unreadable)
             checks.unreadableRows << EscapedPath(rowPathBytes(row));
@@ -157,9 +178,11 @@ QString insertFileRefusal(const EditingOptions &options)
 // source that cannot be read would be left out without a word, and a path the script cannot
 // carry would name another file. rowSizes receives each row's size as it was looked at.
 QString textJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath,
-                        QList<qint64> &rowSizes)
+                        QList<qint64> &rowSizes, const DocumentsRefusal &documentsRefusal)
 {
-    SourceChecks checks = checkSources(list, options, outputPath);
+    SourceChecks checks = checkSources(list, options, outputPath, bool(documentsRefusal));
+    if (!checks.documents.isEmpty())
+        return documentsRefusal(checks.documents);
     if (checks.outputIsASource)
         return outputIsASource;
     if (!checks.kindRefusal.isEmpty())
@@ -328,7 +351,7 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
         plan.insertFile = options.insertBetweenFilesValue;
     QString refusal = outputRefusal(m_outputPath, m_list.ListPath());
     if (refusal.isEmpty())
-        refusal = textJoinRefusal(m_list, options, m_outputPath, m_sourceSizes);
+        refusal = textJoinRefusal(m_list, options, m_outputPath, m_sourceSizes, m_documentsRefusal);
     // Fixed from here on: the copies, the script and the interpreter all come later.
     if (refusal.isEmpty())
         refusal = outputFolderRefusal(m_outputPath, m_outputFolder);

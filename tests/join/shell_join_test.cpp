@@ -285,6 +285,15 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readFile(path("out.txt")), docx + docx);
 
+        // A document behind the user's own link is found as the link is checked.
+        QCOMPARE(::symlink(QFile::encodeName(path("a.docx")).constData(), QFile::encodeName(path("link.txt")).constData()), 0);
+        writeList("TEXT", {"part.001", "link.txt"});
+        run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QCOMPARE(run.errors, QStringLiteral("quillary: Unable to join; link.txt is a word-processor document; joined "
+                                            "as text it makes a file no word processor opens. Make it a WORD list, or "
+                                            "give --as-text to join their bytes as they are.\n"));
+        QCOMPARE(run.exitCode, 1);
+
         writeList("TEXT", {"part.001", "part.002"});
         run = runProgram({"--join", "book.qly", "--output", "whole.zip"});
         QCOMPARE(run.errors, QString());
