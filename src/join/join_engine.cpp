@@ -29,6 +29,8 @@
 #include <optional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,21 +113,51 @@ bool isFile(const std::optional<struct stat> &file, const struct stat &info)
     return file && file->st_dev == info.st_dev && file->st_ino == info.st_ino;
 }
 
+// What looking at one row found: as checkSource looks, and whether its bytes make it a
+// word-processor document (when they were looked into).
+struct RowLook {
+    SourceOpening opening;
+    bool document = false;
+};
+
 // Looks at a row as checkSource does and, with lookForDocuments, into its bytes for a
 // word-processor document, in the same opening where the path is the bytes the row names.
-SourceOpening checkRow(const ListRow &row, bool lookForDocuments, QStringList &documents)
+// Touches nothing shared: rows are looked at on two threads.
+RowLook lookAtRow(const ListRow &row, bool lookForDocuments)
 {
+    RowLook look;
     const QByteArray path = QFile::encodeName(row.path());
     const QByteArray named = row.eightBitText ? rowPathBytes(row) : path;
     if (!lookForDocuments || named != path) {
-        if (lookForDocuments && IsWordDocumentByContent(named).value_or(false))
-            documents << EscapedPath(named);
-        return CheckSourceFile(path.toStdString());
+        look.document = lookForDocuments && IsWordDocumentByContent(named).value_or(false);
+        look.opening = CheckSourceFile(path.toStdString());
+        return look;
     }
-    return CheckSourceFile(path.toStdString(), [&](int fd, const struct stat &info) {
-        if (IsWordDocumentInOpenFile(fd, qint64(info.st_size)).value_or(false))
-            documents << EscapedPath(named);
+    look.opening = CheckSourceFile(path.toStdString(), [&look](int fd, const struct stat &info) {
+        look.document = IsWordDocumentInOpenFile(fd, qint64(info.st_size)).value_or(false);
     });
+    return look;
+}
+
+// From this many rows on, the rows are looked at on two threads: the calls made for each file
+// are what a long list waits for, and each thread's share is long enough to pay for its start.
+constexpr qsizetype rowsLookedAtOnTwoThreads = 256;
+
+std::vector<RowLook> lookAtRows(const QList<ListRow> &rows, bool lookForDocuments)
+{
+    std::vector<RowLook> looks(size_t(rows.size()));
+    const auto lookAt = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            looks[size_t(k)] = lookAtRow(rows.at(k), lookForDocuments);
+    };
+    const qsizetype half = rows.size() >= rowsLookedAtOnTwoThreads ? rows.size() / 2 : rows.size();
+    std::thread secondHalf;
+    if (half < rows.size())
+        secondHalf = std::thread(lookAt, half, rows.size());
+    lookAt(0, half);
+    if (secondHalf.joinable())
+        secondHalf.join();
+    return looks;
 }
 
 SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {},
@@ -144,8 +176,12 @@ SourceChecks checkSources(const FileList &list, const EditingOptions &options, c
                                                                            : isFile(statOf(path), *output);
     };
     checks.rowSizes.reserve(list.count());
-    for (const ListRow &row : list.rows()) {
-        const SourceOpening opening = checkRow(row, lookForDocuments, checks.documents);
+    const std::vector<RowLook> looks = lookAtRows(list.rows(), lookForDocuments);
+    for (qsizetype k = 0; k < list.count(); ++k) {
+        const ListRow &row = list.rows().at(k);
+        const SourceOpening &opening = looks[size_t(k)].opening;
+        if (looks[size_t(k)].document)
+            checks.documents << EscapedPath(rowPathBytes(row));
         note(row.path(), opening);
         if (opening.problem == SourceProblem::Unreadable)
             checks.unreadableRows << EscapedPath(rowPathBytes(row));
