@@ -396,9 +396,9 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.folder = makeJoinFolder(refusal);
     m_plan = std::move(plan);
     if (refusal.isEmpty() && EditedCopiesNeeded(options)) {
+        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal, m_sourceSizes);
         // The copies have sizes of their own.
         m_sourceSizes.clear();
-        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal);
     }
     if (refusal.isEmpty() && !WriteJoinScript(*m_plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(m_plan->scriptPath());
@@ -469,6 +469,19 @@ void JoinEngine::pollOutput()
         return;
     m_lastOutputLength = length;
     m_observer->progressed(textProgress(length));
+    removeCopiesPassed(length);
+}
+
+void JoinEngine::removeCopiesPassed(qint64 length)
+{
+    if (!m_plan || !m_plan->madeCopies)
+        return;
+    // A copy that bytes after it were counted past has been read and closed: removed now, on the
+    // program's side while the interpreter copies on, its pages go at no cost to the end.
+    while (m_copiesRemoved + 1 < m_sourceEnds.size() && m_sourceEnds.at(m_copiesRemoved) < length) {
+        ++m_copiesRemoved;
+        QFile::remove(m_plan->copyPath(int(m_copiesRemoved)));
+    }
 }
 
 qint64 JoinEngine::copiedSoFar()

@@ -78,6 +78,8 @@ private:
     void startTextJoin();
     void runWordJoin();
     void pollOutput();
+    // Removes the edited copies the interpreter has finished with, given the bytes it has copied.
+    void removeCopiesPassed(qint64 length);
     // The bytes the interpreter has copied so far (the output has no name until the join has
     // succeeded), or -1 before it has told.
     qint64 copiedSoFar();
@@ -101,6 +103,8 @@ private:
     QString m_markerFolder;
     // Where each source ends in the output, to count the files done.
     QList<qint64> m_sourceEnds;
+    // How many edited copies, from the first, were removed while the join ran.
+    qsizetype m_copiesRemoved = 0;
     // Each listed file's size as the check before the join found it.
     QList<qint64> m_sourceSizes;
     std::unique_ptr<QProcess> m_interpreter;

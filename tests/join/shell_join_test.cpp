@@ -302,6 +302,33 @@ private Q_SLOTS:
         QCOMPARE(privateLeftovers(), QStringList());
     }
 
+    // A long list's rows are looked at on two threads: what is found is told in list order, from
+    // either half, as for a short list.
+    void longListsAreLookedAtInOrder()
+    {
+        QStringList names;
+        for (int row = 0; row < 300; ++row) {
+            names << QStringLiteral("f%1.txt").arg(row, 3, 10, QLatin1Char('0'));
+            QVERIFY(writeFile(path(names.constLast()), "text\n"));
+        }
+        writeList("TEXT", names);
+        QVERIFY(writeFile(path(names.at(298)), readFile(testDocument("note.docx"))));
+        ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QVERIFY2(run.errors.startsWith(QStringLiteral("quillary: Unable to join; f298.txt is a word-processor document")),
+                 qPrintable(run.errors));
+
+        QVERIFY(QFile::remove(path(names.at(298))));
+        QVERIFY(QFile::remove(path(names.at(1))));
+        QVERIFY(QFile::remove(path(names.at(297))));
+        run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QCOMPARE(run.exitCode, 1);
+        const qsizetype first = run.errors.indexOf(names.at(1));
+        const qsizetype second = run.errors.indexOf(names.at(297));
+        const qsizetype third = run.errors.indexOf(names.at(298));
+        QVERIFY2(first > 0 && second > first && third > second, qPrintable(run.errors));
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
+    }
+
     // The program writes the edited copies itself: a file size limit fails that write with the
     // reason, where the limit's signal would end the program without a word.
     void fileSizeLimitIsAReason()
