@@ -253,13 +253,15 @@ int RunShellJoin(const ShellJoinRequest &request, const WordApplicationFactory &
         return refuse(load.refusal);
     if (const QString refusal = JoinEngine::listRefusal(list); !refusal.isEmpty())
         return refuse(refusal);
-    // With --as-text the documents are joined like any file: no file needs looking into.
-    if (const QStringList documents = request.asText ? QStringList() : DocumentsInTextList(list); !documents.isEmpty())
-        return refuse(QStringLiteral("Unable to join; ") + DocumentsAsTextWarning(documents)
-                      + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are."));
-
     const EditingOptions options = request.editingSettings ? StoredEditingOptions() : request.options;
     JoinEngine engine(list, request.outputPath, [options] { return options; });
+    // Documents in a TEXT list are found as its files are checked; with --as-text they are joined
+    // like any file and no file is looked into.
+    if (!request.asText && list.listType() == ListType::Text)
+        engine.setDocumentsRefusal([](const QStringList &documents) {
+            return DocumentsAsTextWarning(documents)
+                + QStringLiteral(" Make it a WORD list, or give --as-text to join their bytes as they are.");
+        });
     // No one to ask at a terminal: the command line says.
     engine.setSkipFailedDocuments(request.skipFailed);
     TerminalReport report(engine, !request.quiet && ::isatty(STDERR_FILENO));

@@ -52,15 +52,17 @@ quint32 le32(const QByteArray &bytes, qsizetype at)
 class OpenedFile {
 public:
     explicit OpenedFile(const QByteArray &path)
-        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)), m_owned(true)
     {
         struct stat info {};
         if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
             m_size = info.st_size;
     }
+    // A regular file the caller opened and keeps.
+    OpenedFile(int fd, qint64 size) : m_fd(fd), m_size(size), m_owned(false) {}
     ~OpenedFile()
     {
-        if (m_fd >= 0)
+        if (m_owned && m_fd >= 0)
             ::close(m_fd);
     }
     OpenedFile(const OpenedFile &) = delete;
@@ -97,6 +99,7 @@ public:
 private:
     int m_fd;
     qint64 m_size = -1;
+    bool m_owned;
     bool m_readFailed = false;
 };
 
@@ -343,6 +346,18 @@ bool HasWordDocumentSuffix(const QString &path)
     return WordDocumentSuffixes().contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
+namespace {
+
+std::optional<bool> isWordDocumentIfRead(OpenedFile &file)
+{
+    const bool document = isWordDocument(file);
+    if (file.readFailed())
+        return std::nullopt;
+    return document;
+}
+
+} // namespace
+
 std::optional<bool> IsWordDocumentByContent(const QByteArray &pathOnDisk)
 {
     OpenedFile file(pathOnDisk);
@@ -350,10 +365,13 @@ std::optional<bool> IsWordDocumentByContent(const QByteArray &pathOnDisk)
         return std::nullopt;
     if (!file.isRegular())
         return false;
-    const bool document = isWordDocument(file);
-    if (file.readFailed())
-        return std::nullopt;
-    return document;
+    return isWordDocumentIfRead(file);
+}
+
+std::optional<bool> IsWordDocumentInOpenFile(int fd, qint64 size)
+{
+    OpenedFile file(fd, size);
+    return isWordDocumentIfRead(file);
 }
 
 std::optional<bool> IsWordDocumentByContent(const QString &path)

@@ -22,6 +22,9 @@ bool HasWordDocumentSuffix(const QString &path);
 // OpenDocument text. Reads a bounded part of the file. Nothing when the file cannot be opened or
 // read; a file that is not a regular one (a folder, a pipe) is no document.
 std::optional<bool> IsWordDocumentByContent(const QByteArray &pathOnDisk);
+// The same for a regular file already open for reading (fd, left open) of size bytes, read at
+// chosen offsets.
+std::optional<bool> IsWordDocumentInOpenFile(int fd, qint64 size);
 // The same for a path held as text.
 std::optional<bool> IsWordDocumentByContent(const QString &path);
 // By content; a file that cannot be read is judged by its name.

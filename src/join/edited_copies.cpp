@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -25,25 +27,39 @@ QString createNewFile(const QString &path)
     return {};
 }
 
+// A row's copy, made as a new file and waiting for its bytes.
+struct CopyJob {
+    QString source;
+    QString target;
+    QString fileName;
+    CopyEdits edits;
+
+    QString write() const { return WriteEditedCopy(source, target, edits, fileName); }
+};
+
 // Makes the copy of row r as a new file of the join's copies folder and records it in the plan;
-// returns what failed.
-QString makeCopyOfRow(const FileList &list, int row, const EditingOptions &options,
-                      const QByteArray &firstFileMark, JoinPlan &plan)
+// returns its job, or nothing with what failed in failure.
+std::optional<CopyJob> newCopyOfRow(const FileList &list, int row, const EditingOptions &options,
+                                    const QByteArray &firstFileMark, JoinPlan &plan, QString &failure)
 {
-    if (!list.isValidPosition(row))
-        return QStringLiteral("row %1 is no longer in the list").arg(row);
-    QString failure;
+    if (!list.isValidPosition(row)) {
+        failure = QStringLiteral("row %1 is no longer in the list").arg(row);
+        return std::nullopt;
+    }
     std::optional<CopyEdits> edits = CopyEditsForRow(options, row, failure);
     if (!edits)
-        return failure;
+        return std::nullopt;
     edits->firstFileMark = firstFileMark;
     const QString copyPath = plan.copyPath(row);
-    if (const QString failed = createNewFile(copyPath); !failed.isEmpty())
-        return failed;
+    if (failure = createNewFile(copyPath); !failure.isEmpty())
+        return std::nullopt;
     plan.sources << copyPath;
-    return WriteEditedCopy(list.cell(row, FileList::FilepathCell), copyPath, *edits,
-                           list.cell(row, FileList::FilenameCell));
+    return CopyJob{list.cell(row, FileList::FilepathCell), copyPath, list.cell(row, FileList::FilenameCell), *edits};
 }
+
+// From this size on, two files in a row have their copies written at once, the second on a
+// thread of its own: a user waits on the copies of long files, and each pays for its thread.
+constexpr qint64 copiedOnTwoThreadsFrom = qint64(1) << 20;
 
 // Makes the insert file's copy when it needs one and puts it in the plan as the insert file;
 // returns what failed.
@@ -64,7 +80,7 @@ QString makeInsertCopy(const EditingOptions &options, const QByteArray &firstFil
 } // namespace
 
 JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
-                          EditedCopiesProgress &progress, QString *failure)
+                          EditedCopiesProgress &progress, QString *failure, const QList<qint64> &rowSizes)
 {
     const int rows = list.count();
     plan.sources.clear();
@@ -74,11 +90,28 @@ JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOpti
     if (::mkdir(QFile::encodeName(plan.copiesFolder()).constData(), 0700) != 0)
         failed = QStringLiteral("the folder \"%1\" cannot be created: %2")
                      .arg(plan.copiesFolder(), QString::fromLocal8Bit(std::strerror(errno)));
-    for (int row = 1; row <= rows && failed.isEmpty(); ++row) {
-        if (!progress.copying(row, rows))
-            failed = QStringLiteral("the join was cancelled");
-        else
-            failed = makeCopyOfRow(list, row, readOptions(), firstFileMark, plan);
+    const auto large = [&rowSizes](int row) { return rowSizes.value(row - 1) >= copiedOnTwoThreadsFrom; };
+    const QString cancelled = QStringLiteral("the join was cancelled");
+    for (int row = 1; row <= rows && failed.isEmpty();) {
+        const int last = row < rows && large(row) && large(row + 1) ? row + 1 : row;
+        std::optional<CopyJob> jobs[2];
+        QString failures[2];
+        for (int k = row; k <= last && (k == row || jobs[0]); ++k) {
+            if (!progress.copying(k, rows))
+                failures[k - row] = cancelled;
+            else
+                jobs[k - row] = newCopyOfRow(list, k, readOptions(), firstFileMark, plan, failures[k - row]);
+        }
+        std::thread second;
+        if (jobs[1])
+            second = std::thread([&] { failures[1] = jobs[1]->write(); });
+        if (jobs[0])
+            failures[0] = jobs[0]->write();
+        if (second.joinable())
+            second.join();
+        // The first row's failure is the one told.
+        failed = failures[0].isEmpty() ? failures[1] : failures[0];
+        row = last + 1;
     }
     if (failed.isEmpty())
         failed = makeInsertCopy(readOptions(), firstFileMark, plan);

@@ -3,6 +3,7 @@
 #include "join/join_plan.h"
 #include "settings/editing_options.h"
 
+#include <QList>
 #include <QString>
 
 class FileList;
@@ -21,6 +22,7 @@ public:
 // by its row, and returns the plan with the copies as its sources; when the insert file needs a
 // copy of its own, the plan's insert file becomes that copy. The options are read afresh for
 // every row. Stops at the first failure (or when progress says so), deletes the copies it made
-// and returns the plan with no sources; failure receives what failed, or an empty text.
+// and returns the plan with no sources; failure receives what failed, or an empty text. rowSizes,
+// each row's size as the check before the join found it, lets two long files be copied at once.
 JoinPlan MakeEditedCopies(const FileList &list, JoinPlan plan, const EditingOptionsSource &readOptions,
-                          EditedCopiesProgress &progress, QString *failure);
+                          EditedCopiesProgress &progress, QString *failure, const QList<qint64> &rowSizes = {});

@@ -2,6 +2,7 @@
 
 #include "filelist/file_list.h"
 #include "filelist/path_bytes.h"
+#include "filelist/word_documents.h"
 #include "join/copy_edits.h"
 #include "join/edited_copies.h"
 #include "join/join_paths.h"
@@ -28,6 +29,8 @@
 #include <optional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,8 @@ struct SourceChecks {
     QStringList unreadableRows;
     bool outputIsASource = false;
     QList<qint64> rowSizes;
+    // The rows that are word-processor documents by their bytes, when they were looked for.
+    QStringList documents;
 };
 
 // The file at path after following links, as stat tells.
@@ -108,7 +113,55 @@ bool isFile(const std::optional<struct stat> &file, const struct stat &info)
     return file && file->st_dev == info.st_dev && file->st_ino == info.st_ino;
 }
 
-SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {})
+// What looking at one row found: as checkSource looks, and whether its bytes make it a
+// word-processor document (when they were looked into).
+struct RowLook {
+    SourceOpening opening;
+    bool document = false;
+};
+
+// Looks at a row as checkSource does and, with lookForDocuments, into its bytes for a
+// word-processor document, in the same opening where the path is the bytes the row names.
+// Touches nothing shared: rows are looked at on two threads.
+RowLook lookAtRow(const ListRow &row, bool lookForDocuments)
+{
+    RowLook look;
+    const QByteArray path = QFile::encodeName(row.path());
+    const QByteArray named = row.eightBitText ? rowPathBytes(row) : path;
+    if (!lookForDocuments || named != path) {
+        look.document = lookForDocuments && IsWordDocumentByContent(named).value_or(false);
+        look.opening = CheckSourceFile(path.toStdString());
+        return look;
+    }
+    look.opening = CheckSourceFile(path.toStdString(), [&look](int fd, const struct stat &info) {
+        look.document = IsWordDocumentInOpenFile(fd, qint64(info.st_size)).value_or(false);
+    });
+    return look;
+}
+
+// From this many rows on, the rows are looked at on two threads: the calls made for each file
+// are what a long list waits for, and each thread's share is long enough to pay for its start.
+constexpr qsizetype rowsLookedAtOnTwoThreads = 256;
+
+std::vector<RowLook> lookAtRows(const QList<ListRow> &rows, bool lookForDocuments)
+{
+    std::vector<RowLook> looks(size_t(rows.size()));
+    const auto lookAt = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            looks[size_t(k)] = lookAtRow(rows.at(k), lookForDocuments);
+    };
+    const qsizetype half = rows.size() >= rowsLookedAtOnTwoThreads ? rows.size() / 2 : rows.size();
+    std::thread secondHalf;
+    if (half < rows.size())
+        secondHalf = std::thread(lookAt, half, rows.size());
+    lookAt(0, half);
+    if (secondHalf.joinable())
+        secondHalf.join();
+    return looks;
+}
+
+SourceChecks checkSources(const FileList &list, const EditingOptions &options, const QString &outputPath = {},
+                          bool lookForDocuments = false)
 {
     SourceChecks checks;
     const std::optional<struct stat> output = outputPath.isEmpty() ? std::nullopt : statOf(outputPath);
@@ -123,8 +176,12 @@ SourceChecks checkSources(const FileList &list, const EditingOptions &options, c
                                                                            : isFile(statOf(path), *output);
     };
     checks.rowSizes.reserve(list.count());
-    for (const ListRow &row : list.rows()) {
-        const SourceOpening opening = checkSource(row.path());
+    const std::vector<RowLook> looks = lookAtRows(list.rows(), lookForDocuments);
+    for (qsizetype k = 0; k < list.count(); ++k) {
+        const ListRow &row = list.rows().at(k);
+        const SourceOpening &opening = looks[size_t(k)].opening;
+        if (looks[size_t(k)].document)
+            checks.documents << EscapedPath(rowPathBytes(row));
         note(row.path(), opening);
         if (opening.problem == SourceProblem::Unreadable)
             checks.unreadableRows << EscapedPath(rowPathBytes(row));
@@ -157,9 +214,11 @@ QString insertFileRefusal(const EditingOptions &options)
 // source that cannot be read would be left out without a word, and a path the script cannot
 // carry would name another file. rowSizes receives each row's size as it was looked at.
 QString textJoinRefusal(const FileList &list, const EditingOptions &options, const QString &outputPath,
-                        QList<qint64> &rowSizes)
+                        QList<qint64> &rowSizes, const DocumentsRefusal &documentsRefusal)
 {
-    SourceChecks checks = checkSources(list, options, outputPath);
+    SourceChecks checks = checkSources(list, options, outputPath, bool(documentsRefusal));
+    if (!checks.documents.isEmpty())
+        return documentsRefusal(checks.documents);
     if (checks.outputIsASource)
         return outputIsASource;
     if (!checks.kindRefusal.isEmpty())
@@ -328,7 +387,7 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
         plan.insertFile = options.insertBetweenFilesValue;
     QString refusal = outputRefusal(m_outputPath, m_list.ListPath());
     if (refusal.isEmpty())
-        refusal = textJoinRefusal(m_list, options, m_outputPath, m_sourceSizes);
+        refusal = textJoinRefusal(m_list, options, m_outputPath, m_sourceSizes, m_documentsRefusal);
     // Fixed from here on: the copies, the script and the interpreter all come later.
     if (refusal.isEmpty())
         refusal = outputFolderRefusal(m_outputPath, m_outputFolder);
@@ -337,9 +396,9 @@ QString JoinEngine::prepareTextJoin(EditedCopiesProgress &copies)
     plan.folder = makeJoinFolder(refusal);
     m_plan = std::move(plan);
     if (refusal.isEmpty() && EditedCopiesNeeded(options)) {
+        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal, m_sourceSizes);
         // The copies have sizes of their own.
         m_sourceSizes.clear();
-        m_plan = MakeEditedCopies(m_list, std::move(*m_plan), m_readOptions, copies, &refusal);
     }
     if (refusal.isEmpty() && !WriteJoinScript(*m_plan))
         refusal = QStringLiteral("the join script \"%1\" cannot be written.").arg(m_plan->scriptPath());
@@ -410,6 +469,19 @@ void JoinEngine::pollOutput()
         return;
     m_lastOutputLength = length;
     m_observer->progressed(textProgress(length));
+    removeCopiesPassed(length);
+}
+
+void JoinEngine::removeCopiesPassed(qint64 length)
+{
+    if (!m_plan || !m_plan->madeCopies)
+        return;
+    // A copy that bytes after it were counted past has been read and closed: removed now, on the
+    // program's side while the interpreter copies on, its pages go at no cost to the end.
+    while (m_copiesRemoved + 1 < m_sourceEnds.size() && m_sourceEnds.at(m_copiesRemoved) < length) {
+        ++m_copiesRemoved;
+        QFile::remove(m_plan->copyPath(int(m_copiesRemoved)));
+    }
 }
 
 qint64 JoinEngine::copiedSoFar()

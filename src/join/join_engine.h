@@ -11,10 +11,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class EditedCopiesProgress;
+
+using DocumentsRefusal = std::function<QString(const QStringList &documents)>;
 class FileList;
 class QProcess;
 class QWidget;
@@ -59,6 +62,9 @@ public:
     // whatever its path names later. -1 before.
     int outputFolder() const { return m_outputFolder.get(); }
     void setMessageOwner(QWidget *owner) { m_messageOwner = owner; }
+    // Refuses a TEXT join of a list that holds word-processor documents (found by their bytes
+    // as each file is checked), with the text refusal gives for them (their paths, escaped).
+    void setDocumentsRefusal(DocumentsRefusal refusal) { m_documentsRefusal = std::move(refusal); }
     // Whether a WORD join goes on without a document that broke the word processor, answered
     // without asking (the shell); unset, the user is asked.
     void setSkipFailedDocuments(std::optional<bool> skip) { m_skipFailedDocuments = skip; }
@@ -72,6 +78,8 @@ private:
     void startTextJoin();
     void runWordJoin();
     void pollOutput();
+    // Removes the edited copies the interpreter has finished with, given the bytes it has copied.
+    void removeCopiesPassed(qint64 length);
     // The bytes the interpreter has copied so far (the output has no name until the join has
     // succeeded), or -1 before it has told.
     qint64 copiedSoFar();
@@ -95,6 +103,8 @@ private:
     QString m_markerFolder;
     // Where each source ends in the output, to count the files done.
     QList<qint64> m_sourceEnds;
+    // How many edited copies, from the first, were removed while the join ran.
+    qsizetype m_copiesRemoved = 0;
     // Each listed file's size as the check before the join found it.
     QList<qint64> m_sourceSizes;
     std::unique_ptr<QProcess> m_interpreter;
@@ -110,6 +120,7 @@ private:
     bool m_cancelRequested = false;
     std::optional<JoinOutcome> m_outcome;
     std::optional<bool> m_skipFailedDocuments;
+    DocumentsRefusal m_documentsRefusal;
     QString m_failure;
     QStringList m_leftOut;
 };

@@ -216,12 +216,14 @@ ListFileContents readListFile(QIODevice &device, qsizetype rowLimit)
     contents.status = ListFileContents::Status::Ok;
     contents.listType = *listType;
     qint64 lineNumber = 3;
+    // Room for a whole row and its CR LF (readLine keeps a byte of its size for a NUL): a line
+    // that does not end within it is too long. One buffer serves every line.
+    QByteArray buffer(ListRowLineLimit + 3, Qt::Uninitialized);
     for (; contents.rows.size() < rowLimit; ++lineNumber) {
-        // Room for a whole row and its CR LF (readLine keeps a byte of its size for a NUL): a line
-        // that does not end within it is too long.
-        const QByteArray line = device.readLine(ListRowLineLimit + 3);
-        if (line.isEmpty())
+        const qint64 length = device.readLine(buffer.data(), buffer.size());
+        if (length <= 0)
             break;
+        const QByteArrayView line(buffer.constData(), length);
         const QByteArrayView text = withoutLineEnd(line);
         if (text.size() > ListRowLineLimit || (!line.endsWith('\n') && !device.atEnd()))
             return lineTooLong(lineNumber);

@@ -580,6 +580,64 @@ private slots:
         QVERIFY(plan.sources.isEmpty());
         QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
     }
+
+    // Two long files in a row are copied at once, on two threads: the copies are those made one
+    // after the other, and of two failures the first row's is told.
+    void longFilesAreCopiedTwoAtATime_data()
+    {
+        QTest::addColumn<qint64>("firstSize");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("failure");
+        const qint64 mebibyte = qint64(1) << 20;
+        QTest::newRow("each at the size") << mebibyte << QStringList() << QString();
+        QTest::newRow("first one byte under") << mebibyte - 1 << QStringList() << QString();
+        QTest::newRow("second of a pair missing") << mebibyte << QStringList{"b.txt"} << "b.txt";
+        QTest::newRow("both of a pair missing") << mebibyte << QStringList{"a.txt", "b.txt"} << "a.txt";
+    }
+    void longFilesAreCopiedTwoAtATime()
+    {
+        QFETCH(qint64, firstSize);
+        QFETCH(QStringList, missing);
+        QFETCH(QString, failure);
+        ScriptedPlatform platform;
+        QTemporaryDir temp;
+        ListWindowDouble window;
+        FileList &list = window.fileList();
+        list.StartNewList(ListType::Text);
+        QList<qint64> sizes;
+        QList<QByteArray> contents;
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            const qint64 size = sizes.isEmpty() ? firstSize : qint64(1) << 20;
+            QByteArray bytes;
+            for (int line = 0; bytes.size() < size; ++line)
+                bytes += name + QByteArray::number(line) + "\r\n";
+            bytes.truncate(size);
+            QVERIFY(writeFile(temp.filePath(name), bytes));
+            list.AppendListItem(temp.filePath(name));
+            sizes << size;
+            contents << bytes;
+        }
+        for (const QString &name : missing)
+            QVERIFY(QFile::remove(temp.filePath(name)));
+
+        JoinPlan plan;
+        plan.folder = OwnedFolder::at(temp.path());
+        QString failed;
+        WindowCopiesDisplay display(window);
+        const EditingOptions options = editingOptions("1", QString(), false);
+        plan = MakeEditedCopies(list, std::move(plan), [options] { return options; }, display, &failed, sizes);
+
+        if (!failure.isEmpty()) {
+            QCOMPARE(failed, QStringLiteral("\"%1\" cannot be read: No such file or directory").arg(temp.filePath(failure)));
+            QVERIFY(plan.sources.isEmpty());
+            QVERIFY(!QFileInfo::exists(temp.path() + "/qly.tmp.files"));
+            return;
+        }
+        QCOMPARE(failed, QString());
+        QCOMPARE(plan.sources.size(), 3);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(readFile(plan.sources[row]), referenceCopy(contents[row], 1, 0));
+    }
 };
 
 QTEST_MAIN(EditedCopiesTest)

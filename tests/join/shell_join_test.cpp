@@ -285,12 +285,48 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readFile(path("out.txt")), docx + docx);
 
+        // A document behind the user's own link is found as the link is checked.
+        QCOMPARE(::symlink(QFile::encodeName(path("a.docx")).constData(), QFile::encodeName(path("link.txt")).constData()), 0);
+        writeList("TEXT", {"part.001", "link.txt"});
+        run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QCOMPARE(run.errors, QStringLiteral("quillary: Unable to join; link.txt is a word-processor document; joined "
+                                            "as text it makes a file no word processor opens. Make it a WORD list, or "
+                                            "give --as-text to join their bytes as they are.\n"));
+        QCOMPARE(run.exitCode, 1);
+
         writeList("TEXT", {"part.001", "part.002"});
         run = runProgram({"--join", "book.qly", "--output", "whole.zip"});
         QCOMPARE(run.errors, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readFile(path("whole.zip")), archive);
         QCOMPARE(privateLeftovers(), QStringList());
+    }
+
+    // A long list's rows are looked at on two threads: what is found is told in list order, from
+    // either half, as for a short list.
+    void longListsAreLookedAtInOrder()
+    {
+        QStringList names;
+        for (int row = 0; row < 300; ++row) {
+            names << QStringLiteral("f%1.txt").arg(row, 3, 10, QLatin1Char('0'));
+            QVERIFY(writeFile(path(names.constLast()), "text\n"));
+        }
+        writeList("TEXT", names);
+        QVERIFY(writeFile(path(names.at(298)), readFile(testDocument("note.docx"))));
+        ShellRun run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QVERIFY2(run.errors.startsWith(QStringLiteral("quillary: Unable to join; f298.txt is a word-processor document")),
+                 qPrintable(run.errors));
+
+        QVERIFY(QFile::remove(path(names.at(298))));
+        QVERIFY(QFile::remove(path(names.at(1))));
+        QVERIFY(QFile::remove(path(names.at(297))));
+        run = runProgram({"--join", "book.qly", "--output", "out.txt"});
+        QCOMPARE(run.exitCode, 1);
+        const qsizetype first = run.errors.indexOf(names.at(1));
+        const qsizetype second = run.errors.indexOf(names.at(297));
+        const qsizetype third = run.errors.indexOf(names.at(298));
+        QVERIFY2(first > 0 && second > first && third > second, qPrintable(run.errors));
+        QVERIFY(!QFileInfo::exists(path("out.txt")));
     }
 
     // The program writes the edited copies itself: a file size limit fails that write with the

@@ -143,6 +143,26 @@ SourceOpening CheckSourceFile(const std::string &path)
     return opening;
 }
 
+SourceOpening CheckSourceFile(const std::string &path, const std::function<void(int fd, const struct stat &info)> &lookInside)
+{
+    // Non-blocking, and never through a link: what is not a regular file is only looked at.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.get() >= 0 && ::fstat(file.get(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return failed(SourceProblem::NotAFile, NotAFileReason(info.st_mode));
+        lookInside(file.get(), info);
+        return {-1, SourceProblem::None, {}, info};
+    }
+    // A link, or a name that cannot be opened, goes by the rules.
+    SourceOpening opening = openFrom(AT_FDCWD, path, Wanted::File, 0);
+    const Descriptor opened(opening.fd);
+    opening.fd = -1;
+    if (opened.get() >= 0)
+        lookInside(opened.get(), opening.info);
+    return opening;
+}
+
 SourceOpening OpenFolder(const std::string &path)
 {
     return openFrom(AT_FDCWD, path, Wanted::Folder, 0);

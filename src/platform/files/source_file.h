@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <sys/stat.h>
@@ -40,6 +41,10 @@ SourceOpening OpenSourceFile(const std::string &path, bool pipesToo = false);
 // and on success its fstat (size, device and inode). A regular file that is no link costs one
 // statx and one access check; a link is opened by OpenSourceFile's rules to be judged.
 SourceOpening CheckSourceFile(const std::string &path);
+// The same, looking inside the file as well: a regular file that is no link is opened once
+// (open and fstat, which also shows it can be read) and handed to lookInside while open; a link
+// goes by OpenSourceFile's rules and its target is handed over the same way.
+SourceOpening CheckSourceFile(const std::string &path, const std::function<void(int fd, const struct stat &info)> &lookInside);
 
 // Opens a folder (O_PATH, for the *at calls) by the same rules: its last part is never a link
 // planted by someone else. (Links among the parts before it are followed as the kernel does.)
