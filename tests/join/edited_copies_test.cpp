@@ -623,9 +623,9 @@ private slots:
         JoinPlan plan;
         plan.folder = OwnedFolder::at(temp.path());
         QString failed;
-        WindowCopiesDisplay display(window);
+        AllCopies progress;
         const EditingOptions options = editingOptions("1", QString(), false);
-        plan = MakeEditedCopies(list, std::move(plan), [options] { return options; }, display, &failed, sizes);
+        plan = MakeEditedCopies(list, std::move(plan), [options] { return options; }, progress, &failed, sizes);
 
         if (!failure.isEmpty()) {
             QCOMPARE(failed, QStringLiteral("\"%1\" cannot be read: No such file or directory").arg(temp.filePath(failure)));
