@@ -112,7 +112,8 @@ public:
     // Lays the complete document out: a file inserted to start on an odd page gets a blank page
     // before it where the page before is odd too, and the contents get their lines and page numbers.
     virtual WordError finishPages(const WordDocumentRef &document) = 0;
-    // The active document's number of characters, as the word processor counts them.
+    // The active document's characters but spaces and breaks, all its text read whole (the word
+    // processor's own count may still be catching up on a document just opened).
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.
     virtual WordResult<bool> readsAsPlainText(const QString &fileName) = 0;
