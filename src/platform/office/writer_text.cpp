@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <rtl/character.hxx>
 
 using css::uno::Reference;
@@ -174,6 +175,14 @@ qint64 visibleTextCharacters(const Reference<css::lang::XComponent> &document)
                    + visibleCharactersOf(Reference<css::text::XEndnotesSupplier>(document, UNO_QUERY_THROW)->getEndnotes());
     for (const rtl::OUString &name : frames->getElementNames())
         count += visibleCharactersOf(Reference<css::text::XText>(frames->getByName(name), UNO_QUERY));
+    // A text leaves out the tables it holds; each table's cells, nested ones too, are counted once.
+    const Reference<css::container::XNameAccess> tables =
+        Reference<css::text::XTextTablesSupplier>(document, UNO_QUERY_THROW)->getTextTables();
+    for (const rtl::OUString &name : tables->getElementNames()) {
+        const Reference<css::text::XTextTable> table(tables->getByName(name), UNO_QUERY_THROW);
+        for (const rtl::OUString &cell : table->getCellNames())
+            count += visibleCharactersOf(Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY));
+    }
     return count;
 }
 
@@ -194,7 +203,18 @@ Reference<css::text::XTextCursor> plainParagraphAtEnd(const Reference<css::text:
 bool insertedWhole(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextCursor> &cursor,
                    const QString &file, const rtl::OUString &filter, const InsertedSize &expected)
 {
-    const qint64 before = characterCount(target);
+    // The letters from the last character before the cursor, which the insertion leaves in place,
+    // to the end: the office's own count catches up in idle time, which may come between two calls.
+    const Reference<css::text::XText> text = cursor->getText();
+    const Reference<css::text::XTextCursor> mark = text->createTextCursorByRange(cursor->getStart());
+    const bool atStart = !mark->goLeft(1, false);
+    const auto lettersFromMark = [&] {
+        const Reference<css::text::XTextCursor> range =
+            text->createTextCursorByRange(atStart ? text->getStart() : mark->getStart());
+        range->gotoEnd(true);
+        return visibleCharacters(range->getString());
+    };
+    const qint64 before = lettersFromMark();
     try {
         Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
             ->insertDocumentFromURL(fileUrl(file), filter.isEmpty() ? css::uno::Sequence<css::beans::PropertyValue>()
@@ -204,7 +224,7 @@ bool insertedWhole(const Reference<css::lang::XComponent> &target, const Referen
     } catch (const css::uno::Exception &) {
         return false;
     }
-    const qint64 added = characterCount(target) - before;
+    const qint64 added = lettersFromMark() - before;
     // Headers and footers never come along; every letter of the body does.
     if (added >= expected.visibleBodyCharacters && (expected.characters == 0 || added > 0))
         return true;

@@ -31,7 +31,7 @@ void deleteSentence(const Sentence &sentence);
 qint64 visibleCharacters(const rtl::OUString &text);
 
 // Every character the office counts in the document, headers and footers too. The office brings
-// the count up to date in idle time after a document is opened: it can fall short then.
+// the count up to date in idle time after a document is opened or changed: it can fall short then.
 qint64 characterCount(const css::uno::Reference<css::lang::XComponent> &document);
 
 // The characters but spaces and breaks of all the document's text, read whole when this returns:
