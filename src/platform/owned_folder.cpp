@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -89,6 +91,21 @@ int openFreeSlot(const QByteArray &path, bool make)
     return fd;
 }
 
+// The suffix mkdtemp puts after the prefix.
+constexpr size_t madeNameSuffix = 6;
+
+// Whether create() could have made the name: the prefix and a suffix of letters and digits, so
+// that no kept "<prefix>-name-N" slot is ever taken for one.
+bool madeWithPrefix(const char *name, const QByteArray &prefix)
+{
+    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+        return false;
+    const char *suffix = name + prefix.size();
+    if (std::strlen(suffix) != madeNameSuffix)
+        return false;
+    return std::all_of(suffix, suffix + madeNameSuffix, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // Removes every folder of the prefix that is the user's and whose lock nobody holds: its owner
 // has ended.
 void removeAbandoned(const QByteArray &parent, const QByteArray &prefix,
@@ -98,7 +115,7 @@ void removeAbandoned(const QByteArray &parent, const QByteArray &prefix,
     if (!folder)
         return;
     while (const dirent *entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+        if (!madeWithPrefix(entry->d_name, prefix))
             continue;
         const QByteArray path = parent + '/' + entry->d_name;
         const int fd = openFolder(path);
@@ -179,6 +196,17 @@ OwnedFolder OwnedFolder::createPrivate(const QString &prefix, Lifetime lifetime,
     if (parent.isEmpty())
         return {};
     return create(parent, prefix, lifetime, error, clearLeftovers);
+}
+
+void OwnedFolder::removeAbandonedPrivate(const QString &prefix, const LeftoverCleaner &clearLeftovers)
+{
+    const QString parent = PrivateCacheFolder(nullptr);
+    if (parent.isEmpty())
+        return;
+    const QByteArray nativeParent = QFile::encodeName(parent);
+    const ParentLock parentLock(nativeParent);
+    if (parentLock.held())
+        removeAbandoned(nativeParent, QFile::encodeName(prefix) + '-', clearLeftovers);
 }
 
 OwnedFolder OwnedFolder::claimSlot(const QString &prefix, int slotCount, QString *error,

@@ -40,6 +40,9 @@ public:
     // reason in error, when none can be had.
     static OwnedFolder claimSlot(const QString &prefix, int slotCount, QString *error,
                                  const LeftoverCleaner &clearLeftovers = {});
+    // Removes the folders create() made of the prefix in the program's private cache folder whose
+    // owner has gone, as createPrivate does first, for a prefix no longer created.
+    static void removeAbandonedPrivate(const QString &prefix, const LeftoverCleaner &clearLeftovers = {});
     // An existing folder taken as it is, without a lock (a join laid out by hand).
     static OwnedFolder at(const QString &path);
 

@@ -120,7 +120,8 @@ public:
     // The names of the bookmarks insertFile set where files begin, in the order of the files (a
     // name the document had already got a number).
     virtual WordResult<QStringList> startBookmarks(const WordDocumentRef &document) = 0;
-    // The active document's number of characters, as the word processor counts them.
+    // The active document's characters but spaces and breaks, all its text read whole (the word
+    // processor's own count may still be catching up on a document just opened).
     virtual WordResult<qint64> characterCount() = 0;
     // Whether the word processor reads the file only as plain text.
     virtual WordResult<bool> readsAsPlainText(const QString &fileName) = 0;

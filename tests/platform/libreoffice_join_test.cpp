@@ -1411,6 +1411,19 @@ private Q_SLOTS:
         QCOMPARE(leftBehind(path("shell-cache/quillary")), QStringList());
         QVERIFY(QFile::remove(path("shell.doc")));
 
+        // A long document stored and read back whole at once, while the office still counts its
+        // statistics in idle time: the check of the stored text sees all of it.
+        QByteArray longText;
+        for (int paragraph = 0; longText.size() < 700000; ++paragraph)
+            longText += "Paragraph " + QByteArray::number(paragraph) + QByteArray(" with words of its own").repeated(1 + paragraph % 13) + ".\n";
+        writeFileOrFail(path("long.txt"), longText);
+        writeFileOrFail(list, "QLY List v1.0\r\n<WORD>\r\nlong.txt|700 KB|d|long.txt\r\nc.doc|1 KB|d|c.doc\r\n");
+        program.start(QStringLiteral(QUILLARY_PROGRAM), {"--join", list, "--output", path("long.docx")});
+        QVERIFY(program.waitForFinished(300000));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::remove(path("long.docx")));
+
         // A document that cannot go in fails the join from the shell too: named, exit 1, no output.
         writeFileOrFail(path("broken.docx"), readFile(path("marker.docx")).left(200));
         writeFileOrFail(list, "QLY List v1.0\r\n<WORD>\r\na.rtf|1 KB|d|a.rtf\r\nbroken.docx|1 KB|d|broken.docx\r\n");

@@ -265,7 +265,7 @@ private slots:
             QVERIFY(giveToOtherUser(parent.filePath("word-join-Other1")));
         }
 
-        const QString heldElsewhere = parent.filePath("word-join-other");
+        const QString heldElsewhere = parent.filePath("word-join-Other2");
         QVERIFY(QDir().mkdir(heldElsewhere));
         QProcess holder;
         holder.start("flock", {heldElsewhere, "sleep", "30"});
@@ -315,6 +315,40 @@ private slots:
 
         QVERIFY2(!next.isNull(), qPrintable(error));
         QVERIFY(!QFileInfo::exists(output.filePath(partialName)));
+    }
+
+    // The per-join profiles older versions made go once nobody holds them; the kept slots of the
+    // longer prefix, a link and a folder a live program holds stay.
+    void oldStyleFoldersGoKeptSlotsStay()
+    {
+        QTemporaryDir parent;
+        QTemporaryDir outside;
+        ScriptedPlatform platform;
+        platform.tempFolder = parent.path();
+        QString error;
+        const OwnedFolder held = OwnedFolder::claimSlot("office-profile", 8, &error);
+        QVERIFY(QDir(parent.path()).mkdir("office-profile-2"));
+        QVERIFY(QDir(parent.path()).mkpath("office-Stale1/user"));
+        QVERIFY(QFile::link(outside.path(), parent.filePath("office-Linked")));
+        const QString heldElsewhere = parent.filePath("office-Held01");
+        QVERIFY(QDir().mkdir(heldElsewhere));
+        QProcess holder;
+        holder.start("flock", {heldElsewhere, "sleep", "30"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(QProcess::execute("flock", {"-n", heldElsewhere, "true"}) == 1);
+        QStringList shown;
+
+        OwnedFolder::removeAbandonedPrivate("office", [&shown](const QString &folder) { shown << folder; });
+
+        QCOMPARE(shown, QStringList{parent.filePath("office-Stale1")});
+        QVERIFY(!QFileInfo::exists(parent.filePath("office-Stale1")));
+        QCOMPARE(held.path(), parent.filePath("office-profile-1"));
+        QVERIFY(QFileInfo(held.path()).isDir());
+        QVERIFY(QFileInfo(parent.filePath("office-profile-2")).isDir());
+        QVERIFY(QFileInfo(parent.filePath("office-Linked")).isSymLink());
+        QVERIFY(QFileInfo(heldElsewhere).isDir());
+        holder.kill();
+        holder.waitForFinished();
     }
 
     // A folder that goes with its last copy takes all it holds, never through a link, and only

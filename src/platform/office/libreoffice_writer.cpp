@@ -308,7 +308,7 @@ WordResult<QStringList> LibreOfficeWriter::startBookmarks(const WordDocumentRef 
 WordResult<qint64> LibreOfficeWriter::characterCount()
 {
     return m_session->readActive<qint64>(
-        [](const OpenDocument &document) { return ::characterCount(document.component); });
+        [](const OpenDocument &document) { return visibleTextCharacters(document.component); });
 }
 
 WordResult<bool> LibreOfficeWriter::readsAsPlainText(const QString &fileName)

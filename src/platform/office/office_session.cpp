@@ -32,6 +32,8 @@ constexpr int startsAllowed = 3;
 constexpr int pipePollMs = 20;
 // The kept profiles, one per program that joins at the same time.
 const QString profilePrefix = QStringLiteral("office-profile");
+// The profiles made afresh for every join before they were kept: one a killed program left goes.
+const QString oneJoinProfilePrefix = QStringLiteral("office");
 constexpr int profileSlots = 8;
 // Written in a kept profile when its office ended by itself, naming the office it was made by;
 // removed while an office uses it. A profile without it, or naming another office, may be half
@@ -159,6 +161,7 @@ WordError OfficeSession::start(const QString &program)
     QString problem;
     // Whatever a killed program left in a free profile goes first: its office died with it (see
     // prepareProcess), its pipes did not.
+    OwnedFolder::removeAbandonedPrivate(oneJoinProfilePrefix, removeRecordedSockets);
     m_profile = OwnedFolder::claimSlot(profilePrefix, profileSlots, &problem, removeRecordedSockets);
     if (m_profile.isNull())
         return {WordErrorNumber::CannotCreate,

@@ -4,15 +4,23 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XSentenceCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <rtl/character.hxx>
 
 using css::uno::Reference;
@@ -71,6 +79,54 @@ bool isBlank(const Reference<css::text::XTextTable> &table)
     return true;
 }
 
+qint64 visibleCharactersOf(const Reference<css::text::XText> &text)
+{
+    return text.is() ? visibleCharacters(text->getString()) : 0;
+}
+
+qint64 visibleCharactersOf(const Reference<css::container::XIndexAccess> &texts)
+{
+    qint64 count = 0;
+    for (sal_Int32 i = 0; i < texts->getCount(); ++i)
+        count += visibleCharactersOf(Reference<css::text::XText>(texts->getByIndex(i), UNO_QUERY));
+    return count;
+}
+
+// The headers and footers of every page style, each variant a style has once.
+qint64 headerAndFooterCharacters(const Reference<css::lang::XComponent> &document)
+{
+    const Reference<css::container::XNameAccess> styles(
+        Reference<css::style::XStyleFamiliesSupplier>(document, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
+    qint64 count = 0;
+    for (const rtl::OUString &name : styles->getElementNames()) {
+        const Reference<css::beans::XPropertySet> style(styles->getByName(name), UNO_QUERY_THROW);
+        for (const char *part : {"Header", "Footer"}) {
+            const rtl::OUString prefix = rtl::OUString::createFromAscii(part);
+            bool on = false;
+            style->getPropertyValue(prefix + "IsOn") >>= on;
+            if (!on)
+                continue;
+            bool shared = true;
+            style->getPropertyValue(prefix + "IsShared") >>= shared;
+            bool firstShared = true;
+            style->getPropertyValue(rtl::OUString("FirstIsShared")) >>= firstShared;
+            const auto textOf = [&style](const rtl::OUString &property) {
+                return visibleCharactersOf(
+                    Reference<css::text::XText>(style->getPropertyValue(property), UNO_QUERY));
+            };
+            count += textOf(prefix + "Text");
+            if (!shared)
+                count += textOf(prefix + "TextLeft");
+            if (!firstShared)
+                count += textOf(prefix + "TextFirst");
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 std::vector<Sentence> sentencesOf(const Reference<css::text::XText> &text)
@@ -109,6 +165,27 @@ qint64 characterCount(const Reference<css::lang::XComponent> &document)
     return count;
 }
 
+qint64 visibleTextCharacters(const Reference<css::lang::XComponent> &document)
+{
+    const Reference<css::container::XNameAccess> frames =
+        Reference<css::text::XTextFramesSupplier>(document, UNO_QUERY_THROW)->getTextFrames();
+    qint64 count = visibleCharactersOf(Reference<css::text::XTextDocument>(document, UNO_QUERY_THROW)->getText())
+                   + headerAndFooterCharacters(document)
+                   + visibleCharactersOf(Reference<css::text::XFootnotesSupplier>(document, UNO_QUERY_THROW)->getFootnotes())
+                   + visibleCharactersOf(Reference<css::text::XEndnotesSupplier>(document, UNO_QUERY_THROW)->getEndnotes());
+    for (const rtl::OUString &name : frames->getElementNames())
+        count += visibleCharactersOf(Reference<css::text::XText>(frames->getByName(name), UNO_QUERY));
+    // A text leaves out the tables it holds; each table's cells, nested ones too, are counted once.
+    const Reference<css::container::XNameAccess> tables =
+        Reference<css::text::XTextTablesSupplier>(document, UNO_QUERY_THROW)->getTextTables();
+    for (const rtl::OUString &name : tables->getElementNames()) {
+        const Reference<css::text::XTextTable> table(tables->getByName(name), UNO_QUERY_THROW);
+        for (const rtl::OUString &cell : table->getCellNames())
+            count += visibleCharactersOf(Reference<css::text::XText>(table->getCellByName(cell), UNO_QUERY));
+    }
+    return count;
+}
+
 Reference<css::text::XTextCursor> plainParagraphAtEnd(const Reference<css::text::XText> &text, bool startNewParagraph,
                                                       bool pageBreakBefore)
 {
@@ -126,7 +203,18 @@ Reference<css::text::XTextCursor> plainParagraphAtEnd(const Reference<css::text:
 bool insertedWhole(const Reference<css::lang::XComponent> &target, const Reference<css::text::XTextCursor> &cursor,
                    const QString &file, const rtl::OUString &filter, const InsertedSize &expected)
 {
-    const qint64 before = characterCount(target);
+    // The letters from the last character before the cursor, which the insertion leaves in place,
+    // to the end: the office's own count catches up in idle time, which may come between two calls.
+    const Reference<css::text::XText> text = cursor->getText();
+    const Reference<css::text::XTextCursor> mark = text->createTextCursorByRange(cursor->getStart());
+    const bool atStart = !mark->goLeft(1, false);
+    const auto lettersFromMark = [&] {
+        const Reference<css::text::XTextCursor> range =
+            text->createTextCursorByRange(atStart ? text->getStart() : mark->getStart());
+        range->gotoEnd(true);
+        return visibleCharacters(range->getString());
+    };
+    const qint64 before = lettersFromMark();
     try {
         Reference<css::document::XDocumentInsertable>(cursor, UNO_QUERY_THROW)
             ->insertDocumentFromURL(fileUrl(file), filter.isEmpty() ? css::uno::Sequence<css::beans::PropertyValue>()
@@ -136,7 +224,7 @@ bool insertedWhole(const Reference<css::lang::XComponent> &target, const Referen
     } catch (const css::uno::Exception &) {
         return false;
     }
-    const qint64 added = characterCount(target) - before;
+    const qint64 added = lettersFromMark() - before;
     // Headers and footers never come along; every letter of the body does.
     if (added >= expected.visibleBodyCharacters && (expected.characters == 0 || added > 0))
         return true;

@@ -30,8 +30,13 @@ void deleteSentence(const Sentence &sentence);
 // The characters of a text but spaces and breaks, which an insertion keeps whatever it does with those.
 qint64 visibleCharacters(const rtl::OUString &text);
 
-// Every character the office counts in the document, headers and footers too.
+// Every character the office counts in the document, headers and footers too. The office brings
+// the count up to date in idle time after a document is opened or changed: it can fall short then.
 qint64 characterCount(const css::uno::Reference<css::lang::XComponent> &document);
+
+// The characters but spaces and breaks of all the document's text, read whole when this returns:
+// the main text with its tables, headers and footers, text frames, footnotes and endnotes.
+qint64 visibleTextCharacters(const css::uno::Reference<css::lang::XComponent> &document);
 
 // Makes a new paragraph at the end of the text (or takes the text's only, empty one when
 // nothing was put into it yet) and clears it of the paragraph before it: the default paragraph
