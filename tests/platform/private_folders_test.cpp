@@ -81,6 +81,16 @@ QByteArray pipePath(const QString &name)
     return "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name.toLatin1();
 }
 
+// Makes folder and has another program hold it locked (flock), as a live join holds its
+// folder; flock takes the lock just after it starts, so this waits until the lock is seen.
+void holdInAnotherProgram(const QString &folder, QProcess &holder)
+{
+    QVERIFY(QDir().mkdir(folder));
+    holder.start("flock", {folder, "sleep", "30"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY(QProcess::execute("flock", {"-n", folder, "true"}) == 1);
+}
+
 } // namespace
 
 class PrivateFoldersTest : public QObject {
@@ -266,12 +276,10 @@ private slots:
         }
 
         const QString heldElsewhere = parent.filePath("word-join-Other2");
-        QVERIFY(QDir().mkdir(heldElsewhere));
         QProcess holder;
-        holder.start("flock", {heldElsewhere, "sleep", "30"});
-        QVERIFY(holder.waitForStarted());
-        // flock takes the lock just after it starts; wait until the lock is seen from here.
-        QTRY_VERIFY(QProcess::execute("flock", {"-n", heldElsewhere, "true"}) == 1);
+        holdInAnotherProgram(heldElsewhere, holder);
+        if (QTest::currentTestFailed())
+            return;
         QStringList shown;
 
         const OwnedFolder next = OwnedFolder::create(parent.path(), "word-join", kept, &error,
@@ -331,11 +339,10 @@ private slots:
         QVERIFY(QDir(parent.path()).mkpath("office-Stale1/user"));
         QVERIFY(QFile::link(outside.path(), parent.filePath("office-Linked")));
         const QString heldElsewhere = parent.filePath("office-Held01");
-        QVERIFY(QDir().mkdir(heldElsewhere));
         QProcess holder;
-        holder.start("flock", {heldElsewhere, "sleep", "30"});
-        QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(QProcess::execute("flock", {"-n", heldElsewhere, "true"}) == 1);
+        holdInAnotherProgram(heldElsewhere, holder);
+        if (QTest::currentTestFailed())
+            return;
         QStringList shown;
 
         OwnedFolder::removeAbandonedPrivate("office", [&shown](const QString &folder) { shown << folder; });
