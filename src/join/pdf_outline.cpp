@@ -18,6 +18,23 @@
 
 namespace {
 
+// A bookmark's name as the word processor's PDF export names its destination: the name as a
+// link's target, UTF-8 bytes beyond ASCII percent-encoded, then every character but an ASCII
+// letter, digit or '-' as two hex digits ("a_b" becomes "a5Fb", "é" "25C325A9").
+QString exportedDestinationName(const QString &bookmark)
+{
+    QString name;
+    const auto hex = [](unsigned char byte) { return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper(); };
+    for (const char byte : bookmark.toUtf8()) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if ((unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') || (unit >= '0' && unit <= '9') || unit == '-')
+            name += QLatin1Char(byte);
+        else
+            name += (unit >= 0x80 ? QStringLiteral("25") : QString()) + hex(unit);
+    }
+    return name;
+}
+
 // Where a destination leads: a page, and how far down it (the larger top, the higher on the page).
 struct Place {
     size_t page = 0;
@@ -43,10 +60,12 @@ public:
     // dictionary or a text in its name tree.
     std::optional<QPDFObjectHandle> namedDestination(QPDFOutlineDocumentHelper &outlines, const QString &name) const
     {
-        const std::string utf8 = name.toStdString();
-        for (QPDFObjectHandle key : {QPDFObjectHandle::newName("/" + utf8), QPDFObjectHandle::newString(utf8)})
-            if (const QPDFObjectHandle destination = outlines.resolveNamedDest(key); placeOf(destination))
-                return destination;
+        for (const QString &written : {name, exportedDestinationName(name)}) {
+            const std::string utf8 = written.toStdString();
+            for (QPDFObjectHandle key : {QPDFObjectHandle::newName("/" + utf8), QPDFObjectHandle::newString(utf8)})
+                if (const QPDFObjectHandle destination = outlines.resolveNamedDest(key); placeOf(destination))
+                    return destination;
+        }
         return std::nullopt;
     }
 

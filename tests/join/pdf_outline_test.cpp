@@ -59,8 +59,8 @@ void addItems(QPDF &pdf, const std::vector<QPDFPageObjectHelper> &pages, QPDFObj
     }
 }
 
-// A PDF of four pages with the outline items, the destination "a" in its destination dictionary,
-// and "b" in its name tree.
+// A PDF of four pages with the outline items, the destinations "a" and the word processor's name
+// for the bookmark "été_1" in its destination dictionary, and "b" in its name tree.
 void writeTestPdf(const QString &path, const std::vector<Item> &outline)
 {
     QPDF pdf;
@@ -73,6 +73,7 @@ void writeTestPdf(const QString &path, const std::vector<Item> &outline)
     const std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
     QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
     dests.replaceKey("/a", destination(pages, 1, 700));
+    dests.replaceKey("/25C325A9t25C325A95F1", destination(pages, 3, 700));
     pdf.getRoot().replaceKey("/Dests", dests);
     QPDFObjectHandle names = QPDFObjectHandle::newArray();
     names.appendItem(QPDFObjectHandle::newString("b"));
@@ -151,6 +152,9 @@ private Q_SLOTS:
         writeTestPdf(path("bare.pdf"), {});
         QCOMPARE(WritePdfWithOutline(path("bare.pdf"), path("bare-out.pdf"), {{"b.doc", "b"}, {"a.doc", "a"}}), QString());
         QCOMPARE(outlineOf(path("bare-out.pdf")), QStringList({"shown 2", "b.doc 3", "a.doc 2"}));
+        QCOMPARE(WritePdfWithOutline(path("bare.pdf"), path("named.pdf"), {{"\u00e9t\u00e9 1.odt", "\u00e9t\u00e9_1"}}),
+                 QString());
+        QCOMPARE(outlineOf(path("named.pdf")), QStringList({"shown 1", "\u00e9t\u00e9 1.odt 4"}));
 
         QCOMPARE(WritePdfWithOutline(path("bare.pdf"), path("missing.pdf"), {{"a.doc", "a"}, {"c.doc", "c"}}),
                  QStringLiteral("it has no destination named c"));
