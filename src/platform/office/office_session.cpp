@@ -158,6 +158,9 @@ bool OfficeSession::officeRuns()
 // not start is made anew, and the office started once more.
 WordError OfficeSession::start(const QString &program)
 {
+    // The bridge writes to the office's pipe from a thread of its own: an office that dies in the
+    // middle of a write must fail that call, not end this program with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     QString problem;
     // Whatever a killed program left in a free profile goes first: its office died with it (see
     // prepareProcess), its pipes did not.
@@ -241,6 +244,8 @@ void OfficeSession::prepareProcess(const QString &program)
     m_office.setChildProcessModifier([ourProcess, offline] {
         // A group of its own, so that the office and the processes it starts end together.
         ::setpgid(0, 0);
+        // The office starts with the broken-pipe signal as a shell would give it.
+        ::signal(SIGPIPE, SIG_DFL);
         // Killed when the thread that started it ends, and so with the program however it ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != ourProcess)
