@@ -377,11 +377,12 @@ void OfficeSession::end(const std::function<void()> &closeDocuments)
         return;
     QDir(m_profile.filePath(temporaryFolder)).removeRecursively();
     QDir(m_profile.filePath(sessionFolder)).removeRecursively();
-    // Only an office that started on the profile and ended by itself leaves it whole.
+    // Only an office that started on the profile and ended by itself leaves it whole. A mark that
+    // cannot be written loses nothing: the next start makes the profile anew.
     if (endedByItself && !QFileInfo::exists(m_profile.filePath(officeLock))) {
         QSaveFile mark(m_profile.filePath(readyMark));
         if (mark.open(QIODevice::WriteOnly) && mark.write(m_identity) == m_identity.size())
-            mark.commit();
+            static_cast<void>(mark.commit());
     }
     m_profile = {};
 }
